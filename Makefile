@@ -1,0 +1,39 @@
+# Two commands for a new machine:
+#   make play   installs what is missing, builds the release program and starts the game
+#   make test   installs what is missing, builds the debug preset and runs every test
+JOBS ?= $(shell nproc)
+ARGS ?=
+
+.PHONY: play test deps release debug asan test-asan bench clean
+
+deps:
+	bash scripts/install-deps
+
+release: deps
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+
+debug: deps
+	cmake --preset debug
+	cmake --build --preset debug -j $(JOBS)
+
+play: release
+	./build/release/apps/vellmora --assets data $(ARGS)
+
+test: debug
+	ctest --preset debug -j $(JOBS)
+
+asan: deps
+	cmake --preset asan
+	cmake --build --preset asan -j $(JOBS)
+
+test-asan: asan
+	ctest --preset asan -j $(JOBS)
+
+bench: release
+	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELLMORA_BUILD_TESTS=OFF
+	cmake --build build/bench -j $(JOBS) --target bench_engine
+	./build/bench/bench/bench_engine
+
+clean:
+	rm -rf build

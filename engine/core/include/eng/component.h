@@ -1,0 +1,100 @@
+#pragma once
+#include <any>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "eng/object.h"
+#include "eng/routine.h"
+
+namespace eng {
+
+class GameObject;
+class Transform;
+class Collider2D;
+
+// Receives a message by name: the argument of an animation event, a SendMessage
+// payload or a bus notification, carried as std::any.
+using MessageHandler = std::function<void(const std::any&)>;
+
+// A behaviour attached to a game object. The engine calls, per component:
+// Awake (when its object is first active) -> OnEnable -> Start (before its first
+// Update or physics step) -> FixedUpdate per physics step -> Update -> LateUpdate
+// -> OnDisable -> OnDestroy. Across components the order is creation order.
+class Component : public Object {
+ public:
+  Component() = default;
+  ~Component() override;
+
+  GameObject* gameObject() const { return gameObject_; }
+  Transform& transform() const;
+  const std::string& name() const;
+
+  bool enabled() const { return enabled_; }
+  // Disabling stops Update and the physics step but not routines or contact calls.
+  void SetEnabled(bool on);
+  bool isActiveAndEnabled() const;
+
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  T* GetComponentInParent(bool includeInactive = false) const;
+
+  // Routines. Starting one on an inactive or destroyed object logs an error and
+  // returns a handle that is not running. The routine runs at once until its first wait.
+  Coroutine StartCoroutine(Routine r);
+  void StopCoroutine(const Coroutine& c);
+  void StopAllCoroutines();
+
+  // Handlers found by name: SendMessage, animation events and the message bus.
+  void RegisterMessage(std::string name, MessageHandler fn);
+  template <class F>
+    requires std::is_invocable_v<F>
+  void RegisterMessage(std::string name, F fn) {
+    RegisterMessage(std::move(name), MessageHandler([fn = std::move(fn)](const std::any&) mutable { fn(); }));
+  }
+  bool HasMessage(std::string_view name) const;
+  // Calls this component's handler of that name; false when it has none.
+  bool ReceiveMessage(std::string_view name, const std::any& arg);
+
+  // --- lifecycle, overridden by behaviours ---
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void FixedUpdate() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnApplicationPause(bool /*paused*/) {}
+  virtual void OnApplicationQuit() {}
+  virtual void OnRectTransformDimensionsChange() {}
+  // Contact calls reach disabled components too.
+  virtual void OnTriggerEnter2D(Collider2D* /*other*/) {}
+  virtual void OnTriggerExit2D(Collider2D* /*other*/) {}
+  virtual void OnCollisionEnter2D(Collider2D* /*other*/) {}
+  virtual void OnCollisionExit2D(Collider2D* /*other*/) {}
+
+ private:
+  friend class GameObject;
+  friend struct World;
+  GameObject* gameObject_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
+  bool destroyPending_ = false;
+  std::uint64_t order_ = 0;
+  std::vector<std::pair<std::string, MessageHandler>> handlers_;
+  std::vector<std::shared_ptr<detail::RoutineState>> routines_;
+
+ public:  // engine internals
+  std::vector<std::shared_ptr<detail::RoutineState>>& routinesInternal() { return routines_; }
+  bool startedInternal() const { return started_; }
+};
+
+}  // namespace eng

@@ -1,0 +1,15 @@
+#pragma once
+// Everything of the engine core in one include.
+#include "eng/component.h"
+#include "eng/engine.h"
+#include "eng/event.h"
+#include "eng/gameobject.h"
+#include "eng/log.h"
+#include "eng/math.h"
+#include "eng/object.h"
+#include "eng/random.h"
+#include "eng/routine.h"
+#include "eng/scene.h"
+#include "eng/templates.h"
+#include "eng/time.h"
+#include "eng/transform.h"

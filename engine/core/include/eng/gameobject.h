@@ -1,0 +1,204 @@
+#pragma once
+#include <any>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "eng/component.h"
+#include "eng/log.h"
+#include "eng/transform.h"
+
+namespace eng {
+
+class Scene;
+
+class GameObject : public Object {
+ public:
+  // Creates an object at the root of the scene being built, or else of the active scene.
+  static GameObject* Create(std::string name = "GameObject", GameObject* parent = nullptr);
+
+  ~GameObject() override;
+
+  std::string name;
+  std::string tag = "Untagged";
+  bool CompareTag(std::string_view t) const { return tag == t; }
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const { return activeInHierarchy_; }
+  void SetActive(bool on);
+
+  Transform& transform() { return transform_; }
+  const Transform& transform() const { return transform_; }
+  Scene* scene() const;
+
+  // --- hierarchy ---
+  GameObject* parent() const { return parent_; }
+  void SetParent(GameObject* newParent, bool worldPositionStays = true);
+  int childCount() const { return int(children_.size()); }
+  // Null (with a logged error) when the index is out of range.
+  GameObject* GetChild(int index) const;
+  const std::vector<GameObject*>& children() const { return children_; }
+  int GetSiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsFirstSibling() { SetSiblingIndex(0); }
+  void SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+  // Direct child with exactly this name, active or not.
+  GameObject* FindChild(std::string_view childName) const;
+  // Slash-separated path of direct-child names ("Panel/Button"), like a scene path.
+  GameObject* Find(std::string_view path) const;
+  // This object or a descendant (pre-order) with exactly this name.
+  GameObject* FindInDescendants(std::string_view exactName, bool includeInactive = true);
+  // Every descendant (pre-order, this object included) whose name starts with the prefix.
+  std::vector<GameObject*> FindAllWithPrefix(std::string_view prefix, bool includeInactive = true);
+  bool IsChildOf(const GameObject* ancestor) const;
+
+  // --- components ---
+  template <class T, class... Args>
+  T* AddComponent(Args&&... args) {
+    static_assert(std::is_base_of_v<Component, T>);
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    T* raw = c.get();
+    Attach(std::move(c));
+    return raw;
+  }
+  template <class T>
+  T* GetComponent() const {
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponents() const {
+    std::vector<T*> out;
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) out.push_back(t);
+    return out;
+  }
+  // This object first, then descendants in pre-order.
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) {
+    T* found = nullptr;
+    Visit(includeInactive, [&](GameObject* g) {
+      found = g->GetComponent<T>();
+      return found == nullptr;
+    });
+    return found;
+  }
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) {
+    std::vector<T*> out;
+    Visit(includeInactive, [&](GameObject* g) {
+      for (T* t : g->GetComponents<T>()) out.push_back(t);
+      return true;
+    });
+    return out;
+  }
+  // This object first, then its ancestors.
+  template <class T>
+  T* GetComponentInParent(bool includeInactive = false) {
+    for (GameObject* g = this; g; g = g->parent_)
+      if (includeInactive || g->activeInHierarchy_)
+        if (T* t = g->GetComponent<T>()) return t;
+    return nullptr;
+  }
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  // Calls the handler of that name on every component of this object, disabled
+  // ones included. Returns how many handled it.
+  int SendMessage(std::string_view message, const std::any& arg = {});
+
+  // Pre-order walk; the visitor returns false to stop. Inactive subtrees are
+  // skipped unless includeInactive.
+  template <class F>
+  bool Visit(bool includeInactive, F&& f) {
+    if (!includeInactive && !activeInHierarchy_) return true;
+    if (!f(this)) return false;
+    for (size_t i = 0; i < children_.size(); ++i)
+      if (!children_[i]->Visit(includeInactive, f)) return false;
+    return true;
+  }
+
+  // Every live object whose tag matches, in creation order; null/empty when none.
+  static GameObject* FindWithTag(std::string_view tag);
+  static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
+  // First active root-level or nested object with this exact name.
+  static GameObject* FindByName(std::string_view name);
+
+ private:
+  friend struct World;
+  friend class Component;
+  explicit GameObject(std::string n);
+  void Attach(std::unique_ptr<Component> c);
+  void RefreshActive(bool parentActive);
+
+  Transform transform_{this};
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
+  bool destroyPending_ = false;
+  bool keepAcrossLoads_ = false;
+  std::uint64_t order_ = 0;
+  GameObject* parent_ = nullptr;
+  Scene* scene_ = nullptr;
+  std::vector<GameObject*> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+template <class T>
+T* Component::GetComponent() const {
+  return gameObject_->GetComponent<T>();
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+  return gameObject_->GetComponentInChildren<T>(includeInactive);
+}
+template <class T>
+T* Component::GetComponentInParent(bool includeInactive) const {
+  return gameObject_->GetComponentInParent<T>(includeInactive);
+}
+
+// Destroys the object (with its children) or the component at the end of the
+// frame, or `delay` seconds of scaled time later. Null is ignored.
+void Destroy(Object* obj, float delay = 0);
+// Destroys at once: OnDisable and OnDestroy run now and handles read null now.
+void DestroyImmediate(Object* obj);
+// Keeps a root object (and its children) alive across single scene loads.
+void DontDestroyOnLoad(GameObject* obj);
+
+// Every live component of type T in creation order (inactive objects only when asked).
+std::vector<Component*> AllComponentsInternal();
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+  std::vector<T*> out;
+  for (Component* c : AllComponentsInternal())
+    if (auto* t = dynamic_cast<T*>(c))
+      if (includeInactive || c->gameObject()->activeInHierarchy()) out.push_back(t);
+  return out;
+}
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) {
+  for (Component* c : AllComponentsInternal())
+    if (auto* t = dynamic_cast<T*>(c))
+      if (includeInactive || c->gameObject()->activeInHierarchy()) return t;
+  return nullptr;
+}
+
+// Claims the single-instance slot for `self`: true when `self` now holds it.
+// A later copy destroys its own object at once and gets false.
+template <class T>
+bool ClaimSingleInstance(Ref<T>& slot, T* self, bool keepAcrossLoads = true) {
+  if (slot && slot.get() != self) {
+    DestroyImmediate(self->gameObject());
+    return false;
+  }
+  slot = self;
+  if (keepAcrossLoads) {
+    GameObject* root = self->gameObject();
+    while (root->parent()) root = root->parent();
+    DontDestroyOnLoad(root);
+  }
+  return true;
+}
+
+}  // namespace eng

@@ -1,0 +1,105 @@
+#include "eng/engine.h"
+
+#include <algorithm>
+
+#include "world.h"
+
+namespace eng {
+
+std::vector<System*>& Systems() {
+  static std::vector<System*> s;
+  return s;
+}
+
+namespace {
+template <class F>
+void ForEachLive(F&& f) {
+  World& w = World::Get();
+  const size_t n = w.components.size();  // components added during the pass wait for the next one
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = w.components[i];
+    if (!c->IsDestroyed()) f(c);
+  }
+}
+bool Runs(Component* c) { return c->isActiveAndEnabled() && c->startedInternal(); }
+}  // namespace
+
+void Engine::Step(double unscaledDt) {
+  World& w = World::Get();
+  if (w.inFrame) {
+    Debug::LogError("Engine::Step called from inside a frame; ignored");
+    return;
+  }
+  w.inFrame = true;
+  timing::BeginFrame(unscaledDt);
+
+  while (timing::NextFixedStep()) {
+    timing::BeginFixed();
+    w.RunPendingStarts();
+    ForEachLive([](Component* c) {
+      if (Runs(c)) c->FixedUpdate();
+    });
+    for (System* s : std::vector<System*>(Systems())) s->FixedStep();
+    sched::ResumeFixed();
+    timing::EndFixed();
+  }
+
+  w.RunPendingStarts();
+  ForEachLive([](Component* c) {
+    if (Runs(c)) c->Update();
+  });
+  sched::ResumeNextFrame();
+  for (System* s : std::vector<System*>(Systems())) s->AfterRoutines();
+  ForEachLive([](Component* c) {
+    if (Runs(c)) c->LateUpdate();
+  });
+  sched::ResumeEndOfFrame();
+  w.Purge();
+  w.ProcessSceneOps();
+  w.inFrame = false;
+  for (System* s : std::vector<System*>(Systems())) s->EndOfFrame();
+}
+
+void Engine::RunFrames(int frames, double dt) {
+  for (int i = 0; i < frames && !quitRequested(); ++i) Step(dt);
+}
+
+bool Engine::InFrame() { return World::Get().inFrame; }
+
+void Engine::Reset() {
+  World& w = World::Get();
+  w.Clear();
+  sched::Clear();
+  for (System* s : std::vector<System*>(Systems())) s->Reset();
+  timing::Reset();
+  Random::Game().InitState(0x5EEDu);
+  Random::Cosmetic().InitState(0xC05Eu);
+  SceneManager::sceneLoaded().Clear();
+  SceneManager::sceneUnloaded().Clear();
+}
+
+void Engine::AddSystem(System* s) {
+  auto& v = Systems();
+  if (std::find(v.begin(), v.end(), s) == v.end()) v.push_back(s);
+}
+void Engine::RemoveSystem(System* s) { std::erase(Systems(), s); }
+
+void Engine::SetApplicationPaused(bool paused) {
+  World& w = World::Get();
+  if (w.paused == paused) return;
+  w.paused = paused;
+  ForEachLive([&](Component* c) {
+    if (c->isActiveAndEnabled()) c->OnApplicationPause(paused);
+  });
+}
+
+void Engine::Quit() {
+  ForEachLive([](Component* c) {
+    if (c->isActiveAndEnabled()) c->OnApplicationQuit();
+  });
+}
+
+bool Engine::quitRequested() { return World::Get().quitRequested; }
+void Engine::RequestQuit() { World::Get().quitRequested = true; }
+
+}  // namespace eng

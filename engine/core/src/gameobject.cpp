@@ -1,0 +1,498 @@
+#include "eng/gameobject.h"
+
+#include <algorithm>
+
+#include "world.h"
+
+namespace eng {
+
+World& World::Get() {
+  static World w;
+  return w;
+}
+
+// ---------------------------------------------------------------------------
+// GameObject
+
+GameObject::GameObject(std::string n) : name(std::move(n)) {}
+GameObject::~GameObject() = default;
+
+GameObject* GameObject::Create(std::string name, GameObject* parent) {
+  World& w = World::Get();
+  auto owned = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
+  GameObject* go = owned.get();
+  w.objects.push_back(std::move(owned));
+  go->order_ = w.nextOrder++;
+  if (parent && parent->IsDestroyed()) {
+    Debug::LogError("GameObject '" + go->name + "' created under a destroyed parent; it is placed at the scene root");
+    parent = nullptr;
+  }
+  if (parent) {
+    go->parent_ = parent;
+    parent->children_.push_back(go);
+    go->activeInHierarchy_ = parent->activeInHierarchy_;
+  } else {
+    Scene* s = w.buildTarget ? w.buildTarget : w.activeScene;
+    if (!s) s = w.activeScene = w.CreateScene("Untitled");
+    go->scene_ = s;
+    s->roots_.push_back(go);
+  }
+  return go;
+}
+
+Scene* GameObject::scene() const {
+  const GameObject* g = this;
+  while (g->parent_) g = g->parent_;
+  return g->scene_;
+}
+
+void GameObject::SetActive(bool on) {
+  if (IsDestroyed() || activeSelf_ == on) return;
+  activeSelf_ = on;
+  RefreshActive(parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+void GameObject::RefreshActive(bool parentActive) {
+  const bool now = parentActive && activeSelf_;
+  if (now == activeInHierarchy_) return;
+  activeInHierarchy_ = now;
+  World& w = World::Get();
+  if (now) {
+    for (size_t i = 0; i < components_.size(); ++i) {
+      Component* c = components_[i].get();
+      if (c->IsDestroyed() || (w.batchDepth > 0 && !c->awoken_)) continue;
+      w.AwakeAndEnable(c);
+      if (!activeInHierarchy_) return;  // a callback deactivated us again
+    }
+  } else {
+    for (size_t i = 0; i < components_.size(); ++i) {
+      Component* c = components_[i].get();
+      if (c->IsDestroyed()) continue;
+      w.CallDisable(c);
+      c->StopAllCoroutines();
+    }
+  }
+  for (size_t i = 0; i < children_.size(); ++i) children_[i]->RefreshActive(activeInHierarchy_);
+}
+
+GameObject* GameObject::GetChild(int index) const {
+  if (index < 0 || index >= int(children_.size())) {
+    Debug::LogError("GetChild(" + std::to_string(index) + ") out of range on '" + name + "' (" +
+                    std::to_string(children_.size()) + " children)");
+    return nullptr;
+  }
+  return children_[size_t(index)];
+}
+
+int GameObject::GetSiblingIndex() const {
+  const auto& list = parent_ ? parent_->children_ : (scene_ ? scene_->roots_ : std::vector<GameObject*>{});
+  auto it = std::find(list.begin(), list.end(), this);
+  return it == list.end() ? 0 : int(it - list.begin());
+}
+
+void GameObject::SetSiblingIndex(int index) {
+  std::vector<GameObject*>* list = parent_ ? &parent_->children_ : (scene_ ? &scene_->roots_ : nullptr);
+  if (!list) return;
+  auto it = std::find(list->begin(), list->end(), this);
+  if (it == list->end()) return;
+  list->erase(it);
+  index = std::clamp(index, 0, int(list->size()));
+  list->insert(list->begin() + index, this);
+}
+
+GameObject* GameObject::FindChild(std::string_view childName) const {
+  for (GameObject* c : children_)
+    if (c->name == childName) return c;
+  return nullptr;
+}
+
+GameObject* GameObject::Find(std::string_view path) const {
+  const GameObject* cur = this;
+  while (!path.empty() && cur) {
+    const size_t slash = path.find('/');
+    std::string_view part = path.substr(0, slash);
+    cur = cur->FindChild(part);
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  }
+  return const_cast<GameObject*>(cur);
+}
+
+GameObject* GameObject::FindInDescendants(std::string_view exactName, bool includeInactive) {
+  GameObject* found = nullptr;
+  Visit(includeInactive, [&](GameObject* g) {
+    if (g->name == exactName) found = g;
+    return found == nullptr;
+  });
+  return found;
+}
+
+std::vector<GameObject*> GameObject::FindAllWithPrefix(std::string_view prefix, bool includeInactive) {
+  std::vector<GameObject*> out;
+  Visit(includeInactive, [&](GameObject* g) {
+    if (g->name.starts_with(prefix)) out.push_back(g);
+    return true;
+  });
+  return out;
+}
+
+bool GameObject::IsChildOf(const GameObject* ancestor) const {
+  for (const GameObject* g = this; g; g = g->parent_)
+    if (g == ancestor) return true;
+  return false;
+}
+
+void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
+  if (IsDestroyed() || newParent == parent_) return;
+  if (newParent && (newParent->IsDestroyed() || newParent->IsChildOf(this))) {
+    Debug::LogError("SetParent: '" + name + "' cannot be placed under itself, a descendant or a destroyed object");
+    return;
+  }
+  const Vector3 pos = transform_.position();
+  const float rot = transform_.eulerZ();
+  const Vector3 scale = transform_.lossyScale();
+  Scene* oldScene = scene();
+  World::Get().DetachFromParentOrScene(this);
+  if (newParent) {
+    parent_ = newParent;
+    scene_ = nullptr;
+    newParent->children_.push_back(this);
+  } else {
+    parent_ = nullptr;
+    scene_ = oldScene;
+    if (scene_) scene_->roots_.push_back(this);
+  }
+  if (worldPositionStays) {
+    transform_.SetPosition(pos);
+    transform_.SetEulerZ(rot);
+    const Vector3 ps = newParent ? newParent->transform_.lossyScale() : Vector3{1, 1, 1};
+    auto div = [](float a, float b) { return b == 0 ? a : a / b; };
+    transform_.localScale = {div(scale.x, ps.x), div(scale.y, ps.y), div(scale.z, ps.z)};
+  }
+  RefreshActive(parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+void GameObject::Attach(std::unique_ptr<Component> c) {
+  World& w = World::Get();
+  Component* raw = c.get();
+  raw->gameObject_ = this;
+  raw->order_ = w.nextOrder++;
+  components_.push_back(std::move(c));
+  w.components.push_back(raw);
+  if (IsDestroyed()) {
+    Debug::LogError("AddComponent on the destroyed object '" + name + "'");
+    return;
+  }
+  w.OnComponentAdded(raw);
+}
+
+int GameObject::SendMessage(std::string_view message, const std::any& arg) {
+  if (IsDestroyed()) return 0;
+  // Handlers may add or destroy components: walk a snapshot of handles.
+  std::vector<Ref<Component>> snapshot;
+  snapshot.reserve(components_.size());
+  for (auto& c : components_)
+    if (!c->IsDestroyed()) snapshot.emplace_back(c.get());
+  int handled = 0;
+  for (auto& r : snapshot)
+    if (Component* c = r.get()) handled += c->ReceiveMessage(message, arg) ? 1 : 0;
+  return handled;
+}
+
+GameObject* GameObject::FindWithTag(std::string_view tag) {
+  for (auto& o : World::Get().objects)
+    if (!o->IsDestroyed() && o->activeInHierarchy_ && o->tag == tag) return o.get();
+  return nullptr;
+}
+
+std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
+  std::vector<GameObject*> out;
+  for (auto& o : World::Get().objects)
+    if (!o->IsDestroyed() && o->activeInHierarchy_ && o->tag == tag) out.push_back(o.get());
+  return out;
+}
+
+GameObject* GameObject::FindByName(std::string_view n) {
+  for (auto& o : World::Get().objects)
+    if (!o->IsDestroyed() && o->activeInHierarchy_ && o->name == n) return o.get();
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Component
+
+Component::~Component() {
+  for (auto& s : routines_)
+    if (s && !s->done && s->handle) {
+      s->done = true;
+      s->handle.destroy();
+      s->handle = {};
+    }
+}
+
+Transform& Component::transform() const { return gameObject_->transform(); }
+const std::string& Component::name() const { return gameObject_->name; }
+
+void Component::SetEnabled(bool on) {
+  if (enabled_ == on) return;
+  enabled_ = on;
+  if (IsDestroyed() || !gameObject_ || !gameObject_->activeInHierarchy() || !awoken_) return;
+  World& w = World::Get();
+  if (on)
+    w.CallEnable(this);
+  else
+    w.CallDisable(this);
+}
+
+bool Component::isActiveAndEnabled() const {
+  return !IsDestroyed() && enabled_ && gameObject_ && gameObject_->activeInHierarchy();
+}
+
+void Component::RegisterMessage(std::string name, MessageHandler fn) {
+  for (auto& h : handlers_)
+    if (h.first == name) {
+      h.second = std::move(fn);
+      return;
+    }
+  handlers_.emplace_back(std::move(name), std::move(fn));
+}
+
+bool Component::HasMessage(std::string_view name) const {
+  for (auto& h : handlers_)
+    if (h.first == name) return true;
+  return false;
+}
+
+bool Component::ReceiveMessage(std::string_view name, const std::any& arg) {
+  for (auto& h : handlers_)
+    if (h.first == name) {
+      auto fn = h.second;  // the handler may re-register itself
+      fn(arg);
+      return true;
+    }
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+// World: lifecycle
+
+void World::OnComponentAdded(Component* c) {
+  if (batchDepth > 0) {
+    pendingAwake.push_back(c);
+    return;
+  }
+  if (c->gameObject_->activeInHierarchy()) AwakeAndEnable(c);
+}
+
+void World::AwakeAndEnable(Component* c) {
+  if (c->IsDestroyed()) return;
+  if (!c->awoken_) {
+    c->awoken_ = true;
+    c->Awake();
+    if (c->IsDestroyed()) return;
+  }
+  if (c->enabled_ && c->gameObject_->activeInHierarchy()) CallEnable(c);
+}
+
+void World::CallEnable(Component* c) {
+  if (c->enabledCalled_ || c->IsDestroyed()) return;
+  c->enabledCalled_ = true;
+  if (!c->started_) pendingStart.push_back(c);
+  c->OnEnable();
+}
+
+void World::CallDisable(Component* c) {
+  if (!c->enabledCalled_) return;
+  c->enabledCalled_ = false;
+  c->OnDisable();
+}
+
+void World::EndBatch() {
+  if (--batchDepth > 0) return;
+  std::vector<Component*> batch;
+  batch.swap(pendingAwake);
+  for (Component* c : batch)
+    if (!c->IsDestroyed() && c->gameObject_->activeInHierarchy()) AwakeAndEnable(c);
+}
+
+void World::RunPendingStarts() {
+  while (!pendingStart.empty()) {
+    std::vector<Component*> batch;
+    batch.swap(pendingStart);
+    for (Component* c : batch) {
+      if (c->IsDestroyed() || c->started_ || !c->enabledCalled_) continue;
+      c->started_ = true;
+      c->Start();
+    }
+  }
+}
+
+void World::DetachFromParentOrScene(GameObject* go) {
+  if (go->parent_) {
+    auto& list = go->parent_->children_;
+    list.erase(std::remove(list.begin(), list.end(), go), list.end());
+  } else if (go->scene_) {
+    auto& list = go->scene_->roots_;
+    list.erase(std::remove(list.begin(), list.end(), go), list.end());
+  }
+}
+
+void World::DestroyComponentNow(Component* c) {
+  if (c->IsDestroyed()) return;
+  c->destroyPending_ = true;
+  CallDisable(c);
+  c->StopAllCoroutines();
+  if (c->awoken_) c->OnDestroy();
+  if (c->IsDestroyed()) return;
+  c->MarkDead();
+  GameObject* go = c->gameObject_;
+  auto& list = go->components_;
+  for (auto it = list.begin(); it != list.end(); ++it)
+    if (it->get() == c) {
+      graveyard.push_back(std::move(*it));
+      list.erase(it);
+      break;
+    }
+  componentsDirty = true;
+}
+
+void World::DestroyObjectNow(GameObject* root) {
+  if (root->IsDestroyed()) return;
+  std::vector<Ref<GameObject>> tree;
+  root->Visit(true, [&](GameObject* g) {
+    g->destroyPending_ = true;
+    tree.emplace_back(g);
+    return true;
+  });
+  // Disable callbacks first, parents before children, then OnDestroy.
+  for (auto& r : tree)
+    if (GameObject* g = r.get())
+      for (size_t i = 0; i < g->components_.size(); ++i) {
+        Component* c = g->components_[i].get();
+        if (c->IsDestroyed()) continue;
+        CallDisable(c);
+        c->StopAllCoroutines();
+      }
+  for (auto& r : tree)
+    if (GameObject* g = r.get())
+      for (size_t i = 0; i < g->components_.size(); ++i) {
+        Component* c = g->components_[i].get();
+        if (!c->IsDestroyed() && c->awoken_) {
+          c->awoken_ = false;  // OnDestroy runs once
+          c->OnDestroy();
+        }
+      }
+  if (root->IsDestroyed()) return;
+  DetachFromParentOrScene(root);
+  for (auto& r : tree)
+    if (GameObject* g = r.get()) {
+      for (auto& c : g->components_) c->MarkDead();
+      g->MarkDead();
+      g->activeInHierarchy_ = false;
+    }
+  componentsDirty = true;
+}
+
+void World::DestroyNow(Object* obj) {
+  if (!obj || obj->IsDestroyed()) return;
+  if (auto* go = dynamic_cast<GameObject*>(obj))
+    DestroyObjectNow(go);
+  else if (auto* c = dynamic_cast<Component*>(obj))
+    DestroyComponentNow(c);
+}
+
+void World::ProcessDelayedDestroys() {
+  const double now = Time::timeAsDouble();
+  std::vector<DelayedDestroy> keep;
+  for (auto& d : delayedDestroys) {
+    if (!d.life->alive) continue;
+    if (d.at <= now + 1e-9)
+      destroyQueue.emplace_back(d.life, d.obj);
+    else
+      keep.push_back(d);
+  }
+  delayedDestroys.swap(keep);
+}
+
+void World::Purge() {
+  ProcessDelayedDestroys();
+  while (!destroyQueue.empty()) {
+    auto batch = std::move(destroyQueue);
+    destroyQueue.clear();
+    for (auto& [life, obj] : batch)
+      if (life->alive) DestroyNow(obj);
+  }
+  if (!componentsDirty) return;
+  componentsDirty = false;
+  std::erase_if(components, [](Component* c) { return c->IsDestroyed(); });
+  std::erase_if(pendingStart, [](Component* c) { return c->IsDestroyed(); });
+  std::erase_if(objects, [](const std::unique_ptr<GameObject>& o) { return o->IsDestroyed(); });
+  graveyard.clear();
+}
+
+void World::Clear() {
+  batchDepth = 0;
+  pendingAwake.clear();
+  std::vector<GameObject*> roots;
+  for (auto& o : objects)
+    if (!o->IsDestroyed() && !o->parent_) roots.push_back(o.get());
+  for (GameObject* r : roots) DestroyObjectNow(r);
+  destroyQueue.clear();
+  delayedDestroys.clear();
+  componentsDirty = true;
+  Purge();
+  objects.clear();
+  components.clear();
+  pendingStart.clear();
+  scenes.clear();
+  keepScene.reset();
+  activeScene = nullptr;
+  buildTarget = nullptr;
+  pendingLoads.clear();
+  pendingUnloads.clear();
+  inFrame = inFixed = paused = quitRequested = false;
+}
+
+// ---------------------------------------------------------------------------
+// Free functions
+
+void Destroy(Object* obj, float delay) {
+  if (!obj || obj->IsDestroyed()) return;
+  World& w = World::Get();
+  if (delay > 0) {
+    w.delayedDestroys.push_back({obj->lifeToken(), obj, Time::timeAsDouble() + delay});
+    return;
+  }
+  w.destroyQueue.emplace_back(obj->lifeToken(), obj);
+}
+
+void DestroyImmediate(Object* obj) { World::Get().DestroyNow(obj); }
+
+void DontDestroyOnLoad(GameObject* obj) {
+  if (!obj || obj->IsDestroyed()) return;
+  GameObject* root = obj;
+  while (root->parent()) root = root->parent();
+  World::Get().KeepAcrossLoads(root);
+}
+
+void World::KeepAcrossLoads(GameObject* root) {
+  if (!keepScene) {
+    keepScene = std::make_unique<Scene>();
+    keepScene->name_ = "DontDestroyOnLoad";
+    keepScene->handle_ = -1;
+    keepScene->loaded_ = true;
+  }
+  if (root->scene() == keepScene.get()) return;
+  DetachFromParentOrScene(root);
+  root->scene_ = keepScene.get();
+  keepScene->roots_.push_back(root);
+  root->keepAcrossLoads_ = true;
+}
+
+std::vector<Component*> AllComponentsInternal() {
+  std::vector<Component*> out;
+  for (Component* c : World::Get().components)
+    if (!c->IsDestroyed()) out.push_back(c);
+  return out;
+}
+
+}  // namespace eng

@@ -1,0 +1,174 @@
+#include "eng/scene.h"
+
+#include <algorithm>
+#include <map>
+
+#include "world.h"
+
+namespace eng {
+namespace {
+std::map<std::string, SceneManager::Builder>& Builders() {
+  static std::map<std::string, SceneManager::Builder> b;
+  return b;
+}
+int gAsyncFrames = 3;
+Event<Scene&, LoadSceneMode>& LoadedEvent() {
+  static Event<Scene&, LoadSceneMode> e;
+  return e;
+}
+Event<Scene&>& UnloadedEvent() {
+  static Event<Scene&> e;
+  return e;
+}
+bool Deferring() {
+  World& w = World::Get();
+  return w.inFrame || w.buildTarget != nullptr;
+}
+}  // namespace
+
+Scene* World::CreateScene(const std::string& name) {
+  auto s = std::make_unique<Scene>();
+  s->name_ = name;
+  s->handle_ = nextSceneHandle++;
+  s->loaded_ = true;
+  scenes.push_back(std::move(s));
+  return scenes.back().get();
+}
+
+void World::DoUnload(Scene* s) {
+  auto roots = s->roots_;
+  for (GameObject* r : roots) DestroyObjectNow(r);
+  s->loaded_ = false;
+  // Keep the scene alive while its notice runs; handlers may look it up by name.
+  auto it = std::find_if(scenes.begin(), scenes.end(), [&](auto& p) { return p.get() == s; });
+  if (it == scenes.end()) return;
+  std::unique_ptr<Scene> owned = std::move(*it);
+  scenes.erase(it);
+  if (activeScene == s) activeScene = scenes.empty() ? nullptr : scenes.back().get();
+  UnloadedEvent().Invoke(*owned);
+}
+
+void World::DoLoad(const std::string& name, LoadSceneMode mode) {
+  auto bit = Builders().find(name);
+  if (bit == Builders().end()) return;
+  if (mode == LoadSceneMode::Single) {
+    std::vector<Scene*> old;
+    for (auto& s : scenes) old.push_back(s.get());
+    for (Scene* s : old) DoUnload(s);
+  }
+  Scene* s = CreateScene(name);
+  s->loaded_ = false;
+  if (mode == LoadSceneMode::Single || !activeScene) activeScene = s;
+  Scene* prevTarget = buildTarget;
+  buildTarget = s;
+  ++batchDepth;
+  SceneManager::Builder builder = bit->second;  // a builder may register scenes
+  builder(*s);
+  buildTarget = prevTarget;
+  EndBatch();
+  s->loaded_ = true;
+  LoadedEvent().Invoke(*s, mode);
+}
+
+void World::ProcessSceneOps() {
+  auto unloads = std::move(pendingUnloads);
+  pendingUnloads.clear();
+  for (auto& u : unloads) {
+    auto it = std::find_if(scenes.begin(), scenes.end(), [&](auto& p) { return p.get() == u.scene; });
+    if (it != scenes.end()) DoUnload(u.scene);
+    if (u.op) u.op->Complete();
+  }
+  auto loads = std::move(pendingLoads);
+  pendingLoads.clear();
+  std::vector<PendingLoad> keep;
+  for (auto& l : loads) {
+    if (l.op) {
+      if (l.framesLeft > 0) {
+        --l.framesLeft;
+        l.op->SetProgress(0.9f * float(gAsyncFrames - l.framesLeft) / float(gAsyncFrames));
+      }
+      if (l.framesLeft > 0 || !l.op->allowSceneActivation) {
+        keep.push_back(std::move(l));
+        continue;
+      }
+    }
+    DoLoad(l.name, l.mode);
+    if (l.op) l.op->Complete();
+  }
+  // Loads asked for while these ran come after the ones still held.
+  for (auto& l : pendingLoads) keep.push_back(std::move(l));
+  pendingLoads = std::move(keep);
+}
+
+void SceneManager::Register(const std::string& name, Builder builder) { Builders()[name] = std::move(builder); }
+bool SceneManager::IsRegistered(const std::string& name) { return Builders().count(name) != 0; }
+std::vector<std::string> SceneManager::RegisteredNames() {
+  std::vector<std::string> out;
+  for (auto& [n, b] : Builders()) out.push_back(n);
+  return out;
+}
+
+bool SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) {
+  if (!IsRegistered(name)) {
+    Debug::LogError("Scene '" + name + "' couldn't be loaded because it is not registered");
+    return false;
+  }
+  World& w = World::Get();
+  if (Deferring())
+    w.pendingLoads.push_back({name, mode, nullptr, 0});
+  else
+    w.DoLoad(name, mode);
+  return true;
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name, LoadSceneMode mode) {
+  if (!IsRegistered(name)) {
+    Debug::LogError("Scene '" + name + "' couldn't be loaded because it is not registered");
+    return nullptr;
+  }
+  auto op = std::make_shared<AsyncOperation>();
+  World::Get().pendingLoads.push_back({name, mode, op, gAsyncFrames});
+  return op;
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(const std::string& name) {
+  Scene* s = GetSceneByName(name);
+  if (!s) {
+    Debug::LogError("Scene '" + name + "' can't be unloaded because it is not loaded");
+    return nullptr;
+  }
+  World& w = World::Get();
+  for (auto& u : w.pendingUnloads)
+    if (u.scene == s) return u.op;
+  auto op = std::make_shared<AsyncOperation>();
+  w.pendingUnloads.push_back({s, op});
+  if (!Deferring()) w.ProcessSceneOps();
+  return op;
+}
+
+Scene* SceneManager::GetActiveScene() { return World::Get().activeScene; }
+bool SceneManager::SetActiveScene(Scene* scene) {
+  if (!scene || !scene->isLoaded()) return false;
+  World::Get().activeScene = scene;
+  return true;
+}
+Scene* SceneManager::GetSceneByName(const std::string& name) {
+  auto& scenes = World::Get().scenes;
+  for (auto it = scenes.rbegin(); it != scenes.rend(); ++it)
+    if ((*it)->name_ == name) return it->get();
+  return nullptr;
+}
+bool SceneManager::IsSceneLoaded(const std::string& name) {
+  Scene* s = GetSceneByName(name);
+  return s && s->isLoaded();
+}
+int SceneManager::sceneCount() { return int(World::Get().scenes.size()); }
+Scene* SceneManager::GetSceneAt(int index) {
+  auto& scenes = World::Get().scenes;
+  return index >= 0 && index < int(scenes.size()) ? scenes[size_t(index)].get() : nullptr;
+}
+Event<Scene&, LoadSceneMode>& SceneManager::sceneLoaded() { return LoadedEvent(); }
+Event<Scene&>& SceneManager::sceneUnloaded() { return UnloadedEvent(); }
+void SceneManager::SetAsyncLoadFrames(int frames) { gAsyncFrames = frames < 1 ? 1 : frames; }
+
+}  // namespace eng

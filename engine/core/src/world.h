@@ -1,0 +1,108 @@
+#pragma once
+// Internal state of the engine: every object, component, scene and routine.
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "eng/core.h"
+
+namespace eng {
+
+struct DelayedDestroy {
+  std::shared_ptr<detail::Life> life;
+  Object* obj;
+  double at;  // scaled time
+};
+
+struct PendingLoad {
+  std::string name;
+  LoadSceneMode mode;
+  std::shared_ptr<AsyncOperation> op;  // null for a synchronous load
+  int framesLeft = 0;
+};
+
+struct PendingUnload {
+  Scene* scene;
+  std::shared_ptr<AsyncOperation> op;
+};
+
+struct World {
+  static World& Get();
+
+  // --- objects ---
+  std::vector<std::unique_ptr<GameObject>> objects;   // owned, creation order
+  std::vector<Component*> components;                 // creation order, compacted at purge
+  std::vector<std::unique_ptr<Object>> graveyard;      // freed at the end of the frame
+  std::vector<Component*> pendingAwake;               // created during a build batch
+  std::vector<Component*> pendingStart;
+  std::vector<std::pair<std::shared_ptr<detail::Life>, Object*>> destroyQueue;
+  std::vector<DelayedDestroy> delayedDestroys;
+  int batchDepth = 0;
+  std::uint64_t nextOrder = 0;
+  bool componentsDirty = false;
+
+  // --- scenes ---
+  std::vector<std::unique_ptr<Scene>> scenes;  // loaded scenes, load order
+  std::unique_ptr<Scene> keepScene;            // objects kept across loads
+  Scene* activeScene = nullptr;
+  Scene* buildTarget = nullptr;
+  int nextSceneHandle = 1;
+  std::vector<PendingLoad> pendingLoads;
+  std::vector<PendingUnload> pendingUnloads;
+
+  // --- frame ---
+  bool inFrame = false;
+  bool inFixed = false;
+  bool paused = false;
+  bool quitRequested = false;
+
+  // Object lifecycle helpers.
+  void Register(GameObject* go);
+  void OnComponentAdded(Component* c);
+  void AwakeAndEnable(Component* c);
+  void ActivateTree(GameObject* go);    // object became active in hierarchy
+  void DeactivateTree(GameObject* go);  // object became inactive in hierarchy
+  void CallDisable(Component* c);
+  void CallEnable(Component* c);
+  void DestroyNow(Object* obj);
+  void DestroyObjectNow(GameObject* go);
+  void DestroyComponentNow(Component* c);
+  void Purge();
+  void ProcessDelayedDestroys();
+  void RunPendingStarts();
+  void EndBatch();
+  void DetachFromParentOrScene(GameObject* go);
+  void KeepAcrossLoads(GameObject* root);
+  void Clear();
+
+  // Scenes.
+  Scene* CreateScene(const std::string& name);
+  void DoLoad(const std::string& name, LoadSceneMode mode);
+  void DoUnload(Scene* s);
+  void ProcessSceneOps();
+};
+
+// Routines.
+namespace sched {
+void StopAllOf(Component* c);
+void ResumeNextFrame();
+void ResumeEndOfFrame();
+void ResumeFixed();
+void Clear();
+std::size_t Count();
+}  // namespace sched
+
+// Time.
+namespace timing {
+void BeginFrame(double unscaledDt);
+void BeginFixed();
+void EndFixed();
+bool NextFixedStep();
+void Reset();
+}  // namespace timing
+
+std::vector<System*>& Systems();
+
+}  // namespace eng

@@ -1,0 +1,174 @@
+#include "fixture.h"
+
+using namespace eng;
+using Lines = std::vector<std::string>;
+
+class LifecycleTest : public EngineTest {};
+
+TEST_F(LifecycleTest, OrderOfCallsOverAFrame) {
+  GameObject* go = GameObject::Create("A");
+  go->AddComponent<Recorder>(&j, "a");
+  EXPECT_EQ(j.lines, (Lines{"a.Awake", "a.OnEnable"}));
+  j.lines.clear();
+  Frame(0.02);
+  EXPECT_EQ(j.lines, (Lines{"a.Start", "a.FixedUpdate", "a.Update", "a.LateUpdate"}));
+  j.lines.clear();
+  go->SetActive(false);
+  go->SetActive(true);
+  Destroy(go);
+  Frame(0.01);  // no physics step this frame
+  EXPECT_EQ(j.lines, (Lines{"a.OnDisable", "a.OnEnable", "a.Update", "a.LateUpdate", "a.OnDisable", "a.OnDestroy"}));
+}
+
+TEST_F(LifecycleTest, ObjectsCreatedMidFrameStartBeforeTheirFirstUpdate) {
+  struct Spawner : Component {
+    Journal* j;
+    explicit Spawner(Journal* jj) : j(jj) {}
+    void Update() override {
+      if (Time::frameCount() == 1) GameObject::Create("New")->AddComponent<Recorder>(j, "n");
+    }
+  };
+  GameObject::Create("S")->AddComponent<Spawner>(&j);
+  Frame(0.005);
+  EXPECT_EQ(j.lines, (Lines{"n.Awake", "n.OnEnable"})) << "no Update in the frame it was made";
+  j.lines.clear();
+  Frame(0.005);
+  EXPECT_EQ(j.lines, (Lines{"n.Start", "n.Update", "n.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, ComponentsOfInactiveObjectsAwakeWhenFirstActivated) {
+  GameObject* parent = GameObject::Create("P");
+  parent->SetActive(false);
+  GameObject* child = GameObject::Create("C", parent);
+  child->AddComponent<Recorder>(&j, "c");
+  Frame();
+  EXPECT_TRUE(j.lines.empty());
+  EXPECT_FALSE(child->activeInHierarchy());
+  parent->SetActive(true);
+  EXPECT_EQ(j.lines, (Lines{"c.Awake", "c.OnEnable"}));
+}
+
+TEST_F(LifecycleTest, DisabledComponentGetsNoUpdatesAndStartsWhenEnabled) {
+  auto* r = GameObject::Create("A")->AddComponent<Recorder>(&j, "a");
+  r->SetEnabled(false);
+  j.lines.clear();
+  Frame(0.005);
+  EXPECT_TRUE(j.lines.empty());
+  r->SetEnabled(true);
+  Frame(0.005);
+  EXPECT_EQ(j.lines, (Lines{"a.OnEnable", "a.Start", "a.Update", "a.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, UpdateOrderIsCreationOrder) {
+  for (const char* n : {"first", "second", "third"}) GameObject::Create(n)->AddComponent<Recorder>(&j, n);
+  j.lines.clear();
+  Frame(0.01);
+  Lines updates;
+  for (auto& l : j.lines)
+    if (l.ends_with(".Update")) updates.push_back(l);
+  EXPECT_EQ(updates, (Lines{"first.Update", "second.Update", "third.Update"}));
+}
+
+TEST_F(LifecycleTest, ApplicationPauseAndQuitReachLiveComponents) {
+  struct App : Component {
+    Lines* out;
+    explicit App(Lines* o) : out(o) {}
+    void OnApplicationPause(bool p) override { out->push_back(p ? "pause" : "resume"); }
+    void OnApplicationQuit() override { out->push_back("quit"); }
+  };
+  Lines out;
+  GameObject::Create("App")->AddComponent<App>(&out);
+  Engine::SetApplicationPaused(true);
+  Engine::SetApplicationPaused(true);
+  Engine::SetApplicationPaused(false);
+  Engine::Quit();
+  EXPECT_EQ(out, (Lines{"pause", "resume", "quit"}));
+}
+
+// Time ---------------------------------------------------------------------------
+
+TEST_F(LifecycleTest, PhysicsStepsFollowScaledTime) {
+  struct Count : Component {
+    int steps = 0;
+    void FixedUpdate() override {
+      ++steps;
+      EXPECT_FLOAT_EQ(Time::deltaTime(), 0.02f);
+    }
+  };
+  auto* c = GameObject::Create("C")->AddComponent<Count>();
+  Engine::RunFrames(60, 1.0 / 60.0);  // one second
+  EXPECT_EQ(c->steps, 50);
+  Time::SetTimeScale(0);
+  Engine::RunFrames(60, 1.0 / 60.0);
+  EXPECT_EQ(c->steps, 50) << "no physics while the time scale is 0";
+  EXPECT_NEAR(Time::unscaledTime(), 2.0, 1e-4);
+  EXPECT_NEAR(Time::time(), 1.0, 1e-4);
+  Time::SetTimeScale(2);
+  Engine::RunFrames(30, 1.0 / 60.0);
+  EXPECT_EQ(c->steps, 100);
+  EXPECT_NEAR(Time::realtimeSinceStartup(), 2.5, 1e-4);
+}
+
+TEST_F(LifecycleTest, ALongStallCountsAsAThirdOfASecond) {
+  Frame(5.0);
+  EXPECT_NEAR(Time::deltaTime(), Time::maximumDeltaTime, 1e-6);
+  EXPECT_NEAR(Time::realtimeSinceStartup(), 5.0, 1e-6) << "real time still tells the truth";
+}
+
+TEST_F(LifecycleTest, RealTimeSourceCanBeInjected) {
+  double now = 100;
+  Time::SetRealtimeSource([&] { return now; });
+  EXPECT_DOUBLE_EQ(Time::realtimeSinceStartupAsDouble(), 100);
+  now = 101.5;
+  EXPECT_FLOAT_EQ(Time::realtimeSinceStartup(), 101.5f);
+  Time::SetRealtimeSource(nullptr);
+}
+
+// Random ----------------------------------------------------------------------------
+
+TEST_F(LifecycleTest, RandomRangesAndSeeds) {
+  RandomStream a(7), b(7), c(8);
+  std::vector<int> da, db, dc;
+  bool sawLow = false, sawHigh = false;
+  for (int i = 0; i < 2000; ++i) {
+    int x = a.Range(0, 4);
+    da.push_back(x);
+    db.push_back(b.Range(0, 4));
+    b.Range(1.0f, 2.0f);
+    dc.push_back(c.Range(0, 4));
+    ASSERT_GE(x, 0);
+    ASSERT_LT(x, 4) << "the upper bound is excluded";
+    float f = a.Range(1.0f, 2.0f);
+    ASSERT_GE(f, 1.0f);
+    ASSERT_LE(f, 2.0f);
+    sawLow |= x == 0;
+    sawHigh |= x == 3;
+  }
+  EXPECT_TRUE(sawLow && sawHigh);
+  EXPECT_EQ(da, db) << "the same seed gives the same draws";
+  EXPECT_NE(da, dc);
+  EXPECT_EQ(a.Range(5, 5), 5) << "an empty range gives its lower end";
+  EXPECT_EQ(a.Range(5, 2), 5);
+  EXPECT_FLOAT_EQ(a.Range(3.f, 3.f), 3.f);
+}
+
+TEST_F(LifecycleTest, GameAndCosmeticStreamsAreIndependent) {
+  Random::InitState(1);
+  const int first = Random::Range(0, 1000000);
+  Random::InitState(1);
+  for (int i = 0; i < 10; ++i) Random::Cosmetic().NextU32();
+  EXPECT_EQ(Random::Range(0, 1000000), first) << "cosmetic draws never shift the game stream";
+}
+
+TEST(RandomFloat, BothEndsCanBeDrawn) {
+  // value() maps 24 random bits onto [0, 1]: the top pattern gives exactly 1.
+  RandomStream r(3);
+  float maxSeen = 0, minSeen = 1;
+  for (int i = 0; i < 4'000'000; ++i) {
+    float v = r.value();
+    maxSeen = std::max(maxSeen, v);
+    minSeen = std::min(minSeen, v);
+  }
+  EXPECT_GT(maxSeen, 0.9999f);
+  EXPECT_LT(minSeen, 0.0001f);
+}
