@@ -1,0 +1,20 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+// Command-line options of the game program.
+struct Options {
+  bool headless = false;
+  int frames = -1;  // -1: run until the window closes
+  std::string dataDir;
+  std::string lang;  // "es" or "en"; empty: detect
+  std::string scene;
+  std::string assets;
+  bool listScenes = false;
+  bool help = false;
+};
+
+// Parses argv; on a bad option returns nullopt and fills `error`.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
+const char* Usage();

@@ -1,0 +1,24 @@
+#pragma once
+#include <string>
+
+namespace eng {
+
+// What the game asks of the machine it runs on.
+class Application {
+ public:
+  // Folder for saves and settings: --data-dir when given, else
+  // $XDG_DATA_HOME/vellmora, else ~/.local/share/vellmora. Created on first use.
+  static const std::string& persistentDataPath();
+  static void SetPersistentDataPath(const std::string& dir);
+
+  // Two-letter ISO 639-1 code of the system language ("es", "ca", "en"...),
+  // from LC_ALL, LC_MESSAGES, LANGUAGE or LANG, or the override set by --lang.
+  // "en" when nothing is set or the locale is "C"/"POSIX".
+  static std::string systemLanguage();
+  static void SetLanguageOverride(const std::string& code);  // empty clears it
+
+  // Parses a locale string such as "es_ES.UTF-8" or "ca@valencia" into "es"/"ca".
+  static std::string LanguageFromLocale(const std::string& locale);
+};
+
+}  // namespace eng

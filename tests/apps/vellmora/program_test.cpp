@@ -1,0 +1,64 @@
+// Runs the game program the way a player or a script would.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+struct RunResult {
+  int code;
+  std::string out;
+};
+RunResult RunGame(const std::string& args) {
+  const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + std::string(VELLMORA_BIN) + " " + args + " 2>&1";
+  RunResult r{-1, {}};
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  std::array<char, 4096> buf;
+  size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+  const int status = pclose(p);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+}  // namespace
+
+struct ExitCase {
+  const char* args;
+  int code;
+  const char* says;
+};
+
+class ProgramExit : public ::testing::TestWithParam<ExitCase> {};
+
+TEST_P(ProgramExit, ExitsWithTheRightCodeAndMessage) {
+  const auto& c = GetParam();
+  const auto dir = std::filesystem::temp_directory_path() / "vellmora-program-test";
+  RunResult r = RunGame(std::string(c.args) + " --data-dir " + dir.string());
+  EXPECT_EQ(r.code, c.code) << r.out;
+  EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, ProgramExit,
+    ::testing::Values(ExitCase{"--headless --frames 5", 0, ""},
+                      ExitCase{"--headless --frames 2 --lang es", 0, ""},
+                      ExitCase{"--list-scenes", 0, "LoadingMainScene"},
+                      ExitCase{"--help", 0, "usage: vellmora"},
+                      ExitCase{"--bogus", 2, "unknown option '--bogus'"},
+                      ExitCase{"--frames", 2, "--frames needs"},
+                      ExitCase{"--headless --frames ten", 2, "whole number"},
+                      ExitCase{"--lang fr", 2, "es or en"},
+                      ExitCase{"--headless --scene NoSuchScene", 2, "no scene is called 'NoSuchScene'"}));
+
+TEST(Program, DataDirIsCreated) {
+  const auto dir = std::filesystem::temp_directory_path() / "vellmora-datadir-test" / "nested";
+  std::filesystem::remove_all(dir.parent_path());
+  RunResult r = RunGame("--headless --frames 1 --data-dir " + dir.string());
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_TRUE(std::filesystem::is_directory(dir));
+  std::filesystem::remove_all(dir.parent_path());
+}
