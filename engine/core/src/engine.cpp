@@ -21,7 +21,14 @@ void ForEachLive(F&& f) {
     if (!c->IsDestroyed()) f(c);
   }
 }
-bool Runs(Component* c) { return c->isActiveAndEnabled() && c->startedInternal(); }
+bool Runs(Component* c) { return c->startedInternal() && c->isActiveAndEnabled(); }
+// Components added during the pass wait for the next one.
+template <class F>
+void RunPhase(const std::vector<Component*>& list, F&& f) {
+  const size_t n = list.size();
+  for (size_t i = 0; i < n; ++i)
+    if (Component* c = list[i]; Runs(c)) f(c);
+}
 }  // namespace
 
 void Engine::Step(double unscaledDt) {
@@ -36,23 +43,17 @@ void Engine::Step(double unscaledDt) {
   while (timing::NextFixedStep()) {
     timing::BeginFixed();
     w.RunPendingStarts();
-    ForEachLive([](Component* c) {
-      if (Runs(c)) c->FixedUpdate();
-    });
+    RunPhase(w.fixers, [](Component* c) { c->FixedUpdate(); });
     for (System* s : std::vector<System*>(Systems())) s->FixedStep();
     sched::ResumeFixed();
     timing::EndFixed();
   }
 
   w.RunPendingStarts();
-  ForEachLive([](Component* c) {
-    if (Runs(c)) c->Update();
-  });
+  RunPhase(w.updaters, [](Component* c) { c->Update(); });
   sched::ResumeNextFrame();
   for (System* s : std::vector<System*>(Systems())) s->AfterRoutines();
-  ForEachLive([](Component* c) {
-    if (Runs(c)) c->LateUpdate();
-  });
+  RunPhase(w.laters, [](Component* c) { c->LateUpdate(); });
   sched::ResumeEndOfFrame();
   w.Purge();
   w.ProcessSceneOps();

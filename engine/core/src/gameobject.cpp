@@ -171,13 +171,16 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
   RefreshActive(parent_ ? parent_->activeInHierarchy_ : true);
 }
 
-void GameObject::Attach(std::unique_ptr<Component> c) {
+void GameObject::Attach(std::unique_ptr<Component> c, unsigned phases) {
   World& w = World::Get();
   Component* raw = c.get();
   raw->gameObject_ = this;
   raw->order_ = w.nextOrder++;
   components_.push_back(std::move(c));
   w.components.push_back(raw);
+  if (phases & kPhaseUpdate) w.updaters.push_back(raw);
+  if (phases & kPhaseFixed) w.fixers.push_back(raw);
+  if (phases & kPhaseLate) w.laters.push_back(raw);
   if (IsDestroyed()) {
     Debug::LogError("AddComponent on the destroyed object '" + name + "'");
     return;
@@ -423,7 +426,11 @@ void World::Purge() {
   }
   if (!componentsDirty) return;
   componentsDirty = false;
-  std::erase_if(components, [](Component* c) { return c->IsDestroyed(); });
+  auto dead = [](Component* c) { return c->IsDestroyed(); };
+  std::erase_if(components, dead);
+  std::erase_if(updaters, dead);
+  std::erase_if(fixers, dead);
+  std::erase_if(laters, dead);
   std::erase_if(pendingStart, [](Component* c) { return c->IsDestroyed(); });
   std::erase_if(objects, [](const std::unique_ptr<GameObject>& o) { return o->IsDestroyed(); });
   graveyard.clear();
@@ -435,6 +442,8 @@ void World::Clear() {
   std::vector<GameObject*> roots;
   for (auto& o : objects)
     if (!o->IsDestroyed() && !o->parent_) roots.push_back(o.get());
+  for (auto& s : scenes) s->roots_.clear();
+  if (keepScene) keepScene->roots_.clear();
   for (GameObject* r : roots) DestroyObjectNow(r);
   destroyQueue.clear();
   delayedDestroys.clear();
@@ -442,6 +451,9 @@ void World::Clear() {
   Purge();
   objects.clear();
   components.clear();
+  updaters.clear();
+  fixers.clear();
+  laters.clear();
   pendingStart.clear();
   scenes.clear();
   keepScene.reset();

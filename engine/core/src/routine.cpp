@@ -87,7 +87,7 @@ void ResumeList(std::vector<StatePtr>& list, bool needPreviousFrame) {
   for (auto& sp : batch) {
     if (sp->stopped || sp->done) continue;
     if (needPreviousFrame && !Due(*sp)) {
-      list.push_back(sp);
+      list.push_back(std::move(sp));
       continue;
     }
     ResumeState(sp);
@@ -128,7 +128,7 @@ void ResumePolled() {
       sp->op.reset();
       ResumeState(sp);
     } else {
-      S().polled.push_back(sp);
+      S().polled.push_back(std::move(sp));
     }
   }
 }
@@ -238,14 +238,14 @@ void Suspend(RoutineState* s) {
   if (!sp) return;
   Scheduler& sc = S();
   switch (s->kind) {
-    case WaitKind::NextFrame: sc.nextFrame.push_back(sp); break;
-    case WaitKind::EndOfFrame: sc.endOfFrame.push_back(sp); break;
-    case WaitKind::Fixed: sc.fixed.push_back(sp); break;
-    case WaitKind::Scaled: sc.scaled.push({s->wakeAt, ++sc.seq, sp}); break;
-    case WaitKind::Realtime: sc.realtime.push({s->wakeAt, ++sc.seq, sp}); break;
+    case WaitKind::NextFrame: sc.nextFrame.push_back(std::move(sp)); break;
+    case WaitKind::EndOfFrame: sc.endOfFrame.push_back(std::move(sp)); break;
+    case WaitKind::Fixed: sc.fixed.push_back(std::move(sp)); break;
+    case WaitKind::Scaled: sc.scaled.push({s->wakeAt, ++sc.seq, std::move(sp)}); break;
+    case WaitKind::Realtime: sc.realtime.push({s->wakeAt, ++sc.seq, std::move(sp)}); break;
     case WaitKind::Until:
     case WaitKind::While:
-    case WaitKind::Async: sc.polled.push_back(sp); break;
+    case WaitKind::Async: sc.polled.push_back(std::move(sp)); break;
     case WaitKind::Routine:
     case WaitKind::None: break;
   }

@@ -36,7 +36,8 @@ Scene* World::CreateScene(const std::string& name) {
 }
 
 void World::DoUnload(Scene* s) {
-  auto roots = s->roots_;
+  auto roots = std::move(s->roots_);
+  s->roots_.clear();
   for (GameObject* r : roots) DestroyObjectNow(r);
   s->loaded_ = false;
   // Keep the scene alive while its notice runs; handlers may look it up by name.

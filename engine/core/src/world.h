@@ -34,6 +34,7 @@ struct World {
   // --- objects ---
   std::vector<std::unique_ptr<GameObject>> objects;   // owned, creation order
   std::vector<Component*> components;                 // creation order, compacted at purge
+  std::vector<Component*> updaters, fixers, laters;   // those that declare Update, FixedUpdate, LateUpdate
   std::vector<std::unique_ptr<Object>> graveyard;      // freed at the end of the frame
   std::vector<Component*> pendingAwake;               // created during a build batch
   std::vector<Component*> pendingStart;

@@ -172,3 +172,25 @@ TEST(RandomFloat, BothEndsCanBeDrawn) {
   EXPECT_GT(maxSeen, 0.9999f);
   EXPECT_LT(minSeen, 0.0001f);
 }
+
+TEST_F(LifecycleTest, InheritedPerFrameMethodsAreCalled) {
+  struct Base : Component {
+    int* n;
+    explicit Base(int* c) : n(c) {}
+    void Update() override { ++*n; }
+  };
+  struct Derived : Base {
+    using Base::Base;
+  };
+  struct OnlyLate : Component {
+    int* n;
+    explicit OnlyLate(int* c) : n(c) {}
+    void LateUpdate() override { *n += 10; }
+  };
+  int count = 0;
+  GameObject* go = GameObject::Create("A");
+  go->AddComponent<Derived>(&count);
+  go->AddComponent<OnlyLate>(&count);
+  Engine::RunFrames(2);
+  EXPECT_EQ(count, 22);
+}

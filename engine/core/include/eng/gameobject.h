@@ -27,6 +27,8 @@ class GameObject : public Object {
 
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const { return activeInHierarchy_; }
+  // True once its destruction has begun (its OnDisable/OnDestroy calls are running) and after.
+  bool isBeingDestroyed() const { return destroyPending_ || IsDestroyed(); }
   void SetActive(bool on);
 
   Transform& transform() { return transform_; }
@@ -60,7 +62,25 @@ class GameObject : public Object {
     static_assert(std::is_base_of_v<Component, T>);
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = c.get();
-    Attach(std::move(c));
+    // Only components that declare a per-frame method are visited for it.
+    unsigned phases = 0;
+    // An overloaded name cannot be inspected: such a type is always visited.
+    if constexpr (requires { &T::Update; }) {
+      if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) phases |= kPhaseUpdate;
+    } else {
+      phases |= kPhaseUpdate;
+    }
+    if constexpr (requires { &T::FixedUpdate; }) {
+      if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) phases |= kPhaseFixed;
+    } else {
+      phases |= kPhaseFixed;
+    }
+    if constexpr (requires { &T::LateUpdate; }) {
+      if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) phases |= kPhaseLate;
+    } else {
+      phases |= kPhaseLate;
+    }
+    Attach(std::move(c), phases);
     return raw;
   }
   template <class T>
@@ -130,7 +150,8 @@ class GameObject : public Object {
   friend struct World;
   friend class Component;
   explicit GameObject(std::string n);
-  void Attach(std::unique_ptr<Component> c);
+  static constexpr unsigned kPhaseUpdate = 1, kPhaseFixed = 2, kPhaseLate = 4;
+  void Attach(std::unique_ptr<Component> c, unsigned phases);
   void RefreshActive(bool parentActive);
 
   Transform transform_{this};
