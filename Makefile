@@ -4,12 +4,15 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: play test deps release debug asan test-asan bench clean
+.PHONY: play test deps deps-play release debug asan test-asan bench clean
 
 deps:
 	bash scripts/install-deps
 
-release: deps
+deps-play:
+	bash scripts/install-deps --play
+
+release: deps-play
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
 
@@ -30,7 +33,7 @@ asan: deps
 test-asan: asan
 	ctest --preset asan -j $(JOBS)
 
-bench: release
+bench: deps
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELLMORA_BUILD_TESTS=OFF
 	cmake --build build/bench -j $(JOBS) --target bench_engine
 	./build/bench/bench/bench_engine
