@@ -1,0 +1,67 @@
+// One engine frame of a busy battle: 2,000 objects updating, 10,000 routines
+// suspended on mixed waits and 500 trigger colliders walking through each other.
+#include <benchmark/benchmark.h>
+
+#include <eng/core.h>
+#include <eng/physics2d.h>
+
+namespace {
+
+struct Walker : eng::Component {
+  float speed = 1;
+  void Update() override {
+    auto& t = transform();
+    t.localPosition.x += speed * eng::Time::deltaTime();
+    if (t.localPosition.x > 50) t.localPosition.x = -50;
+  }
+};
+
+struct Host : eng::Component {};
+
+eng::Routine Ticking() {
+  for (;;) co_await eng::NextFrame{};
+}
+eng::Routine Sleeping(float s) {
+  for (;;) co_await eng::WaitForSeconds{s};
+}
+eng::Routine SleepingReal(float s) {
+  for (;;) co_await eng::WaitForSecondsRealtime{s};
+}
+eng::Routine Watching(const bool* flag) { co_await eng::WaitUntil{[flag] { return *flag; }}; }
+
+void BuildBattle(bool& never) {
+  eng::Engine::Reset();
+  std::vector<Host*> hosts;
+  for (int i = 0; i < 2000; ++i) {
+    auto* go = eng::GameObject::Create("Unit" + std::to_string(i));
+    go->transform().localPosition = {float(i % 100) - 50.f, float(i / 100) * 0.5f, 0};
+    go->AddComponent<Walker>()->speed = 0.5f + float(i % 7);
+    hosts.push_back(go->AddComponent<Host>());
+    if (i < 500) {
+      auto* c = go->AddComponent<eng::BoxCollider2D>();
+      c->isTrigger = true;
+      c->size = {0.8f, 0.8f};
+    }
+  }
+  for (int i = 0; i < 10000; ++i) {
+    Host* h = hosts[size_t(i) % hosts.size()];
+    switch (i % 4) {
+      case 0: h->StartCoroutine(Ticking()); break;
+      case 1: h->StartCoroutine(Sleeping(0.5f + float(i % 10) * 0.1f)); break;
+      case 2: h->StartCoroutine(SleepingReal(1.0f + float(i % 5) * 0.1f)); break;
+      default: h->StartCoroutine(Watching(&never)); break;
+    }
+  }
+  eng::Engine::RunFrames(10, 0.02);
+}
+
+void BM_BattleFrame(benchmark::State& state) {
+  bool never = false;
+  BuildBattle(never);
+  for (auto _ : state) eng::Engine::Step(0.02);  // one physics step per frame
+  state.counters["contacts"] = double(eng::Physics2D::contactCount());
+  eng::Engine::Reset();
+}
+BENCHMARK(BM_BattleFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,461 @@
+#include "eng/physics2d.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "eng/time.h"
+#include "eng/transform.h"
+#include "physics_world.h"
+
+namespace eng {
+
+namespace {
+
+constexpr float kMinMass = 0.0001f;
+
+float Clampf(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+Vector2 ShapeMin(const ColliderShape2D& s) {
+  return s.circle ? Vector2{s.center.x - s.radius, s.center.y - s.radius}
+                  : Vector2{s.center.x - s.halfSize.x, s.center.y - s.halfSize.y};
+}
+Vector2 ShapeMax(const ColliderShape2D& s) {
+  return s.circle ? Vector2{s.center.x + s.radius, s.center.y + s.radius}
+                  : Vector2{s.center.x + s.halfSize.x, s.center.y + s.halfSize.y};
+}
+
+bool Finite(const ColliderShape2D& s) {
+  return std::isfinite(s.center.x) && std::isfinite(s.center.y) && std::isfinite(s.halfSize.x) &&
+         std::isfinite(s.halfSize.y) && std::isfinite(s.radius);
+}
+
+bool BoxCircle(const ColliderShape2D& box, const ColliderShape2D& circle) {
+  const Vector2 lo = ShapeMin(box), hi = ShapeMax(box);
+  const float dx = circle.center.x - Clampf(circle.center.x, lo.x, hi.x);
+  const float dy = circle.center.y - Clampf(circle.center.y, lo.y, hi.y);
+  return dx * dx + dy * dy <= circle.radius * circle.radius;
+}
+
+// Position plus offset, both in the object's scale.
+Vector2 WorldCenter(const Collider2D& c, Vector3 scale) {
+  const Vector3 p = c.transform().position();
+  return {p.x + c.offset.x * scale.x, p.y + c.offset.y * scale.y};
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Bounds2D
+
+bool Bounds2D::Contains(Vector2 p) const {
+  const Vector2 lo = min(), hi = max();
+  return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y;
+}
+
+bool Bounds2D::Intersects(const Bounds2D& o) const {
+  const Vector2 lo = min(), hi = max(), olo = o.min(), ohi = o.max();
+  return lo.x <= ohi.x && olo.x <= hi.x && lo.y <= ohi.y && olo.y <= hi.y;
+}
+
+// ---------------------------------------------------------------------------
+// Collider2D
+
+Collider2D::Collider2D() { detail::PhysicsWorld::Get().AddCollider(this); }
+
+Collider2D::~Collider2D() {
+  if (auto* w = detail::PhysicsWorld::Peek()) {
+    w->ForgetContactsOf(this);
+    w->RemoveCollider(this);
+  }
+}
+
+Rigidbody2D* Collider2D::attachedRigidbody() const {
+  return gameObject() ? gameObject()->GetComponentInParent<Rigidbody2D>(true) : nullptr;
+}
+
+const std::string& Collider2D::tag() const {
+  static const std::string kNone;
+  return gameObject() ? gameObject()->tag : kNone;
+}
+
+bool Collider2D::CompareTag(std::string_view t) const { return gameObject() && gameObject()->CompareTag(t); }
+
+Bounds2D Collider2D::bounds() const {
+  const ColliderShape2D s = worldShape();
+  const Vector2 lo = ShapeMin(s), hi = ShapeMax(s);
+  return {s.center, {hi.x - lo.x, hi.y - lo.y}};
+}
+
+bool Collider2D::OverlapPoint(Vector2 point) const {
+  ColliderShape2D p;
+  p.circle = true;
+  p.center = point;
+  return Physics2D::Overlaps(worldShape(), p);
+}
+
+bool Collider2D::IsTouching(const Collider2D* other) const {
+  auto* w = detail::PhysicsWorld::Peek();
+  return w && other && w->Touching(this, other);
+}
+
+void Collider2D::OnEnable() { live_ = true; }
+
+void Collider2D::OnDisable() {
+  live_ = false;
+  detail::PhysicsWorld::Get().EndContactsOf(this);
+}
+
+void Collider2D::OnDestroy() {
+  live_ = false;
+  detail::PhysicsWorld::Get().EndContactsOf(this);
+}
+
+bool Collider2D::participatingInternal() const {
+  if (!live_ || IsDestroyed() || !enabled()) return false;
+  const GameObject* g = gameObject();
+  if (!g || !g->activeInHierarchy() || g->isBeingDestroyed()) return false;
+  const Rigidbody2D* body = attachedRigidbody();
+  return !body || body->simulated;
+}
+
+ColliderShape2D BoxCollider2D::worldShape() const {
+  const Vector3 scale = transform().lossyScale();
+  ColliderShape2D s;
+  s.center = WorldCenter(*this, scale);
+  s.halfSize = {std::fabs(size.x * scale.x) * 0.5f, std::fabs(size.y * scale.y) * 0.5f};
+  return s;
+}
+
+ColliderShape2D CircleCollider2D::worldShape() const {
+  const Vector3 scale = transform().lossyScale();
+  ColliderShape2D s;
+  s.circle = true;
+  s.center = WorldCenter(*this, scale);
+  s.radius = std::max(radius, 0.f) * std::max(std::fabs(scale.x), std::fabs(scale.y));
+  return s;
+}
+
+// ---------------------------------------------------------------------------
+// Rigidbody2D
+
+Rigidbody2D::Rigidbody2D() { detail::PhysicsWorld::Get().AddBody(this); }
+
+Rigidbody2D::~Rigidbody2D() {
+  if (auto* w = detail::PhysicsWorld::Peek()) w->RemoveBody(this);
+}
+
+void Rigidbody2D::AddForce(Vector2 force, ForceMode2D mode) {
+  if (bodyType != RigidbodyType2D::Dynamic) return;
+  if (mode == ForceMode2D::Impulse)
+    velocity = velocity + force * (1.f / std::max(mass, kMinMass));
+  else
+    pendingForce_ = pendingForce_ + force;
+}
+
+Vector2 Rigidbody2D::position() const { return transform().position().xy(); }
+float Rigidbody2D::rotation() const { return transform().eulerZ(); }
+
+void Rigidbody2D::OnEnable() { live_ = true; }
+void Rigidbody2D::OnDisable() { live_ = false; }
+
+bool Rigidbody2D::movingInternal() const {
+  return live_ && simulated && enabled() && !IsDestroyed() && gameObject() && gameObject()->activeInHierarchy();
+}
+
+void Rigidbody2D::IntegrateInternal(float dt, Vector2 g) {
+  if (!movingInternal()) return;
+  if (bodyType == RigidbodyType2D::Static) {
+    pendingForce_ = {};
+    return;
+  }
+  if (bodyType == RigidbodyType2D::Dynamic) {
+    const float invMass = 1.f / std::max(mass, kMinMass);
+    velocity = velocity + g * (gravityScale * dt) + pendingForce_ * (invMass * dt);
+  }
+  pendingForce_ = {};
+  Vector3 p = transform().position();
+  p.x += velocity.x * dt;
+  p.y += velocity.y * dt;
+  transform().SetPosition(p);
+  if (angularVelocity != 0) transform().Rotate(angularVelocity * dt);
+}
+
+// ---------------------------------------------------------------------------
+// Physics2D
+
+Vector2 Physics2D::gravity() { return detail::PhysicsWorld::Get().gravity; }
+void Physics2D::SetGravity(Vector2 g) { detail::PhysicsWorld::Get().gravity = g; }
+
+bool Physics2D::Overlaps(const ColliderShape2D& a, const ColliderShape2D& b) {
+  if (a.circle && b.circle) {
+    const float dx = a.center.x - b.center.x, dy = a.center.y - b.center.y, r = a.radius + b.radius;
+    return dx * dx + dy * dy <= r * r;
+  }
+  if (a.circle) return BoxCircle(b, a);
+  if (b.circle) return BoxCircle(a, b);
+  const Vector2 alo = ShapeMin(a), ahi = ShapeMax(a), blo = ShapeMin(b), bhi = ShapeMax(b);
+  return alo.x <= bhi.x && blo.x <= ahi.x && alo.y <= bhi.y && blo.y <= ahi.y;
+}
+
+std::vector<Collider2D*> Physics2D::OverlapCircleAll(Vector2 point, float radius) {
+  ColliderShape2D q;
+  q.circle = true;
+  q.center = point;
+  q.radius = std::max(radius, 0.f);
+  return detail::PhysicsWorld::Get().Query(q);
+}
+
+std::vector<Collider2D*> Physics2D::OverlapPointAll(Vector2 point) { return OverlapCircleAll(point, 0); }
+
+std::vector<Collider2D*> Physics2D::OverlapBoxAll(Vector2 center, Vector2 size) {
+  ColliderShape2D q;
+  q.center = center;
+  q.halfSize = {std::fabs(size.x) * 0.5f, std::fabs(size.y) * 0.5f};
+  return detail::PhysicsWorld::Get().Query(q);
+}
+
+Collider2D* Physics2D::OverlapCircle(Vector2 point, float radius) {
+  auto all = OverlapCircleAll(point, radius);
+  return all.empty() ? nullptr : all.front();
+}
+
+Collider2D* Physics2D::OverlapPoint(Vector2 point) { return OverlapCircle(point, 0); }
+
+std::size_t Physics2D::contactCount() { return detail::PhysicsWorld::Get().ContactCount(); }
+
+void Physics2D::Reset() { detail::PhysicsWorld::Get().Reset(); }
+
+// ---------------------------------------------------------------------------
+// PhysicsWorld
+
+namespace detail {
+
+namespace {
+PhysicsWorld*& Instance() {
+  static PhysicsWorld* instance = nullptr;
+  return instance;
+}
+
+struct Entry {
+  Collider2D* c;
+  std::uint64_t id;
+  ColliderShape2D shape;
+  Vector2 lo, hi;
+  const GameObject* go;
+  const Rigidbody2D* body;
+};
+
+template <class T>
+void EraseOne(std::vector<T*>& v, const T* p) {
+  auto it = std::find(v.begin(), v.end(), p);
+  if (it != v.end()) v.erase(it);
+}
+}  // namespace
+
+PhysicsWorld& PhysicsWorld::Get() {
+  PhysicsWorld*& w = Instance();
+  if (!w) {
+    // Never freed: colliders freed during program exit still unregister safely.
+    w = new PhysicsWorld();
+    Engine::AddSystem(w);
+  }
+  return *w;
+}
+
+PhysicsWorld* PhysicsWorld::Peek() { return Instance(); }
+
+void PhysicsWorld::AddCollider(Collider2D* c) { colliders_.push_back(c); }
+void PhysicsWorld::RemoveCollider(Collider2D* c) { EraseOne(colliders_, c); }
+void PhysicsWorld::AddBody(Rigidbody2D* b) { bodies_.push_back(b); }
+void PhysicsWorld::RemoveBody(Rigidbody2D* b) { EraseOne(bodies_, b); }
+
+void PhysicsWorld::Reset() {
+  contacts_.clear();
+  gravity = Physics2D::kDefaultGravity;
+}
+
+bool PhysicsWorld::Touching(const Collider2D* a, const Collider2D* b) const {
+  const std::uint64_t x = a->GetInstanceID(), y = b->GetInstanceID();
+  return contacts_.count(Key{std::min(x, y), std::max(x, y)}) != 0;
+}
+
+void PhysicsWorld::ForgetContactsOf(const Collider2D* c) {
+  const std::uint64_t id = c->GetInstanceID();
+  std::erase_if(contacts_, [id](const auto& kv) { return kv.first.first == id || kv.first.second == id; });
+}
+
+void PhysicsWorld::EndContactsOf(const Collider2D* c) {
+  const std::uint64_t id = c->GetInstanceID();
+  // Take the pairs out first, so a call made below cannot end them a second time.
+  std::vector<std::pair<Key, Contact>> ended;
+  for (auto it = contacts_.begin(); it != contacts_.end();) {
+    if (it->first.first == id || it->first.second == id) {
+      ended.emplace_back(*it);
+      it = contacts_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (const auto& [key, ct] : ended) Dispatch(key, ct, false);
+}
+
+std::vector<Collider2D*> PhysicsWorld::Query(const ColliderShape2D& query) const {
+  std::vector<Collider2D*> out;
+  if (!Finite(query)) return out;
+  for (Collider2D* c : colliders_) {
+    if (!c->participatingInternal()) continue;
+    const ColliderShape2D s = c->worldShape();
+    if (Finite(s) && Physics2D::Overlaps(s, query)) out.push_back(c);
+  }
+  std::sort(out.begin(), out.end(),
+            [](const Collider2D* a, const Collider2D* b) { return a->GetInstanceID() < b->GetInstanceID(); });
+  return out;
+}
+
+void PhysicsWorld::Integrate(float dt) {
+  for (Rigidbody2D* b : bodies_) b->IntegrateInternal(dt, gravity);
+}
+
+// Sort and sweep on x: colliders sorted by their left edge; each one is tested
+// against the colliders seen so far whose right edge reaches it.
+std::vector<PhysicsWorld::Found> PhysicsWorld::FindPairs() const {
+  std::vector<Entry> entries;
+  entries.reserve(colliders_.size());
+  for (Collider2D* c : colliders_) {
+    if (!c->participatingInternal()) continue;
+    Entry e{c, c->GetInstanceID(), c->worldShape(), {}, {}, c->gameObject(), c->attachedRigidbody()};
+    if (!Finite(e.shape)) continue;  // a broken position never pairs
+    e.lo = ShapeMin(e.shape);
+    e.hi = ShapeMax(e.shape);
+    entries.push_back(e);
+  }
+  std::sort(entries.begin(), entries.end(),
+            [](const Entry& a, const Entry& b) { return a.lo.x != b.lo.x ? a.lo.x < b.lo.x : a.id < b.id; });
+
+  std::vector<Found> found;
+  std::vector<std::size_t> open;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const Entry& e = entries[i];
+    std::erase_if(open, [&](std::size_t k) { return entries[k].hi.x < e.lo.x; });
+    for (std::size_t k : open) {
+      const Entry& o = entries[k];
+      if (o.hi.y < e.lo.y || e.hi.y < o.lo.y) continue;
+      if (o.go == e.go || (o.body && o.body == e.body)) continue;
+      if (!Physics2D::Overlaps(o.shape, e.shape)) continue;
+      if (o.id < e.id)
+        found.push_back({{o.id, e.id}, o.c, e.c});
+      else
+        found.push_back({{e.id, o.id}, e.c, o.c});
+    }
+    open.push_back(i);
+  }
+  std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.key < b.key; });
+  return found;
+}
+
+void PhysicsWorld::FixedStep() {
+  Integrate(Time::fixedDeltaTime());
+  const std::vector<Found> found = FindPairs();
+
+  // Compare with the current contacts (both sorted by key).
+  std::vector<std::pair<Key, Contact>> ended;
+  struct Began {
+    Key key;
+    Ref<Collider2D> a, b;
+  };
+  std::vector<Began> began;
+  auto it = contacts_.begin();
+  std::size_t j = 0;
+  while (it != contacts_.end() || j < found.size()) {
+    if (j == found.size() || (it != contacts_.end() && it->first < found[j].key)) {
+      ended.emplace_back(*it);
+      it = contacts_.erase(it);
+    } else if (it == contacts_.end() || found[j].key < it->first) {
+      began.push_back({found[j].key, found[j].a, found[j].b});
+      ++j;
+    } else {
+      ++it;
+      ++j;
+    }
+  }
+
+  for (const auto& [key, ct] : ended) Dispatch(key, ct, false);
+  for (const Began& b : began) {
+    // An earlier call may have switched off or destroyed either side.
+    Collider2D* ca = b.a.get();
+    Collider2D* cb = b.b.get();
+    if (!ca || !cb || !ca->participatingInternal() || !cb->participatingInternal()) continue;
+    if (contacts_.count(b.key)) continue;
+    const Contact ct{b.a, b.b, ca->isTrigger || cb->isTrigger};
+    contacts_.emplace(b.key, ct);
+    Dispatch(b.key, ct, true);
+  }
+}
+
+// Calls every component of each side's object (and of its body's object when
+// that is another object), telling it the other collider. Stops an enter call
+// as soon as the pair has ended meanwhile (the exit then goes only to the
+// components already told of the enter); skips objects being destroyed and
+// never passes a collider that is gone.
+void PhysicsWorld::Dispatch(const Key& key, const Contact& ct, bool enter) {
+  struct Restore {
+    PhysicsWorld* w;
+    Entering* prev;
+    ~Restore() { w->entering_ = prev; }
+  } restore{this, entering_};
+  Entering progress{key, {}};
+  const Entering* partial = nullptr;  // set for the exit of a pair ended mid-enter
+  if (enter)
+    entering_ = &progress;
+  else if (entering_ && entering_->key == key)
+    partial = entering_;
+
+  struct Side {
+    std::vector<Ref<GameObject>> objects;
+    Ref<Collider2D> other;
+  };
+  Side sides[2];
+  const Ref<Collider2D>* cols[2] = {&ct.a, &ct.b};
+  for (int s = 0; s < 2; ++s) {
+    sides[s].other = *cols[1 - s];
+    Collider2D* self = cols[s]->get();
+    if (!self || !self->gameObject()) continue;
+    sides[s].objects.emplace_back(self->gameObject());
+    if (Rigidbody2D* body = self->attachedRigidbody(); body && body->gameObject() != self->gameObject())
+      sides[s].objects.emplace_back(body->gameObject());
+  }
+
+  for (Side& side : sides) {
+    for (const Ref<GameObject>& objRef : side.objects) {
+      GameObject* obj = objRef.get();
+      if (!obj || obj->isBeingDestroyed()) continue;
+      std::vector<Ref<Component>> targets;
+      targets.reserve(obj->components().size());
+      for (const auto& c : obj->components())
+        if (!c->IsDestroyed()) targets.emplace_back(c.get());
+      for (const Ref<Component>& r : targets) {
+        if (enter && !contacts_.count(key)) return;
+        Collider2D* other = side.other.get();
+        if (!other) break;
+        Component* c = r.get();
+        if (!c || !c->gameObject() || c->gameObject()->isBeingDestroyed()) continue;
+        if (partial && std::find(partial->called.begin(), partial->called.end(), c) == partial->called.end()) continue;
+        if (enter) progress.called.push_back(c);
+        if (ct.trigger) {
+          if (enter)
+            c->OnTriggerEnter2D(other);
+          else
+            c->OnTriggerExit2D(other);
+        } else {
+          if (enter)
+            c->OnCollisionEnter2D(other);
+          else
+            c->OnCollisionExit2D(other);
+        }
+      }
+    }
+  }
+}
+
+}  // namespace detail
+}  // namespace eng

@@ -1,0 +1,72 @@
+#pragma once
+// The physics system: the registry of colliders and bodies, the current
+// contacts, and the per-step work (move bodies, find overlapping pairs, report
+// the pairs that ended and began).
+#include <cstdint>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "eng/engine.h"
+#include "eng/physics2d.h"
+
+namespace eng::detail {
+
+class PhysicsWorld final : public System {
+ public:
+  // Creates the system and registers it with the engine on first use.
+  static PhysicsWorld& Get();
+  // The system if it exists (used from destructors, which must not create it).
+  static PhysicsWorld* Peek();
+
+  void FixedStep() override;
+  void Reset() override;
+
+  void AddCollider(Collider2D* c);
+  void RemoveCollider(Collider2D* c);
+  void AddBody(Rigidbody2D* b);
+  void RemoveBody(Rigidbody2D* b);
+
+  // Ends every contact of `c` now, making the exit calls.
+  void EndContactsOf(const Collider2D* c);
+  // Drops every contact of `c` without calling anyone (the collider is being freed).
+  void ForgetContactsOf(const Collider2D* c);
+  bool Touching(const Collider2D* a, const Collider2D* b) const;
+  std::size_t ContactCount() const { return contacts_.size(); }
+
+  // Colliders taking part whose shape overlaps `query`, in instance id order.
+  std::vector<Collider2D*> Query(const ColliderShape2D& query) const;
+
+  Vector2 gravity = Physics2D::kDefaultGravity;
+
+ private:
+  using Key = std::pair<std::uint64_t, std::uint64_t>;  // (lower id, higher id)
+  struct Contact {
+    Ref<Collider2D> a, b;  // a has the lower id
+    bool trigger = false;
+  };
+  struct Found {
+    Key key;
+    Collider2D* a;
+    Collider2D* b;
+  };
+
+  PhysicsWorld() = default;
+  void Integrate(float dt);
+  std::vector<Found> FindPairs() const;
+  void Dispatch(const Key& key, const Contact& ct, bool enter);
+
+  // The pair whose enter calls are going out, and the components called so far:
+  // if it ends meanwhile, only those get the exit call.
+  struct Entering {
+    Key key;
+    std::vector<const Component*> called;
+  };
+  Entering* entering_ = nullptr;
+
+  std::vector<Collider2D*> colliders_;  // creation order
+  std::vector<Rigidbody2D*> bodies_;    // creation order
+  std::map<Key, Contact> contacts_;
+};
+
+}  // namespace eng::detail
