@@ -69,9 +69,10 @@ bool Engine::InFrame() { return World::Get().inFrame; }
 
 void Engine::Reset() {
   World& w = World::Get();
+  // Systems forget first, so tearing the objects down calls no contact or event handlers.
+  for (System* s : std::vector<System*>(Systems())) s->Reset();
   w.Clear();
   sched::Clear();
-  for (System* s : std::vector<System*>(Systems())) s->Reset();
   timing::Reset();
   Random::Game().InitState(0x5EEDu);
   Random::Cosmetic().InitState(0xC05Eu);
