@@ -26,17 +26,19 @@ std::string Env(const char* name) {
 const std::string& Application::persistentDataPath() {
   std::string& p = DataPath();
   if (p.empty()) {
-    if (std::string xdg = Env("XDG_DATA_HOME"); !xdg.empty())
-      p = xdg + "/vellmora";
-    else if (std::string home = Env("HOME"); !home.empty())
-      p = home + "/.local/share/vellmora";
-    else
-      p = "./vellmora-data";
+    p = DefaultDataPath();
     std::error_code ec;
     std::filesystem::create_directories(p, ec);
     if (ec) Debug::LogError("Cannot create the data folder " + p + ": " + ec.message());
   }
   return p;
+}
+
+std::string Application::DefaultDataPath() {
+  // A relative XDG_DATA_HOME is invalid by the base-directory rules and is ignored.
+  if (std::string xdg = Env("XDG_DATA_HOME"); !xdg.empty() && xdg[0] == '/') return xdg + "/vellmora";
+  if (std::string home = Env("HOME"); !home.empty()) return home + "/.local/share/vellmora";
+  return "vellmora-data";
 }
 
 void Application::SetPersistentDataPath(const std::string& dir) {
@@ -49,7 +51,7 @@ void Application::SetPersistentDataPath(const std::string& dir) {
 std::string Application::LanguageFromLocale(const std::string& locale) {
   std::string code;
   for (char ch : locale) {
-    if (!std::isalpha(static_cast<unsigned char>(ch))) break;
+    if (!std::isalpha(static_cast<unsigned char>(ch))) break;  // "es_ES.UTF-8", "ca@valencia"
     code += char(std::tolower(static_cast<unsigned char>(ch)));
   }
   if (code.empty() || code == "c" || code == "posix") return "en";

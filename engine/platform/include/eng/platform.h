@@ -9,6 +9,8 @@ class Application {
   // Folder for saves and settings: --data-dir when given, else
   // $XDG_DATA_HOME/vellmora, else ~/.local/share/vellmora. Created on first use.
   static const std::string& persistentDataPath();
+  // The default folder, read from the environment each time (not created).
+  static std::string DefaultDataPath();
   static void SetPersistentDataPath(const std::string& dir);
 
   // Two-letter ISO 639-1 code of the system language ("es", "ca", "en"...),
