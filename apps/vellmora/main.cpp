@@ -1,10 +1,13 @@
 // Vellmora: the game program.
 #include <cstdio>
+#include <filesystem>
+#include <optional>
 #include <eng/core.h>
 #include <eng/platform.h>
 #include <string>
 #include <vector>
 
+#include "content/Startup.h"
 #include "options.h"
 #include "scenes/Scenes.h"
 #include "window.h"
@@ -30,6 +33,14 @@ int main(int argc, char** argv) {
   if (!opts->dataDir.empty()) eng::Application::SetPersistentDataPath(opts->dataDir);
   (void)eng::Application::persistentDataPath();  // made on first start
   if (!opts->lang.empty()) eng::Application::SetLanguageOverride(opts->lang);
+
+  std::string report;
+  std::optional<std::filesystem::path> assets;
+  if (!opts->assets.empty()) assets = opts->assets;
+  if (!Content::LoadForGame(assets, report)) {
+    std::fprintf(stderr, "vellmora: the game data cannot be used, %s", report.c_str());
+    return 1;
+  }
 
   const std::string first = opts->scene.empty() ? scenes::kStartScene : opts->scene;
   if (!eng::SceneManager::IsRegistered(first)) {

@@ -1,12 +1,171 @@
 #pragma once
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include <eng/core.h>
 
+#include "Domain/AdShop.h"
+#include "Domain/Bank.h"
+#include "Domain/BattlePass.h"
+#include "Domain/BotPlayer.h"
+#include "Domain/CardAttributes.h"
+#include "Domain/Challenges.h"
+#include "Domain/DailyRewards.h"
+#include "Domain/DateTime.h"
+#include "Domain/Equipment.h"
+#include "Domain/FortressAttributes.h"
+#include "Domain/LevelsProgress.h"
+#include "Domain/PrizeTypes.h"
+#include "Domain/PrizeUnit.h"
+#include "Domain/Relic.h"
+#include "Domain/TrainingRoom.h"
+#include "Domain/UnitAttributes.h"
+#include "Utils/ConstantsDM.h"
+
+class Units;
+class Cards;
+class Fortresses;
+class Levels;
+class OnlineAssets;
+
 // The one game-state object: the player's saved data, the hand-over values
-// between scenes and the catalogs. Reached through EstadoJuego::estadoJuego.
+// between scenes and the catalogs. It lives on an object of the first scene,
+// is kept across scene loads and is reached through EstadoJuego::estadoJuego;
+// a later copy destroys its own object when it is created.
 class EstadoJuego : public eng::Component {
  public:
   static inline eng::Ref<EstadoJuego> estadoJuego;
 
-  // 0 = Spanish, 1 = English; English until the language is detected.
-  int languageDetected = 1;
+  EstadoJuego();
+
+  // ---- identity ----
+  std::string rutaArchivo;  // the save file: persistent data folder + "/datos.dat"
+  DateTime SEASONS_START_DATE = DateTime::Utc(2023, 9, 18);
+  int languageDetected = 1;  // 0 = Spanish, 1 = English
+
+  // ---- saved player data, in the order of the save file ----
+  bool notificationsEnabled = true;
+  int nextLoadingTip = 0;
+  std::vector<UnitAttributes> unitAttributes;          // index = unit id
+  std::vector<FortressAttributes> fortressAttributes;  // index = fortress id
+  std::vector<CardAttributes> cardAttributes;          // index = card id
+  std::vector<TrainingRoom> trainingRooms;             // index = room number
+  std::vector<std::shared_ptr<Relic>> relics;
+  Equipment equipment;
+  BattlePass battlePass;
+  Challenges challenges;
+  LevelsProgress levelsProgress;
+  int speedIndex = 1;
+  int waitTime = 3;
+  DailyRewards dailyRewards;
+  int numTotalSuccessGames = 0;
+  Bank bank;
+  AdShop adShop;
+  bool isFirstTime = true;
+  bool isFirstTimeWarriors = true;
+  bool isFirstTimeTraining = true;
+  bool isFirstTimeTreasure = true;
+  bool isFirstTimeSurvival = true;
+  int survivalCheckpoint = 0;
+  int numDailyUsesEndTrainingNow = 0;
+  int numDailyGamesOracles = 0;
+  int numDailyGamesSurvival = 0;
+  std::vector<std::string> promoCodesUsed;
+  float musicMultiplier = 1;
+  float sfxMultiplier = 1;
+  int lastWorldShared = 0;
+  bool subscribed = false;
+  int lastWorldRated = 0;
+  bool rated = false;
+  bool motivation = true;
+  bool bonusShowing = false;  // stored in the save file as bonusCompleted
+  int numOnlineGames = 0;
+  int numOnlineWins = 0;
+
+  // ---- hand-over values between scenes (never saved) ----
+  std::string nextScene = "MainScene";
+  bool survivalMode = false;
+  bool bonusLevel = false;
+  int survivalCurrentWave = 0;
+  int tmpMinigameIndex = 0;
+  std::optional<std::vector<PrizeUnit>> prizePool;
+  PrizeOriginTypes prizeOrigin = PrizeOriginTypes::ORACLES;
+  bool isChest = false;
+  std::vector<BotPlayer> botPlayers;
+  std::optional<DateTime> serverTime;  // the game clock's first reading of this run
+  int realtimeSinceGetDate = 0;
+  eng::Ref<eng::GameObject> cameraMainScene;  // the main menu's camera object
+  eng::Ref<eng::GameObject> canvasUI;
+  eng::Ref<eng::GameObject> canvasCoins;
+
+  // ---- references set on the scene object ----
+  Units* units = nullptr;
+  Cards* cards = nullptr;
+  Fortresses* fortresses = nullptr;
+  Levels* levels = nullptr;
+  OnlineAssets* onlineAssets = nullptr;
+  std::array<std::string, ConstantsDM::NUM_RELICS> relicSprites{};  // sprite keys, by Relic::RelicType
+
+  // ---- battle assets preloaded by the loading scene ----
+  std::vector<std::string> unitsPrefabsRef;
+  std::vector<std::string> icoPrefabsRef;
+  std::vector<std::string> frozenSpritesRef;
+  std::map<std::string, std::string> loadedFrozenSprites;  // frozen image asset key -> sprite key
+
+  // ---- lifecycle ----
+  void Awake() override;
+  void OnApplicationQuit() override;
+
+  // ---- save and load ----
+  // Asks for a save of the whole state: counts the request and calls onSave.
+  void Guardar();
+  // Loads the save through onLoad; without one, or when it finds no save, builds
+  // the first-run state.
+  void Cargar();
+  // Deletes the save file, if there is one, and loads again (now the first-run
+  // state). Without a file nothing changes.
+  void Reset();
+  // The state of a new player.
+  void SetFirstRunValues();
+
+  int saveRequests = 0;
+  static inline std::function<void()> onSave;
+  // Reads the save file into the state; false when there is none to read.
+  static inline std::function<bool(EstadoJuego&)> onLoad;
+
+  // Saves through the registered game state; nothing when there is none.
+  static void RequestSave();
+
+  // ---- game clock ----
+  // None until the clock's first reading; then that reading plus the whole
+  // seconds of real time since. (The clock reading itself, the seasons and the
+  // day roll-over are kept with the game clock.)
+  std::optional<DateTime> GetCurrentTime() const;
+
+  // ---- language ----
+  // languageDetected from the system locale (or languageOverride).
+  void SetLanguage();
+  // 0 for a Spanish, Catalan or Basque locale name ("es", "ca_ES.UTF-8", "eu-ES"), else 1.
+  static int LanguageFromLocale(std::string_view locale);
+  // Set by --lang: used instead of the system locale when not empty.
+  static inline std::string languageOverride;
+
+  // ---- save folder ----
+  // The persistent data folder; empty means DefaultPersistentDataPath() (--data-dir sets it).
+  static inline std::string persistentDataPath;
+  // $XDG_DATA_HOME/vellmora, else ~/.local/share/vellmora.
+  static std::string DefaultPersistentDataPath();
+
+  // ---- platform hooks ----
+  // Keeps the screen from dimming; called for every copy that is created.
+  static inline std::function<void()> onKeepScreenAwake;
+  // Set while the local-notification service exists: at quit it schedules the
+  // reminders and clears the service's own instance.
+  static inline std::function<void()> onQuitNotifications;
 };

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -53,6 +54,21 @@ INSTANTIATE_TEST_SUITE_P(
                       ExitCase{"--headless --frames ten", 2, "whole number"},
                       ExitCase{"--lang fr", 2, "es or en"},
                       ExitCase{"--headless --scene NoSuchScene", 2, "no scene is called 'NoSuchScene'"}));
+
+TEST(Program, BrokenOrMissingDataStopsStartUpNamingTheFault) {
+  const auto dir = std::filesystem::temp_directory_path() / "vellmora-broken-assets";
+  std::filesystem::remove_all(dir);
+  std::filesystem::copy(VELLMORA_TEST_DATA_DIR, dir, std::filesystem::copy_options::recursive);
+  { std::ofstream(dir / "units.json") << "{ \"units\": [ {\"id\": 0, "; }
+  RunResult broken = RunGame("--headless --frames 1 --assets " + dir.string());
+  EXPECT_EQ(broken.code, 1) << broken.out;
+  EXPECT_NE(broken.out.find("units.json"), std::string::npos) << broken.out;
+  std::filesystem::remove_all(dir);
+
+  RunResult missing = RunGame("--headless --frames 1 --assets " + dir.string());
+  EXPECT_EQ(missing.code, 1) << missing.out;
+  EXPECT_NE(missing.out.find(dir.filename().string()), std::string::npos) << missing.out;
+}
 
 TEST(Program, DataDirIsCreated) {
   const auto dir = std::filesystem::temp_directory_path() / "vellmora-datadir-test" / "nested";

@@ -1,0 +1,3 @@
+#pragma once
+// The game-wide constants live in Managers/ConstantsDM.h.
+#include "Managers/ConstantsDM.h"

@@ -1,0 +1,63 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Domain/Challenges.h"
+
+// Turns one game event into progress for every challenge tier that counts it:
+// each operation forwards its amount, in a fixed order, to
+// Challenges::EventListener of the game state's book. None saves; the caller does.
+// Every call is also kept in `calls`.
+class EventListenersChallenges {
+ public:
+  static void EL_CollectCoins(int amount);
+  static void EL_KillUnits(int amount);
+  static void EL_KillInfantryUnits(int amount);
+  static void EL_KillRangedUnits(int amount);
+  static void EL_KillEpicUnits(int amount);
+  static void EL_InvokeUnits(int amount);
+  static void EL_InvokeInfantryUnits(int amount);
+  static void EL_InvokeRangedUnits(int amount);
+  static void EL_InvokeEpicUnits(int amount);
+  static void EL_InvokeSpells(int amount);
+  static void EL_UpgradeUnit(int amount);
+  static void EL_UpgradeTraining(int amount);
+  static void EL_UpgradeFortress(int amount);
+  static void EL_UpgradeSpell(int amount);
+  static void EL_UpgradeMana(int amount);
+  static void EL_CollectMoneyBank(int amount);
+  static void EL_CollectDoubleMoneyBank(int amount);
+  static void EL_CollectCoinsOnBattle(int amount);
+  static void EL_CollectCardsOnBattle(int amount);
+  static void EL_WinBattles(int amount);
+  static void EL_WinBattlesWithouthSpells(int amount);
+  static void EL_WinBattlesOnTime(int amount);
+  static void EL_WinBattlesWithouthDamage(int amount);
+  static void EL_AdsWatchVideo(int amount);
+  static void EL_AdsSpendsCoins(int amount);
+  static void EL_LevelUpBattlePass(int amount);
+  static void EL_OpenChests(int amount);
+  static void EL_SpinWheel(int amount);
+  static void EL_PlayKnives(int amount);
+  static void EL_PlayOnline(int amount);
+  static void EL_UseTimeElixir(int amount);
+  static void EL_UseHealthElixir(int amount);
+  static void EL_PlayAbyss(int amount);
+  static void EL_DefeatWave(int amount);
+
+  struct Call {
+    std::string operation;
+    int amount;
+    bool operator==(const Call&) const = default;
+  };
+  static inline std::vector<Call> calls;
+
+  // The challenge kinds an operation feeds, in order (empty for an unknown name).
+  static const std::vector<ChallengeTypes>& TypesFed(std::string_view operation);
+  // Every operation name, in table order.
+  static std::vector<std::string> Operations();
+
+ private:
+  static void Forward(const char* operation, int amount);
+};

@@ -1,0 +1,74 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include <eng/core.h>
+
+// Shared helpers: chance tests and weighted picks, look-ups of child objects by
+// name, prices and the colouring of online titles.
+class Utils {
+ public:
+  // A percent chance test: 0 is always false; otherwise r drawn from [0, 100]
+  // (both ends) passes when r <= val, so 100 and more always pass.
+  static bool ProbabilityCheck(float val);
+
+  // A weighted pick: r in [0, 1) from the class-wide generator; the first index
+  // whose running sum of weights exceeds r, or 0 when none does.
+  static int GetIndexByProbability(std::span<const double> probabilities);
+  static int GetIndexByProbability(std::initializer_list<double> probabilities) {
+    return GetIndexByProbability(std::span<const double>(probabilities.begin(), probabilities.size()));
+  }
+  // The same pick for a given draw r.
+  static int IndexForDraw(std::span<const double> probabilities, double r);
+
+  // The generator of GetIndexByProbability, seeded from the time on first use.
+  static eng::RandomStream& RandomGenerator();
+  static void SeedRandom(std::uint32_t seed);
+
+  // Prices: below 50 gives 50; 2 digits round to a multiple of 25, 3 digits to
+  // 50, 4 or more to 100; halfway goes to the even multiple.
+  static int RoundPrice(int value);
+
+  // Reads "#RGB", "#RGBA", "#RRGGBB", "#RRGGBBAA" or a basic colour name
+  // ("red", "cyan", "navy"...). False, leaving `color` unchanged, otherwise.
+  static bool TryParseHtmlString(std::string_view text, eng::Color& color);
+
+  // The colour of a title that needs `minOnlineGames` online battles: the first
+  // range [min, max) of `titleColors` (a sequence of ((min, max), colour text)
+  // in table order) that holds it, if its colour parses.
+  template <class TitleColors>
+  static std::optional<eng::Color> TitleColorFor(const TitleColors& titleColors, int minOnlineGames) {
+    for (const auto& [range, colourText] : titleColors) {
+      if (minOnlineGames < range.first || minOnlineGames >= range.second) continue;
+      eng::Color c;
+      if (TryParseHtmlString(colourText, c)) return c;
+      return std::nullopt;
+    }
+    return std::nullopt;
+  }
+  // Gives the title text colour from the online cosmetics catalog's titleColors
+  // and the title's minOnlineGames; no range or a bad colour leaves it as it was.
+  template <class Assets, class SubnameData>
+  static void AssignColorToTitle(const Assets& onlineAssets, eng::Color& textColor, const SubnameData& subnameData) {
+    if (auto c = TitleColorFor(onlineAssets.titleColors, subnameData.minOnlineGames)) textColor = *c;
+  }
+
+  // Among the parent and all its descendants that are UI elements, active or
+  // not, the one named `goName`. Null (logged) when none; the first (logged)
+  // when several share the name.
+  static eng::GameObject* GetGameObjectByRTNameFromParent(eng::GameObject* parent, std::string_view goName);
+  // The same over objects of any kind whose name starts with `goNameStartWith`.
+  static eng::GameObject* GetGameObjectByNameStartsWithFromParent(eng::GameObject* parent,
+                                                                  std::string_view goNameStartWith);
+  // Every direct child of `parent` inactive.
+  static void DeactiveChilds(eng::GameObject* parent);
+
+  // Tells UI elements from other objects for GetGameObjectByRTNameFromParent;
+  // when unset every object counts.
+  static inline std::function<bool(const eng::GameObject&)> isUIElement;
+};

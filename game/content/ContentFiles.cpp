@@ -1,0 +1,20 @@
+#include "content/ContentFiles.h"
+
+#include "content/CampaignFiles.h"
+
+namespace Content {
+
+const std::vector<FileEntry>& ContentFiles() {
+  static const std::vector<FileEntry> files = {
+      {"units.json", &LoadUnits, &CheckUnits},
+      {"cards.json", &LoadCards, &CheckCards},
+      {"fortresses.json", &LoadFortresses, &CheckFortresses},
+      {"levels.json", &LoadLevels, &CheckLevels},
+      {"survival.json", &LoadSurvival, &CheckSurvival},
+      {"online_assets.json", &LoadOnlineAssets, &CheckOnlineAssets},
+      // Further data files: {"levels.json", &LoadLevels, &CheckLevels}, ...
+  };
+  return files;
+}
+
+}  // namespace Content

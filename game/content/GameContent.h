@@ -1,0 +1,33 @@
+#pragma once
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Scriptables/Cards.h"
+#include "Scriptables/Fortresses.h"
+#include "Scriptables/Levels.h"
+#include "Scriptables/OnlineAssets.h"
+#include "Scriptables/SurvivalLevel.h"
+#include "Scriptables/Units.h"
+
+namespace Content {
+
+// Everything read from the assets folder. Each data file's loader fills its
+// own members; a file's catalog is usable only when Loaded(file) is true.
+struct GameContent {
+  Units units;
+  Cards cards;
+  Fortresses fortresses;
+  // The levels and survival waves point into the three catalogs above, so the
+  // content is moved, never copied (Levels cannot be copied).
+  Levels levels;
+  std::vector<SurvivalLevel> survivalLevels;
+  OnlineAssets onlineAssets;
+  // Catalogs of further data files are added here, one member per catalog.
+
+  // Files that were read, parsed and loaded without a problem.
+  std::set<std::string> loadedFiles;
+  bool Loaded(const std::string& file) const { return loadedFiles.count(file) != 0; }
+};
+
+}  // namespace Content

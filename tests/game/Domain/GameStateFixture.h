@@ -1,0 +1,60 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <eng/core.h>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Managers/EstadoJuego.h"
+#include "Utils/EventListenersChallenges.h"
+
+// Every test starts from an empty world with a game state whose save folder is
+// a fresh temporary folder, no hooks and no recorded challenge events.
+class GameStateTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    eng::Engine::Reset();
+    previousSink_ = eng::Debug::SetSink([this](eng::LogLevel level, std::string_view msg) {
+      if (level == eng::LogLevel::Error) errors.emplace_back(msg);
+    });
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dataDir = std::filesystem::path(::testing::TempDir()) / "vellmora-records" /
+              (std::string(info->test_suite_name()) + "." + info->name());
+    std::filesystem::remove_all(dataDir);
+    std::filesystem::create_directories(dataDir);
+    EstadoJuego::persistentDataPath = dataDir.string();
+    EstadoJuego::onSave = nullptr;
+    EstadoJuego::onLoad = nullptr;
+    EstadoJuego::onQuitNotifications = nullptr;
+    EstadoJuego::languageOverride = "en";
+    Equipment::onReportTotalScore = nullptr;
+    Challenges::recordedEvents.clear();
+    EventListenersChallenges::calls.clear();
+  }
+  void TearDown() override {
+    eng::Engine::Reset();
+    EstadoJuego::estadoJuego.reset();
+    EstadoJuego::persistentDataPath.clear();
+    EstadoJuego::languageOverride.clear();
+    eng::Debug::SetSink(previousSink_);
+    std::filesystem::remove_all(dataDir);
+  }
+
+  // A game state on an object of its own, as the first scene makes it.
+  EstadoJuego* MakeState(const std::string& objectName = "EstadoJuego") {
+    auto* go = eng::GameObject::Create(objectName);
+    return go->AddComponent<EstadoJuego>();
+  }
+  // Sets the game clock's first reading (the clock reading itself is elsewhere).
+  static void SetClock(EstadoJuego& state, DateTime now) {
+    state.serverTime = now;
+    state.realtimeSinceGetDate = int(std::nearbyint(eng::Time::realtimeSinceStartupAsDouble()));
+  }
+
+  std::filesystem::path dataDir;
+  std::vector<std::string> errors;
+
+ private:
+  eng::Debug::Sink previousSink_;
+};
