@@ -1,0 +1,614 @@
+#include "nrbf/reader.h"
+
+#include <cstring>
+#include <exception>
+#include <new>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "wire.h"
+
+namespace nrbf {
+namespace {
+
+using wire::BinaryArrayType;
+using wire::RecordType;
+
+struct ParseError {
+  std::size_t offset;
+  std::string reason;
+};
+
+std::string RecordName(std::uint8_t rt) {
+  switch (static_cast<RecordType>(rt)) {
+    case RecordType::SerializedStreamHeader: return "SerializationHeaderRecord";
+    case RecordType::ClassWithId: return "ClassWithId";
+    case RecordType::SystemClassWithMembers: return "SystemClassWithMembers";
+    case RecordType::ClassWithMembers: return "ClassWithMembers";
+    case RecordType::SystemClassWithMembersAndTypes: return "SystemClassWithMembersAndTypes";
+    case RecordType::ClassWithMembersAndTypes: return "ClassWithMembersAndTypes";
+    case RecordType::BinaryObjectString: return "BinaryObjectString";
+    case RecordType::BinaryArray: return "BinaryArray";
+    case RecordType::MemberPrimitiveTyped: return "MemberPrimitiveTyped";
+    case RecordType::MemberReference: return "MemberReference";
+    case RecordType::ObjectNull: return "ObjectNull";
+    case RecordType::MessageEnd: return "MessageEnd";
+    case RecordType::BinaryLibrary: return "BinaryLibrary";
+    case RecordType::ObjectNullMultiple256: return "ObjectNullMultiple256";
+    case RecordType::ObjectNullMultiple: return "ObjectNullMultiple";
+    case RecordType::ArraySinglePrimitive: return "ArraySinglePrimitive";
+    case RecordType::ArraySingleObject: return "ArraySingleObject";
+    case RecordType::ArraySingleString: return "ArraySingleString";
+    case RecordType::MethodCall: return "MethodCall";
+    case RecordType::MethodReturn: return "MethodReturn";
+  }
+  return "unknown record type " + std::to_string(rt);
+}
+
+bool IsObjectRecord(std::uint8_t rt) {
+  switch (static_cast<RecordType>(rt)) {
+    case RecordType::ClassWithId:
+    case RecordType::SystemClassWithMembers:
+    case RecordType::ClassWithMembers:
+    case RecordType::SystemClassWithMembersAndTypes:
+    case RecordType::ClassWithMembersAndTypes:
+    case RecordType::BinaryObjectString:
+    case RecordType::BinaryArray:
+    case RecordType::ArraySinglePrimitive:
+    case RecordType::ArraySingleObject:
+    case RecordType::ArraySingleString:
+      return true;
+    default:
+      return false;
+  }
+}
+
+class Reader {
+ public:
+  Reader(std::span<const std::uint8_t> bytes, const ReadOptions& options)
+      : p_(bytes.data()), size_(bytes.size()), opt_(options) {}
+
+  Graph Run(ReadStats* stats) {
+    ReadHeader();
+    for (;;) {
+      const std::size_t off = pos_;
+      const std::uint8_t rt = U8("the next record (no MessageEnd)");
+      if (rt == static_cast<std::uint8_t>(RecordType::MessageEnd)) break;
+      if (rt == static_cast<std::uint8_t>(RecordType::BinaryLibrary)) {
+        ReadLibrary(off);
+      } else if (IsObjectRecord(rt)) {
+        ReadObject(rt, off, 0);
+      } else {
+        Unexpected(rt, off, "at the top level");
+      }
+    }
+    if (stats) stats->bytesConsumed = pos_;
+    if (!opt_.allowTrailingBytes && pos_ != size_) {
+      Fail(pos_, std::to_string(size_ - pos_) + " bytes follow MessageEnd");
+    }
+    ResolveReferences();
+    auto root = ids_.find(rootId_);
+    if (root == ids_.end()) Fail(1, "the root object id " + std::to_string(rootId_) + " is never defined");
+    g_.root = Ref{root->second};
+    CheckStringSlots();
+    return std::move(g_);
+  }
+
+ private:
+  struct Fixup {
+    std::uint32_t owner;
+    std::uint32_t slot;
+    std::int32_t id;
+    std::size_t offset;
+  };
+
+  [[noreturn]] void Fail(std::size_t offset, std::string reason) { throw ParseError{offset, std::move(reason)}; }
+
+  std::size_t Remaining() const { return size_ - pos_; }
+
+  void Need(std::size_t n, const char* what) {
+    if (n > Remaining()) Fail(size_, std::string("truncated inside ") + what);
+  }
+
+  std::uint8_t U8(const char* what) {
+    Need(1, what);
+    return p_[pos_++];
+  }
+
+  std::uint64_t Le(std::size_t n, const char* what) {
+    Need(n, what);
+    std::uint64_t v = 0;
+    for (std::size_t i = 0; i < n; ++i) v |= std::uint64_t{p_[pos_ + i]} << (8 * i);
+    pos_ += n;
+    return v;
+  }
+
+  std::int32_t I32(const char* what) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(Le(4, what))); }
+
+  // A count or length that must not be negative.
+  std::size_t Count(const char* what) {
+    const std::size_t off = pos_;
+    const std::int32_t v = I32(what);
+    if (v < 0) Fail(off, std::string("negative ") + what + " (" + std::to_string(v) + ")");
+    return static_cast<std::size_t>(v);
+  }
+
+  // LengthPrefixedString: a 7-bit encoded byte count (1..5 bytes, at most 2^31-1), then UTF-8.
+  std::string Text(const char* what) {
+    const std::size_t off = pos_;
+    std::uint32_t len = 0;
+    for (int i = 0;; ++i) {
+      const std::uint8_t b = U8(what);
+      if (i == 4) {
+        if (b > 0x07) Fail(off, std::string("length of ") + what + " is negative or longer than 5 bytes");
+        len |= std::uint32_t{b} << 28;
+        break;
+      }
+      len |= std::uint32_t{b & 0x7Fu} << (7 * i);
+      if (!(b & 0x80)) break;
+    }
+    if (len > Remaining()) {
+      Fail(off, std::string("length of ") + what + " (" + std::to_string(len) + ") exceeds the " +
+                    std::to_string(Remaining()) + " bytes left");
+    }
+    std::string s(reinterpret_cast<const char*>(p_ + pos_), len);
+    if (!wire::ValidUtf8(s)) Fail(pos_, std::string(what) + " is not valid UTF-8");
+    pos_ += len;
+    return s;
+  }
+
+  PrimitiveType PrimitiveCode(const char* what) {
+    const std::size_t off = pos_;
+    const auto t = static_cast<PrimitiveType>(U8(what));
+    if (!IsValuePrimitive(t)) {
+      Fail(off, std::string("invalid primitive type ") + std::to_string(static_cast<int>(t)) + " in " + what);
+    }
+    return t;
+  }
+
+  // One Char: a single UTF-8 sequence for a code point of the Basic Multilingual Plane.
+  char16_t ReadChar() {
+    const std::size_t off = pos_;
+    const std::uint8_t lead = U8("a Char");
+    const std::size_t len = wire::Utf8SequenceLength(lead);
+    if (len == 0 || len == 4) Fail(off, "a Char is not a single UTF-16 code unit in UTF-8");
+    Need(len - 1, "a Char");
+    char32_t cp = 0;
+    if (!wire::DecodeUtf8(p_ + off, len, cp)) Fail(off, "a Char is not valid UTF-8");
+    pos_ = off + len;
+    return static_cast<char16_t>(cp);
+  }
+
+  Primitive ReadPrimitive(PrimitiveType t) {
+    switch (t) {
+      case PrimitiveType::Char:
+        return Primitive::FromChar(ReadChar());
+      case PrimitiveType::Decimal: {
+        const std::size_t off = pos_;
+        std::string text = Text("a Decimal");
+        if (!wire::ValidDecimalText(text)) Fail(off, "invalid Decimal text \"" + text + "\"");
+        return Primitive::FromDecimal(std::move(text));
+      }
+      case PrimitiveType::Boolean:
+        return Primitive::FromBool(U8("a Boolean") != 0);
+      default: {
+        const std::size_t n = wire::FixedSize(t);
+        return Primitive::FromBits(t, Le(n, "a primitive value"));
+      }
+    }
+  }
+
+  void ReadHeader() {
+    const std::uint8_t rt = U8("the SerializationHeaderRecord");
+    if (rt != static_cast<std::uint8_t>(RecordType::SerializedStreamHeader)) {
+      Fail(0, "not an MS-NRBF stream: it starts with " + RecordName(rt) + ", not SerializationHeaderRecord");
+    }
+    rootId_ = I32("the SerializationHeaderRecord");
+    I32("the SerializationHeaderRecord");  // header id: not used
+    const std::size_t vOff = pos_;
+    const std::int32_t major = I32("the SerializationHeaderRecord");
+    const std::int32_t minor = I32("the SerializationHeaderRecord");
+    if (major != wire::kMajorVersion || minor != wire::kMinorVersion) {
+      Fail(vOff, "unsupported format version " + std::to_string(major) + "." + std::to_string(minor));
+    }
+  }
+
+  void ReadLibrary(std::size_t off) {
+    const std::int32_t id = I32("a BinaryLibrary");
+    std::string name = Text("a library name");
+    if (!libraries_.emplace(id, std::move(name)).second) {
+      Fail(off, "library id " + std::to_string(id) + " defined twice");
+    }
+  }
+
+  const std::string& Library(std::size_t off, std::int32_t id, const std::string& user) {
+    auto it = libraries_.find(id);
+    if (it == libraries_.end()) {
+      Fail(off, user + " refers to library id " + std::to_string(id) + ", which is not defined before it");
+    }
+    return it->second;
+  }
+
+  std::uint32_t Define(std::int32_t id, std::size_t off, Object object) {
+    if (id == 0) Fail(off, "object id 0 is not allowed");
+    if (ids_.count(id)) Fail(off, "object id " + std::to_string(id) + " defined twice");
+    const Ref r = g_.Add(std::move(object));
+    ids_.emplace(id, r.index);
+    offsets_.push_back(off);
+    return r.index;
+  }
+
+  MemberType ReadTypeInfo(BinaryType kind) {
+    MemberType t;
+    t.kind = kind;
+    switch (kind) {
+      case BinaryType::Primitive:
+      case BinaryType::PrimitiveArray:
+        t.primitive = PrimitiveCode("member type information");
+        break;
+      case BinaryType::SystemClass:
+        t.className = Text("a class name");
+        break;
+      case BinaryType::Class: {
+        t.className = Text("a class name");
+        const std::size_t off = pos_;
+        t.library = Library(off, I32("a ClassTypeInfo"), "the type of class " + t.className);
+        break;
+      }
+      case BinaryType::String:
+      case BinaryType::Object:
+      case BinaryType::ObjectArray:
+      case BinaryType::StringArray:
+        break;
+    }
+    return t;
+  }
+
+  BinaryType BinaryTypeCode(const char* what) {
+    const std::size_t off = pos_;
+    const std::uint8_t b = U8(what);
+    if (b > static_cast<std::uint8_t>(BinaryType::PrimitiveArray)) {
+      Fail(off, "invalid binary type " + std::to_string(b) + " in " + what);
+    }
+    return static_cast<BinaryType>(b);
+  }
+
+  // ClassInfo: object id, class name, member count and names.
+  std::int32_t ReadClassInfo(ClassLayout& layout) {
+    const std::int32_t id = I32("a ClassInfo");
+    layout.name = Text("a class name");
+    const std::size_t countOff = pos_;
+    const std::size_t count = Count("member count");
+    if (count > Remaining()) {
+      Fail(countOff, "member count " + std::to_string(count) + " exceeds the " + std::to_string(Remaining()) +
+                         " bytes left");
+    }
+    layout.memberNames.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) layout.memberNames.push_back(Text("a member name"));
+    return id;
+  }
+
+  void ReadMemberTypes(ClassLayout& layout) {
+    const std::size_t count = layout.memberNames.size();
+    Need(count, "a MemberTypeInfo");
+    std::vector<BinaryType> kinds;
+    kinds.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) kinds.push_back(BinaryTypeCode("a MemberTypeInfo"));
+    layout.memberTypes.reserve(count);
+    for (BinaryType k : kinds) layout.memberTypes.push_back(ReadTypeInfo(k));
+    layout.hasMemberTypes = true;
+  }
+
+  std::uint32_t ReadObject(std::uint8_t rt, std::size_t off, std::uint32_t depth) {
+    if (depth > opt_.maxDepth) {
+      Fail(off, "records nested deeper than " + std::to_string(opt_.maxDepth) + " levels");
+    }
+    switch (static_cast<RecordType>(rt)) {
+      case RecordType::BinaryObjectString: {
+        const std::int32_t id = I32("a BinaryObjectString");
+        std::string text = Text("a string");
+        return Define(id, off, StringObject{std::move(text)});
+      }
+      case RecordType::ClassWithId: {
+        const std::int32_t id = I32("a ClassWithId");
+        const std::size_t metaOff = pos_;
+        const std::int32_t metaId = I32("a ClassWithId");
+        auto meta = metadata_.find(metaId);
+        if (meta == metadata_.end()) {
+          Fail(metaOff, "ClassWithId refers to metadata id " + std::to_string(metaId) + ", which is not defined");
+        }
+        ClassObject c;
+        c.layout = std::get<ClassObject>(g_.at(Ref{meta->second})).layout;
+        return ReadClassBody(id, off, std::move(c), depth, false);
+      }
+      case RecordType::SystemClassWithMembers:
+      case RecordType::ClassWithMembers:
+      case RecordType::SystemClassWithMembersAndTypes:
+      case RecordType::ClassWithMembersAndTypes: {
+        const auto kind = static_cast<RecordType>(rt);
+        const bool typed = kind == RecordType::SystemClassWithMembersAndTypes ||
+                           kind == RecordType::ClassWithMembersAndTypes;
+        const bool system = kind == RecordType::SystemClassWithMembers ||
+                            kind == RecordType::SystemClassWithMembersAndTypes;
+        ClassObject c;
+        const std::int32_t id = ReadClassInfo(c.layout);
+        c.layout.hasMemberTypes = typed;
+        if (typed) ReadMemberTypes(c.layout);
+        if (!system) {
+          const std::size_t libOff = pos_;
+          c.layout.library = Library(libOff, I32("a class record"), "class " + c.layout.name);
+        }
+        return ReadClassBody(id, off, std::move(c), depth, true);
+      }
+      case RecordType::ArraySinglePrimitive: {
+        const std::int32_t id = I32("an ArraySinglePrimitive");
+        const std::size_t lenOff = pos_;
+        const std::size_t length = Count("array length");
+        const PrimitiveType t = PrimitiveCode("an ArraySinglePrimitive");
+        return ReadPrimitiveArray(id, off, lenOff, length, t);
+      }
+      case RecordType::ArraySingleObject:
+      case RecordType::ArraySingleString: {
+        const bool strings = static_cast<RecordType>(rt) == RecordType::ArraySingleString;
+        const std::int32_t id = I32("an array record");
+        const std::size_t length = Count("array length");
+        MemberType element = strings ? MemberType::OfString() : MemberType::OfObject();
+        return ReadRecordArray(id, off, length, std::move(element), depth);
+      }
+      case RecordType::BinaryArray: {
+        const std::int32_t id = I32("a BinaryArray");
+        const std::size_t kindOff = pos_;
+        const std::uint8_t kindByte = U8("a BinaryArray");
+        if (kindByte > static_cast<std::uint8_t>(BinaryArrayType::RectangularOffset)) {
+          Fail(kindOff, "invalid BinaryArray kind " + std::to_string(kindByte));
+        }
+        const auto kind = static_cast<BinaryArrayType>(kindByte);
+        const std::size_t rankOff = pos_;
+        const std::int32_t rank = I32("a BinaryArray");
+        if (rank != 1) Fail(rankOff, "unsupported array rank " + std::to_string(rank) + " (only 1 is read)");
+        if (kind == BinaryArrayType::Rectangular || kind == BinaryArrayType::RectangularOffset) {
+          Fail(kindOff, "rectangular arrays are not supported");
+        }
+        const std::size_t lenOff = pos_;
+        const std::size_t length = Count("array length");
+        if (kind == BinaryArrayType::SingleOffset || kind == BinaryArrayType::JaggedOffset) {
+          const std::size_t lbOff = pos_;
+          const std::int32_t lower = I32("a BinaryArray");
+          if (lower != 0) Fail(lbOff, "arrays with lower bound " + std::to_string(lower) + " are not supported");
+        }
+        const BinaryType bt = BinaryTypeCode("a BinaryArray");
+        MemberType element = ReadTypeInfo(bt);
+        if (bt == BinaryType::Primitive) return ReadPrimitiveArray(id, off, lenOff, length, element.primitive);
+        return ReadRecordArray(id, off, length, std::move(element), depth);
+      }
+      default:
+        break;
+    }
+    Unexpected(rt, off, "here");
+  }
+
+  [[noreturn]] void Unexpected(std::uint8_t rt, std::size_t off, const char* where) {
+    const std::string name = RecordName(rt);
+    if (rt > static_cast<std::uint8_t>(RecordType::MethodReturn) ||
+        (rt > static_cast<std::uint8_t>(RecordType::ArraySingleString) &&
+         rt < static_cast<std::uint8_t>(RecordType::MethodCall))) {
+      Fail(off, name);
+    }
+    if (rt == static_cast<std::uint8_t>(RecordType::MethodCall) ||
+        rt == static_cast<std::uint8_t>(RecordType::MethodReturn)) {
+      Fail(off, name + " records are not supported");
+    }
+    Fail(off, "unexpected " + name + " record " + where);
+  }
+
+  std::uint32_t ReadClassBody(std::int32_t id, std::size_t off, ClassObject c, std::uint32_t depth,
+                              bool definesMetadata) {
+    c.valueType = id < 0 && id != rootId_;
+    const std::size_t count = c.layout.memberNames.size();
+    c.values.reserve(std::min(count, Remaining()));
+    const std::uint32_t index = Define(id, off, std::move(c));
+    if (definesMetadata) metadata_.emplace(id, index);
+    // The deque keeps this reference valid while nested records add objects.
+    ClassObject& obj = std::get<ClassObject>(g_.at(Ref{index}));
+    const bool typed = obj.layout.hasMemberTypes;
+    while (obj.values.size() < count) {
+      const std::size_t slot = obj.values.size();
+      if (typed && obj.layout.memberTypes[slot].kind == BinaryType::Primitive) {
+        obj.values.push_back(ReadPrimitive(obj.layout.memberTypes[slot].primitive));
+        continue;
+      }
+      const std::size_t recOff = pos_;
+      const std::size_t filled = ReadValueRecord(index, slot, count - slot, obj.values, depth);
+      if (typed && filled > 1) {
+        for (std::size_t i = slot; i < slot + filled; ++i) {
+          if (obj.layout.memberTypes[i].kind == BinaryType::Primitive) {
+            Fail(recOff, "a null run covers primitive member '" + obj.layout.memberNames[i] + "' of class " +
+                             obj.layout.name);
+          }
+        }
+      }
+    }
+    return index;
+  }
+
+  std::uint32_t ReadPrimitiveArray(std::int32_t id, std::size_t off, std::size_t lenOff, std::size_t length,
+                                   PrimitiveType t) {
+    const std::size_t fixed = wire::FixedSize(t);
+    const std::size_t minSize = fixed ? fixed : 1;
+    if (length > Remaining() / minSize) {
+      Fail(lenOff, "array of " + std::to_string(length) + " " + std::string(PrimitiveTypeName(t)) +
+                       " values exceeds the " + std::to_string(Remaining()) + " bytes left");
+    }
+    ArrayObject a;
+    a.element = MemberType::OfPrimitive(t);
+    a.elements.reserve(length);
+    if (t == PrimitiveType::Char) {
+      ReadCharArray(length, a.elements);
+    } else if (t == PrimitiveType::Boolean) {
+      for (std::size_t i = 0; i < length; ++i) a.elements.emplace_back(Primitive::FromBool(p_[pos_ + i] != 0));
+      pos_ += length;
+    } else if (fixed) {
+      for (std::size_t i = 0; i < length; ++i) a.elements.emplace_back(Primitive::FromBits(t, Le(fixed, "")));
+    } else {
+      for (std::size_t i = 0; i < length; ++i) a.elements.emplace_back(ReadPrimitive(t));
+    }
+    return Define(id, off, std::move(a));
+  }
+
+  // Char arrays are one UTF-8 run; a 4-byte sequence stands for a surrogate pair (two elements).
+  void ReadCharArray(std::size_t length, std::vector<Value>& out) {
+    while (out.size() < length) {
+      const std::size_t off = pos_;
+      const std::uint8_t lead = U8("a Char array");
+      const std::size_t len = wire::Utf8SequenceLength(lead);
+      if (len == 0) Fail(off, "a Char array is not valid UTF-8");
+      Need(len - 1, "a Char array");
+      char32_t cp = 0;
+      if (!wire::DecodeUtf8(p_ + off, len, cp)) Fail(off, "a Char array is not valid UTF-8");
+      pos_ = off + len;
+      if (cp < 0x10000) {
+        out.emplace_back(Primitive::FromChar(static_cast<char16_t>(cp)));
+      } else {
+        if (length - out.size() < 2) Fail(off, "a Char array ends inside a surrogate pair");
+        cp -= 0x10000;
+        out.emplace_back(Primitive::FromChar(static_cast<char16_t>(0xD800 + (cp >> 10))));
+        out.emplace_back(Primitive::FromChar(static_cast<char16_t>(0xDC00 + (cp & 0x3FF))));
+      }
+    }
+  }
+
+  std::uint32_t ReadRecordArray(std::int32_t id, std::size_t off, std::size_t length, MemberType element,
+                                std::uint32_t depth) {
+    ArrayObject a;
+    a.element = std::move(element);
+    a.elements.reserve(std::min(length, Remaining()));
+    const std::uint32_t index = Define(id, off, std::move(a));
+    ArrayObject& arr = std::get<ArrayObject>(g_.at(Ref{index}));
+    while (arr.elements.size() < length) {
+      const std::size_t slot = arr.elements.size();
+      ReadValueRecord(index, slot, length - slot, arr.elements, depth);
+    }
+    return index;
+  }
+
+  // Reads the record(s) standing for the value in `slot` of object `owner` and appends it to
+  // `dest`; returns how many slots were filled (more than one for a null run).
+  std::size_t ReadValueRecord(std::uint32_t owner, std::size_t slot, std::size_t slotsLeft, std::vector<Value>& dest,
+                              std::uint32_t depth) {
+    for (;;) {
+      const std::size_t off = pos_;
+      const std::uint8_t rt = U8("a member or element value");
+      switch (static_cast<RecordType>(rt)) {
+        case RecordType::BinaryLibrary:
+          ReadLibrary(off);
+          continue;
+        case RecordType::ObjectNull:
+          dest.emplace_back();
+          return 1;
+        case RecordType::ObjectNullMultiple256:
+        case RecordType::ObjectNullMultiple: {
+          const bool small = static_cast<RecordType>(rt) == RecordType::ObjectNullMultiple256;
+          const std::int64_t n = small ? std::int64_t{U8("an ObjectNullMultiple256")} : I32("an ObjectNullMultiple");
+          if (n <= 0) Fail(off, "a null run of " + std::to_string(n) + " (must be positive)");
+          const auto count = static_cast<std::size_t>(n);
+          if (count > slotsLeft) {
+            Fail(off, "a null run of " + std::to_string(count) + " overruns the " + std::to_string(slotsLeft) +
+                          " slots left");
+          }
+          nullSlots_ += count;
+          if (nullSlots_ > opt_.maxNullSlots) {
+            Fail(off, "null runs expand past the limit of " + std::to_string(opt_.maxNullSlots) + " slots");
+          }
+          dest.resize(dest.size() + count);
+          return count;
+        }
+        case RecordType::MemberReference: {
+          const std::int32_t id = I32("a MemberReference");
+          auto it = ids_.find(id);
+          if (it != ids_.end()) {
+            dest.emplace_back(Ref{it->second});
+          } else {
+            dest.emplace_back();
+            fixups_.push_back(Fixup{owner, static_cast<std::uint32_t>(slot), id, off});
+          }
+          return 1;
+        }
+        case RecordType::MemberPrimitiveTyped: {
+          const PrimitiveType t = PrimitiveCode("a MemberPrimitiveTyped");
+          dest.emplace_back(ReadPrimitive(t));
+          return 1;
+        }
+        default:
+          if (!IsObjectRecord(rt)) Unexpected(rt, off, "where a value was expected");
+          dest.emplace_back(Ref{ReadObject(rt, off, depth + 1)});
+          return 1;
+      }
+    }
+  }
+
+  void ResolveReferences() {
+    for (const Fixup& f : fixups_) {
+      auto it = ids_.find(f.id);
+      if (it == ids_.end()) {
+        Fail(f.offset, "reference to object id " + std::to_string(f.id) + ", which is never defined");
+      }
+      Object& owner = g_.at(Ref{f.owner});
+      std::vector<Value>& slots = std::holds_alternative<ClassObject>(owner) ? std::get<ClassObject>(owner).values
+                                                                              : std::get<ArrayObject>(owner).elements;
+      slots[f.slot] = Value(Ref{it->second});
+    }
+  }
+
+  // A member or element declared String holds null or a string object.
+  void CheckStringSlots() {
+    auto isString = [&](const Value& v) { return v.IsNull() || g_.StringOf(v) != nullptr; };
+    for (std::uint32_t i = 0; i < g_.size(); ++i) {
+      const Object& o = g_.at(Ref{i});
+      if (const auto* c = std::get_if<ClassObject>(&o)) {
+        if (!c->layout.hasMemberTypes) continue;
+        for (std::size_t m = 0; m < c->values.size(); ++m) {
+          if (c->layout.memberTypes[m].kind == BinaryType::String && !isString(c->values[m])) {
+            Fail(offsets_[i], "member '" + c->layout.memberNames[m] + "' of class " + c->layout.name +
+                                  " is declared String but holds another kind of value");
+          }
+        }
+      } else if (const auto* a = std::get_if<ArrayObject>(&o)) {
+        if (a->element.kind != BinaryType::String) continue;
+        for (const Value& v : a->elements) {
+          if (!isString(v)) Fail(offsets_[i], "a string array holds something other than a string");
+        }
+      }
+    }
+  }
+
+  const std::uint8_t* p_;
+  std::size_t size_;
+  std::size_t pos_ = 0;
+  ReadOptions opt_;
+  Graph g_;
+  std::int32_t rootId_ = 0;
+  std::unordered_map<std::int32_t, std::uint32_t> ids_;       // object id -> graph index
+  std::unordered_map<std::int32_t, std::uint32_t> metadata_;  // metadata id -> graph index of its class
+  std::unordered_map<std::int32_t, std::string> libraries_;
+  std::vector<std::size_t> offsets_;  // record offset per graph index
+  std::vector<Fixup> fixups_;
+  std::uint64_t nullSlots_ = 0;
+};
+
+}  // namespace
+
+Result<Graph> Read(std::span<const std::uint8_t> bytes, const ReadOptions& options, ReadStats* stats) noexcept {
+  try {
+    Reader reader(bytes, options);
+    return reader.Run(stats);
+  } catch (const ParseError& e) {
+    return Error{e.offset, e.reason};
+  } catch (const std::bad_alloc&) {
+    return Error{0, "out of memory"};
+  } catch (const std::exception& e) {
+    return Error{0, e.what()};
+  }
+}
+
+}  // namespace nrbf
