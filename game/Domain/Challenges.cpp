@@ -1,8 +1,15 @@
 #include "Domain/Challenges.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <random>
 #include <utility>
 
+#include <eng/random.h>
+
+#include "Domain/CoinMath.h"
 #include "Managers/EstadoJuego.h"
+#include "Scriptables/Levels.h"
 
 Challenge::Challenge(ChallengeTypes type, int targetAmount_, std::string descriptionEn, std::string descriptionEs,
                      bool daily, bool firstTime, int minWorld)
@@ -166,16 +173,122 @@ Challenges::Challenges(std::string idDays_, std::string idSeason_)
     challenges.emplace_back(e.type, e.target, e.en, e.es, e.daily, e.firstTime, e.minWorld);
 }
 
+float Challenge::GetProgress() const {
+  if (targetAmount < 1) return 1.0f;
+  return std::min(float(CurrentAmount) / float(targetAmount), 1.0f);
+}
+
+std::string Challenges::DayId(const DateTime& date) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%02d%02d%04d", date.Day(), date.Month(), date.Year());
+  return text;
+}
+
+void Challenges::CheckActualChallenges() {
+  EstadoJuego* state = EstadoJuego::estadoJuego.get();
+  if (!state || !state->serverTime) return;  // never rolled over without a clock reading
+  const std::string dayId = DayId(*state->serverTime);
+  if (dayId != idDays) {
+    state->numDailyUsesEndTrainingNow = 0;
+    state->numDailyGamesOracles = 0;
+    state->numDailyGamesSurvival = 0;
+    ResetDailyChallenges(dayId);
+  }
+  const std::string seasonId = state->NumSeason();
+  if (seasonId != idSeason) ResetWeeklyChallenges(seasonId);
+}
+
+void Challenges::ResetDailyChallenges(const std::string& newIdDays) {
+  const bool firstDraw = idDays.empty();
+  idDays = newIdDays;
+  ResetChallenges(true, firstDraw);
+}
+
+void Challenges::ResetWeeklyChallenges(const std::string& newIdSeason) {
+  const bool firstDraw = idSeason.empty();
+  idSeason = newIdSeason;
+  ResetChallenges(false, firstDraw);
+}
+
+void Challenges::ResetChallenges(bool daily, bool firstDraw) {
+  const int world = Levels::GetProgressWorld(true);
+  std::vector<std::size_t> candidates;
+  for (std::size_t i = 0; i < challenges.size(); ++i) {
+    const Challenge& c = challenges[i];
+    if (c.Daily != daily) continue;
+    if (firstDraw ? c.FirstTime : c.MinWorld <= world) candidates.push_back(i);
+  }
+
+  // A new generator per draw: each candidate gets a random 31-bit key and the
+  // lowest keys win (a stable sort keeps book order between equal keys).
+  std::uint32_t seed = 0;
+  if (drawSeed) {
+    seed = drawSeed();
+  } else {
+    std::random_device device;
+    seed = device();
+  }
+  eng::RandomStream generator(seed);
+  std::vector<std::pair<std::uint32_t, std::size_t>> keyed;
+  keyed.reserve(candidates.size());
+  for (std::size_t index : candidates) keyed.emplace_back(generator.NextU32() >> 1, index);
+  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+
+  for (Challenge& c : challenges) {
+    if (c.Daily != daily) continue;
+    c.CurrentAmount = 0;
+    c.Obtained = false;
+    c.Active = false;
+  }
+  const std::size_t count = std::size_t(daily ? NUM_ACTIVE_DAILY : NUM_ACTIVE_WEEKLY);
+  for (std::size_t k = 0; k < keyed.size() && k < count; ++k) challenges[keyed[k].second].Active = true;
+}
+
+std::vector<Challenge> Challenges::GetAllActiveChallenges() const {
+  std::vector<Challenge> out;
+  for (const Challenge& c : challenges)
+    if (c.Active) out.push_back(c);
+  return out;
+}
+
+std::vector<Challenge> Challenges::GetDailyActiveChallenges() const {
+  std::vector<Challenge> out;
+  for (const Challenge& c : challenges)
+    if (c.Active && c.Daily) out.push_back(c);
+  return out;
+}
+
+std::vector<Challenge> Challenges::GetWeeklyActiveChallenges() const {
+  std::vector<Challenge> out;
+  for (const Challenge& c : challenges)
+    if (c.Active && !c.Daily) out.push_back(c);
+  return out;
+}
+
 Challenge* Challenges::GetChallengeByType(ChallengeTypes challengeType) {
   for (Challenge& c : challenges)
     if (c.ChallengeType == challengeType) return &c;
   return nullptr;
 }
 
+const Challenge* Challenges::GetChallengeByType(ChallengeTypes challengeType) const {
+  for (const Challenge& c : challenges)
+    if (c.ChallengeType == challengeType) return &c;
+  return nullptr;
+}
+
+bool Challenges::ActiveAdviceIco() const {
+  for (const Challenge& c : challenges)
+    if (c.Active && c.IsAchieved() && !c.Obtained) return true;
+  return false;
+}
+
 void Challenges::EventListener(ChallengeTypes eventType, int amount) {
   const EstadoJuego* state = EstadoJuego::estadoJuego.get();
   const bool clockKnown = state && state->serverTime.has_value();
   Challenge* challenge = clockKnown ? GetChallengeByType(eventType) : nullptr;
-  if (challenge) challenge->CurrentAmount += amount;
+  if (challenge) CoinMath::AddTo(challenge->CurrentAmount, amount);
+  if (recordedEvents.size() >= MAX_RECORDED_EVENTS)
+    recordedEvents.erase(recordedEvents.begin(), recordedEvents.begin() + std::ptrdiff_t(MAX_RECORDED_EVENTS / 2));
   recordedEvents.push_back({eventType, amount, challenge != nullptr});
 }

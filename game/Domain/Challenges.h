@@ -1,6 +1,11 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "Domain/DateTime.h"
 
 // The kinds of challenge events, one per challenge of the book.
 enum class ChallengeTypes : int {
@@ -146,10 +151,15 @@ struct Challenge {
   Challenge() = default;
   Challenge(ChallengeTypes type, int targetAmount, std::string descriptionEn, std::string descriptionEs, bool daily,
             bool firstTime, int minWorld);
+
+  // CurrentAmount / targetAmount in single precision, at most 1 (1 for a target below 1).
+  float GetProgress() const;
+  // The progress is 1.
+  bool IsAchieved() const { return GetProgress() == 1.0f; }
 };
 
-// One call of Challenges::EventListener, kept in order (counted tells whether
-// it changed any progress).
+// One call of Challenges::EventListener (counted tells whether it changed any
+// progress). The most recent calls are kept for inspection.
 struct ChallengeEvent {
   ChallengeTypes eventType;
   int amount;
@@ -158,8 +168,13 @@ struct ChallengeEvent {
 };
 
 // The challenge book: the ids of the last daily and weekly draws and the 122
-// challenges in book order. The draws come with the progression of challenges.
+// challenges in book order. 8 daily and 8 weekly challenges are active at a
+// time; the daily set is drawn again on every new UTC day, the weekly set on
+// every new season, at the game clock's first reading of a run.
 struct Challenges {
+  static constexpr int NUM_ACTIVE_DAILY = 8;
+  static constexpr int NUM_ACTIVE_WEEKLY = 8;
+
   std::string idDays;    // "ddMMyyyy" of the last daily draw
   std::string idSeason;  // season number text of the last weekly draw
   std::vector<Challenge> challenges;
@@ -169,13 +184,46 @@ struct Challenges {
   // The full book of 122 challenges, none active, with the two ids.
   Challenges(std::string idDays, std::string idSeason);
 
+  // Rolls the book over to the day and season of the game clock's first
+  // reading: a new day id ("ddMMyyyy") zeroes the game state's three daily
+  // counters and draws the daily set; then a new season id draws the weekly
+  // set. Nothing while the clock is unset.
+  void CheckActualChallenges();
+  // Draw a new active set of that kind and store the id. A book never drawn
+  // (empty id) draws its first-time set; later draws take the challenges of
+  // the kind whose MinWorld is at most the world reached (laps included).
+  // Every challenge of the kind is reset (progress 0, not obtained, inactive)
+  // before the drawn ones become active; the other kind is left alone.
+  void ResetDailyChallenges(const std::string& newIdDays);
+  void ResetWeeklyChallenges(const std::string& newIdSeason);
+
+  // New lists of the active challenges, in book order.
+  std::vector<Challenge> GetAllActiveChallenges() const;
+  std::vector<Challenge> GetDailyActiveChallenges() const;
+  std::vector<Challenge> GetWeeklyActiveChallenges() const;
+
   // The first challenge of that kind, or null.
   Challenge* GetChallengeByType(ChallengeTypes challengeType);
+  const Challenge* GetChallengeByType(ChallengeTypes challengeType) const;
+
+  // Some active challenge is achieved and not yet obtained.
+  bool ActiveAdviceIco() const;
 
   // The single entry of challenge progress: adds `amount` to the challenge of
-  // that kind, active or not, while the game clock is known; nothing otherwise.
-  // Every call is also kept in recordedEvents.
+  // that kind, active or not, with no cap (saturating at the 32-bit range),
+  // while the game clock is known; nothing otherwise. Does not save.
   void EventListener(ChallengeTypes eventType, int amount);
 
+  // The "ddMMyyyy" day id of a date.
+  static std::string DayId(const DateTime& date);
+
+  // The seed of each draw's new generator; a fresh random seed unless a test sets it.
+  static inline std::function<std::uint32_t()> drawSeed;
+
+  // The most recent EventListener calls (at most MAX_RECORDED_EVENTS, oldest dropped first).
+  static constexpr std::size_t MAX_RECORDED_EVENTS = 4096;
   static inline std::vector<ChallengeEvent> recordedEvents;
+
+ private:
+  void ResetChallenges(bool daily, bool firstDraw);
 };

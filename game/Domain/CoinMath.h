@@ -10,9 +10,7 @@ struct CoinMath {
   static constexpr int MIN = std::numeric_limits<int>::min();
 
   // `value` brought into the 32-bit range.
-  static constexpr int Saturate(std::int64_t value) {
-    return value > MAX ? MAX : value < MIN ? MIN : int(value);
-  }
+  static constexpr int Saturate(std::int64_t value) { return value > MAX ? MAX : value < MIN ? MIN : int(value); }
   // `current` + `amount`, saturated.
   static constexpr int Add(int current, std::int64_t amount) {
     // |amount| beyond 2^62 cannot make a difference once saturated; keep the sum in range.

@@ -1,9 +1,11 @@
 #include "Managers/EstadoJuego.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 #include <eng/platform.h>
@@ -48,7 +50,10 @@ void EstadoJuego::RequestSave() {
 }
 
 void EstadoJuego::Cargar() {
-  if (onLoad && onLoad(*this)) return;
+  if (onLoad && onLoad(*this)) {
+    if (challenges.GetAllActiveChallenges().size() == 4) challenges = Challenges("", "");
+    return;
+  }
   SetFirstRunValues();
 }
 
@@ -109,10 +114,52 @@ void EstadoJuego::SetFirstRunValues() {
 
 // ---------------------------------------------------------------- game clock
 
+int EstadoJuego::RoundHalfToEven(double seconds) {
+  const double lower = std::floor(seconds);
+  const double rest = seconds - lower;
+  double rounded = lower;
+  if (rest > 0.5 || (rest == 0.5 && std::fmod(lower, 2.0) != 0.0)) rounded = lower + 1;
+  return int(std::clamp(rounded, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
+}
+
+eng::Routine EstadoJuego::GetServerTime(std::function<void(bool)> callback) {
+  if (!serverTime) {
+    serverTime = deviceUtcNow ? deviceUtcNow() : DateTime::UtcNow();
+    realtimeSinceGetDate = RoundHalfToEven(eng::Time::realtimeSinceStartupAsDouble());
+    battlePass.CheckActualBattlePass();
+    challenges.CheckActualChallenges();
+    dailyRewards.CheckConcurrentDays();
+    bank.CheckInitBank();
+    Guardar();
+  }
+  if (callback) callback(true);
+  co_await eng::NextFrame{};
+}
+
 std::optional<DateTime> EstadoJuego::GetCurrentTime() const {
   if (!serverTime) return std::nullopt;
-  const double now = std::nearbyint(eng::Time::realtimeSinceStartupAsDouble());  // ties to even
-  return serverTime->AddSeconds(now - realtimeSinceGetDate);
+  const int now = RoundHalfToEven(eng::Time::realtimeSinceStartupAsDouble());
+  return *serverTime + TimeSpan::FromSeconds(double(now) - double(realtimeSinceGetDate));
+}
+
+int EstadoJuego::SeasonNumber(DateTime start, DateTime t) {
+  const float days = float((t - start).TotalDays());
+  const float weeks = days / 7.0f;
+  return int(std::ceil(weeks)) + 0;  // + 0 turns a negative zero into 0
+}
+
+std::string EstadoJuego::NumSeason() const {
+  if (!serverTime) {
+    eng::Debug::LogError("EstadoJuego: the season was asked for before the game clock was read");
+    return "";
+  }
+  return std::to_string(SeasonNumber(SEASONS_START_DATE, *serverTime));
+}
+
+std::optional<DateTime> EstadoJuego::GetFirstDayOfNextSeason() const {
+  const std::optional<DateTime> now = GetCurrentTime();
+  if (!now) return std::nullopt;
+  return SEASONS_START_DATE + TimeSpan::FromDays(7.0 * SeasonNumber(SEASONS_START_DATE, *now));
 }
 
 // ---------------------------------------------------------------- language

@@ -126,7 +126,8 @@ class EstadoJuego : public eng::Component {
   // Asks for a save of the whole state: counts the request and calls onSave.
   void Guardar();
   // Loads the save through onLoad; without one, or when it finds no save, builds
-  // the first-run state.
+  // the first-run state. A loaded challenge book with exactly 4 active
+  // challenges (the shape of older saves) is replaced by a new book.
   void Cargar();
   // Deletes the save file, if there is one, and loads again (now the first-run
   // state). Without a file nothing changes.
@@ -143,10 +144,34 @@ class EstadoJuego : public eng::Component {
   static void RequestSave();
 
   // ---- game clock ----
+  // The clock is fixed once per run from the device's UTC time, at its first
+  // reading, and then advances with the engine's real-time counter, so moving
+  // the device clock during a run does not move it.
+  //
+  // A routine the caller starts. On its first step, when the clock is unset:
+  // serverTime = the device's UTC time now, realtimeSinceGetDate = the real-time
+  // counter to the nearest second (ties to even), then the progression rolls
+  // over in this order: battle pass, challenges, seven-day rewards, bank, and
+  // the state is saved once. In every case callback(true) follows (the clock is
+  // always available); the routine then waits one frame and ends.
+  eng::Routine GetServerTime(std::function<void(bool)> callback);
   // None until the clock's first reading; then that reading plus the whole
-  // seconds of real time since. (The clock reading itself, the seasons and the
-  // day roll-over are kept with the game clock.)
+  // seconds of real time since (the counter rounded half to even).
   std::optional<DateTime> GetCurrentTime() const;
+  // The season of the clock's first reading as decimal text: the days since
+  // SEASONS_START_DATE / 7 (single precision) rounded up, so the start instant is
+  // "0" and each Monday 00:00 UTC still belongs to the season ending there.
+  // "" (logged) while the clock is unset.
+  std::string NumSeason() const;
+  // The start of the next season by the running clock; none while the clock is unset.
+  std::optional<DateTime> GetFirstDayOfNextSeason() const;
+  // The season number of instant `t` counted from `start` (see NumSeason).
+  static int SeasonNumber(DateTime start, DateTime t);
+  // Seconds rounded to the nearest whole number, halves to the even one.
+  static int RoundHalfToEven(double seconds);
+
+  // The device's UTC clock, read once per run by GetServerTime; tests put a fixed clock here.
+  static inline std::function<DateTime()> deviceUtcNow = [] { return DateTime::UtcNow(); };
 
   // ---- language ----
   // languageDetected from the system locale (or languageOverride).

@@ -64,6 +64,7 @@ std::vector<std::string> EventListenersChallenges::Operations() {
 }
 
 void EventListenersChallenges::Forward(const char* operation, int amount) {
+  if (calls.size() >= MAX_CALLS) calls.erase(calls.begin(), calls.begin() + std::ptrdiff_t(MAX_CALLS / 2));
   calls.push_back({operation, amount});
   EstadoJuego* state = EstadoJuego::estadoJuego.get();
   if (!state) return;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -6,9 +7,10 @@
 #include "Domain/Challenges.h"
 
 // Turns one game event into progress for every challenge tier that counts it:
-// each operation forwards its amount, in a fixed order, to
-// Challenges::EventListener of the game state's book. None saves; the caller does.
-// Every call is also kept in `calls`.
+// each operation forwards its amount, unchanged, in a fixed order, to
+// Challenges::EventListener of the game state's book (so nothing counts while
+// the game clock is unset). None saves; the caller does. The most recent calls
+// are kept in `calls` for inspection.
 class EventListenersChallenges {
  public:
   static void EL_CollectCoins(int amount);
@@ -51,6 +53,7 @@ class EventListenersChallenges {
     int amount;
     bool operator==(const Call&) const = default;
   };
+  static constexpr std::size_t MAX_CALLS = 4096;  // the oldest half is dropped beyond this
   static inline std::vector<Call> calls;
 
   // The challenge kinds an operation feeds, in order (empty for an unknown name).

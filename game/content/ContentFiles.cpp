@@ -12,6 +12,11 @@ const std::vector<FileEntry>& ContentFiles() {
       {"levels.json", &LoadLevels, &CheckLevels},
       {"survival.json", &LoadSurvival, &CheckSurvival},
       {"online_assets.json", &LoadOnlineAssets, &CheckOnlineAssets},
+      {BattlePassTrack::FILE_NAME,
+       [](const nlohmann::json& root, GameContent& out, Problems& problems) {
+         BattlePassTrack::Load(root, out.battlePassTrack, problems);
+       },
+       [](const GameContent& content, Problems& problems) { BattlePassTrack::Check(content.battlePassTrack, problems); }},
       // Further data files: {"levels.json", &LoadLevels, &CheckLevels}, ...
   };
   return files;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Domain/BattlePassTrack.h"
 #include "Scriptables/Cards.h"
 #include "Scriptables/Fortresses.h"
 #include "Scriptables/Levels.h"
@@ -23,6 +24,7 @@ struct GameContent {
   Levels levels;
   std::vector<SurvivalLevel> survivalLevels;
   OnlineAssets onlineAssets;
+  BattlePassTrack battlePassTrack;
   // Catalogs of further data files are added here, one member per catalog.
 
   // Files that were read, parsed and loaded without a problem.
