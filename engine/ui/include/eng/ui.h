@@ -1,0 +1,16 @@
+#pragma once
+// Everything of the UI in one include.
+#include "eng/ui/canvas.h"
+#include "eng/ui/draw_list.h"
+#include "eng/ui/events.h"
+#include "eng/ui/graphic.h"
+#include "eng/ui/input.h"
+#include "eng/ui/layout.h"
+#include "eng/ui/rect_transform.h"
+#include "eng/ui/rich_text.h"
+#include "eng/ui/screen.h"
+#include "eng/ui/text.h"
+#include "eng/ui/types.h"
+#include "eng/ui/ui_system.h"
+#include "eng/ui/ui_test.h"
+#include "eng/ui/widgets.h"
