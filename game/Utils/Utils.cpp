@@ -126,7 +126,7 @@ eng::GameObject* Utils::GetGameObjectByRTNameFromParent(eng::GameObject* parent,
   if (!parent) return nullptr;
   std::vector<eng::GameObject*> found;
   parent->Visit(true, [&](eng::GameObject* g) {
-    if (g->name == goName && (!isUIElement || isUIElement(*g))) found.push_back(g);
+    if (g->name == goName && g->GetComponent<eng::RectTransform>()) found.push_back(g);
     return true;
   });
   return SingleMatch(std::move(found), "UI element named", goName, parent);
@@ -143,4 +143,51 @@ void Utils::DeactiveChilds(eng::GameObject* parent) {
   if (!parent) return;
   const std::vector<eng::GameObject*> children = parent->children();  // a copy: callbacks may reparent
   for (eng::GameObject* child : children) child->SetActive(false);
+}
+
+namespace {
+
+// The label and the icon of a button: its first text, and the second image of
+// its hierarchy when there are at least two (the first is the button's own).
+struct ButtonParts {
+  eng::Text* label = nullptr;
+  eng::Image* icon = nullptr;
+};
+
+ButtonParts PartsOf(eng::Button* button) {
+  ButtonParts parts;
+  eng::GameObject* go = button->gameObject();
+  parts.label = go->GetComponentInChildren<eng::Text>();
+  const std::vector<eng::Image*> images = go->GetComponentsInChildren<eng::Image>();
+  if (images.size() >= 2) parts.icon = images[1];
+  return parts;
+}
+
+}  // namespace
+
+void Utils::DisableButton(eng::Button* button, bool max) {
+  if (!button) return;
+  button->interactable = false;
+  const ButtonParts parts = PartsOf(button);
+  if (parts.label) parts.label->color = eng::Color::FromBytes(200, 200, 200, 160);
+  if (parts.icon) parts.icon->color = eng::Color::FromBytes(200, 200, 200, 80);
+  if (max) {
+    if (parts.label) {
+      parts.label->text = "MAX";
+      parts.label->alignment = eng::TextAnchor::MiddleRight;
+    }
+    if (parts.icon) parts.icon->SetEnabled(false);
+  }
+}
+
+void Utils::EnableButton(eng::Button* button, bool max) {
+  if (!button) return;
+  button->interactable = true;
+  const ButtonParts parts = PartsOf(button);
+  if (parts.label) parts.label->color = eng::Color{1, 1, 1, 1};
+  if (parts.icon) parts.icon->color = eng::Color{1, 1, 1, 1};
+  if (max) {
+    if (parts.label) parts.label->alignment = eng::TextAnchor::MiddleCenter;
+    if (parts.icon) parts.icon->SetEnabled(true);
+  }
 }

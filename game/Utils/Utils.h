@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <span>
@@ -8,9 +7,10 @@
 #include <string_view>
 
 #include <eng/core.h>
+#include <eng/ui.h>
 
 // Shared helpers: chance tests and weighted picks, look-ups of child objects by
-// name, prices and the colouring of online titles.
+// name, the greyed-out look of buttons, prices and the colouring of online titles.
 class Utils {
  public:
   // A percent chance test: 0 is always false; otherwise r drawn from [0, 100]
@@ -51,24 +51,34 @@ class Utils {
     }
     return std::nullopt;
   }
-  // Gives the title text colour from the online cosmetics catalog's titleColors
+  // Colours the title's label from the online cosmetics catalog's titleColors
   // and the title's minOnlineGames; no range or a bad colour leaves it as it was.
+  template <class Assets, class SubnameData>
+  static void AssignColorToTitle(const Assets& onlineAssets, eng::Text& textComponent, const SubnameData& subnameData) {
+    AssignColorToTitle(onlineAssets, textComponent.color, subnameData);
+  }
+  // The same for a colour held elsewhere.
   template <class Assets, class SubnameData>
   static void AssignColorToTitle(const Assets& onlineAssets, eng::Color& textColor, const SubnameData& subnameData) {
     if (auto c = TitleColorFor(onlineAssets.titleColors, subnameData.minOnlineGames)) textColor = *c;
   }
 
-  // Among the parent and all its descendants that are UI elements, active or
-  // not, the one named `goName`. Null (logged) when none; the first (logged)
-  // when several share the name.
+  // The button stops reacting and looks greyed out: its first label takes
+  // (200, 200, 200, 160)/255 and the second image of its hierarchy (the icon)
+  // (200, 200, 200, 80)/255. With max, the label reads "MAX", aligned
+  // middle-right, and the icon is hidden.
+  static void DisableButton(eng::Button* button, bool max);
+  // The button reacts again; label and icon become opaque white. With max the
+  // label is centred again and the icon shown (its text stays as it is).
+  static void EnableButton(eng::Button* button, bool max);
+
+  // Among the parent and all its descendants that are UI elements (objects
+  // with a RectTransform), active or not, the one named `goName`. Null
+  // (logged) when none; the first (logged) when several share the name.
   static eng::GameObject* GetGameObjectByRTNameFromParent(eng::GameObject* parent, std::string_view goName);
   // The same over objects of any kind whose name starts with `goNameStartWith`.
   static eng::GameObject* GetGameObjectByNameStartsWithFromParent(eng::GameObject* parent,
                                                                   std::string_view goNameStartWith);
   // Every direct child of `parent` inactive.
   static void DeactiveChilds(eng::GameObject* parent);
-
-  // Tells UI elements from other objects for GetGameObjectByRTNameFromParent;
-  // when unset every object counts.
-  static inline std::function<bool(const eng::GameObject&)> isUIElement;
 };

@@ -1,5 +1,7 @@
 #include "scenes/Scenes.h"
 
+#include "scenes/WidgetGallery.h"
+
 #include <eng/core.h>
 
 namespace scenes {
@@ -8,6 +10,7 @@ void RegisterAll() {
   // The start-up scene. It stays empty until the game state and the loading
   // step arrive.
   eng::SceneManager::Register(kStartScene, [](eng::Scene&) {});
+  RegisterWidgetGallery();
 }
 
 }  // namespace scenes

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <eng/core.h>
+#include <eng/ui.h>
 #include <map>
 #include <string>
 #include <utility>
@@ -18,11 +19,9 @@ class UtilsTest : public ::testing::Test {
     previousSink_ = eng::Debug::SetSink([this](eng::LogLevel level, std::string_view msg) {
       if (level == eng::LogLevel::Error) errors.emplace_back(msg);
     });
-    Utils::isUIElement = nullptr;
   }
   void TearDown() override {
     eng::Engine::Reset();
-    Utils::isUIElement = nullptr;
     eng::Debug::SetSink(previousSink_);
   }
   std::vector<std::string> errors;
@@ -164,13 +163,13 @@ TEST_F(UtilsTest, TitleColourTakesTheFirstRangeInTableOrder) {
 TEST_F(UtilsTest, TitleColourFromTheCosmeticsCatalog) {
   const OnlineAssets assets;
   OnlineAssets::SubnameData title;
-  eng::Color text;
+  eng::Text* label = eng::CreateUiObject("Subname")->AddComponent<eng::Text>();
   title.minOnlineGames = 5;
-  Utils::AssignColorToTitle(assets, text, title);
-  EXPECT_EQ(text, eng::Color::FromBytes(0xD6, 0xA8, 0x78));
+  Utils::AssignColorToTitle(assets, *label, title);
+  EXPECT_EQ(label->color, eng::Color::FromBytes(0xD6, 0xA8, 0x78));
   title.minOnlineGames = 780;
-  Utils::AssignColorToTitle(assets, text, title);
-  EXPECT_EQ(text, eng::Color::FromBytes(0xFF, 0x5C, 0x5C));
+  Utils::AssignColorToTitle(assets, *label, title);
+  EXPECT_EQ(label->color, eng::Color::FromBytes(0xFF, 0x5C, 0x5C));
 }
 
 // --- look-ups of child objects ---
@@ -179,14 +178,14 @@ class UtilsHierarchyTest : public UtilsTest {
  protected:
   void SetUp() override {
     UtilsTest::SetUp();
-    root = eng::GameObject::Create("Panel");
-    auto* row = eng::GameObject::Create("Row", root);
-    button = eng::GameObject::Create("BuyButton", row);
-    label = eng::GameObject::Create("Label", button);
-    hidden = eng::GameObject::Create("Hidden", root);
-    hiddenChild = eng::GameObject::Create("Slot_3", hidden);
+    root = eng::CreateUiObject("Panel");
+    auto* row = eng::CreateUiObject("Row", root);
+    button = eng::CreateUiObject("BuyButton", row);
+    label = eng::CreateUiObject("Label", button);
+    hidden = eng::CreateUiObject("Hidden", root);
+    hiddenChild = eng::CreateUiObject("Slot_3", hidden);
     hidden->SetActive(false);
-    eng::GameObject::Create("Other", nullptr);
+    eng::CreateUiObject("Other", nullptr);
   }
   eng::GameObject *root, *button, *label, *hidden, *hiddenChild;
 };
@@ -204,13 +203,18 @@ TEST_F(UtilsHierarchyTest, ByNameFindsDescendantsActiveOrNot) {
 }
 
 TEST_F(UtilsHierarchyTest, ByNameSkipsObjectsThatAreNotUIElements) {
-  Utils::isUIElement = [&](const eng::GameObject& g) { return &g != label; };
-  EXPECT_EQ(Utils::GetGameObjectByRTNameFromParent(root, "Label"), nullptr);
-  EXPECT_EQ(Utils::GetGameObjectByRTNameFromParent(root, "BuyButton"), button);
+  // A plain object (no RectTransform) of the same name does not count.
+  eng::GameObject* plain = eng::GameObject::Create("Marker", button);
+  EXPECT_EQ(Utils::GetGameObjectByRTNameFromParent(root, "Marker"), nullptr);
+  eng::GameObject* ui = eng::CreateUiObject("Marker", hidden);
+  EXPECT_EQ(Utils::GetGameObjectByRTNameFromParent(root, "Marker"), ui);
+  EXPECT_NE(plain, ui);
+  // The prefix look-up takes objects of any kind.
+  EXPECT_EQ(Utils::GetGameObjectByNameStartsWithFromParent(button, "Mark"), plain);
 }
 
 TEST_F(UtilsHierarchyTest, ADuplicateNameGivesTheFirstAndIsLogged) {
-  auto* second = eng::GameObject::Create("Label", hidden);
+  auto* second = eng::CreateUiObject("Label", hidden);
   EXPECT_EQ(Utils::GetGameObjectByRTNameFromParent(root, "Label"), label);
   EXPECT_EQ(errors.size(), 1u);
   EXPECT_EQ(Utils::GetGameObjectByRTNameFromParent(hidden, "Label"), second);

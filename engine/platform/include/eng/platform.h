@@ -21,6 +21,13 @@ class Application {
 
   // Parses a locale string such as "es_ES.UTF-8" or "ca@valencia" into "es"/"ca".
   static std::string LanguageFromLocale(const std::string& locale);
+
+  // Frame pacing asked of the program's frame loop. targetFrameRate: frames
+  // per second the loop caps itself to (-1: the loop's own default cap; a
+  // very high value such as 9999: no cap, the game paces itself).
+  // vSyncCount: 0 = no vertical sync, 1 = wait for every display refresh.
+  static inline int targetFrameRate = -1;
+  static inline int vSyncCount = 1;
 };
 
 }  // namespace eng
