@@ -1,9 +1,15 @@
-// vellmora-sim: the headless simulator. For now it checks the data assets.
+// vellmora-sim: the headless simulator. It checks the data assets, or runs
+// campaign battles at a fixed frame time with the player's side played by a
+// simple policy and prints one JSON line per battle.
 //
 //   vellmora-sim --check-data [--assets DIR]
+//   vellmora-sim --level N [--lap L] [--seed S] [--army IDS] [--cards IDS]
+//                [--upgrades K] [--repeat K] [--assets DIR]
 //
-// Exit status: 0 when the data are clean, 1 when problems were found (or the
-// assets folder is missing), 2 for a wrong command line.
+// Exit status: 0 when the data are clean / the battles ran, 1 when problems
+// were found (or the assets folder is missing), 2 for a wrong command line.
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -12,12 +18,22 @@
 
 #include "content/ContentFiles.h"
 #include "content/ContentLoader.h"
+#include "content/Startup.h"
+#include "sim/BattleRunner.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: vellmora-sim --check-data [--assets DIR]\n"
+    "       vellmora-sim --level N [--lap L] [--seed S] [--army IDS] [--cards IDS] [--upgrades K] [--repeat K]\n"
     "  --check-data    load every data file and check it; prints each problem\n"
+    "  --level N       run campaign level N (1 = the first) headless and print one JSON line\n"
+    "  --lap L         completed campaign laps (default 0)\n"
+    "  --seed S        random seed (default 1); the same arguments give the same digest\n"
+    "  --army IDS      the player's unit ids, comma-separated (at most 4)\n"
+    "  --cards IDS     the player's spell card ids, comma-separated (at most 4)\n"
+    "  --upgrades K    level 0..6 of every attribute of the army, cards and fortress\n"
+    "  --repeat K      run seeds S..S+K-1 and print a summary line after them\n"
     "  --assets DIR    read the data from DIR instead of the installed or source data folder\n"
     "  --help          show this help\n";
 
@@ -47,14 +63,86 @@ int CheckData(const std::optional<std::filesystem::path>& assets) {
   return 0;
 }
 
+bool ParseInt(const std::string& text, long long min, long long max, long long& out) {
+  try {
+    std::size_t used = 0;
+    const long long v = std::stoll(text, &used);
+    if (used != text.size() || v < min || v > max) return false;
+    out = v;
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+int RunBattles(const std::optional<std::filesystem::path>& assets, const sim::BattleOptions& options, int repeat) {
+  std::string report;
+  if (!Content::LoadForGame(assets, report)) {
+    std::fprintf(stderr, "vellmora-sim: the game data cannot be used, %s", report.c_str());
+    return 1;
+  }
+  if (const std::string bad = sim::CheckOptions(options, *Content::Current()); !bad.empty()) return UsageError(bad);
+  int victories = 0;
+  double simulated = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (int k = 0; k < repeat; ++k) {
+    sim::BattleOptions run = options;
+    run.seed = options.seed + std::uint32_t(k);
+    const sim::BattleReport r = sim::RunBattle(run);
+    std::printf("%s\n", r.ToJson().c_str());
+    std::fflush(stdout);
+    if (r.result == "victory") ++victories;
+    simulated += r.seconds;
+  }
+  if (repeat > 1) {
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("{\"runs\":%d,\"victories\":%d,\"win_rate\":%.4f,\"sim_seconds_per_wall_second\":%.1f}\n", repeat,
+                victories, double(victories) / repeat, wall > 0 ? simulated / wall : 0.0);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   bool checkData = false;
   std::optional<std::filesystem::path> assets;
+  sim::BattleOptions battle;
+  bool battleMode = false;
+  long long repeat = 1;
+  auto value = [&](int& i, const char* name) -> std::optional<std::string> {
+    if (i + 1 >= argc) return std::nullopt;
+    (void)name;
+    return std::string(argv[++i]);
+  };
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (arg == "--check-data") {
+    long long n = 0;
+    if (arg == "--level" || arg == "--lap" || arg == "--seed" || arg == "--upgrades" || arg == "--repeat") {
+      const auto text = value(i, argv[i]);
+      if (!text) return UsageError(std::string(arg) + " needs a number");
+      const long long lo = arg == "--level" || arg == "--repeat" ? 1 : 0;
+      const long long hi = arg == "--seed" ? 4294967295LL : 1000000;
+      if (!ParseInt(*text, lo, hi, n)) return UsageError(std::string(arg) + ": not a valid number: " + *text);
+      if (arg == "--level") {
+        battle.level = int(n);
+        battleMode = true;
+      } else if (arg == "--lap") {
+        battle.lap = int(n);
+      } else if (arg == "--seed") {
+        battle.seed = std::uint32_t(n);
+      } else if (arg == "--upgrades") {
+        battle.upgrades = int(n);
+      } else {
+        repeat = n;
+      }
+    } else if (arg == "--army" || arg == "--cards") {
+      const auto text = value(i, argv[i]);
+      if (!text) return UsageError(std::string(arg) + " needs a list of ids");
+      auto ids = sim::ParseIdList(*text);
+      if (!ids) return UsageError(std::string(arg) + ": not a comma-separated list of ids: " + *text);
+      (arg == "--army" ? battle.army : battle.cards) = std::move(*ids);
+    } else if (arg == "--check-data") {
       checkData = true;
     } else if (arg == "--assets") {
       if (i + 1 >= argc) return UsageError("--assets needs a folder");
@@ -68,8 +156,10 @@ int main(int argc, char** argv) {
       return UsageError("unknown option: " + std::string(arg));
     }
   }
-  if (!checkData) return UsageError("nothing to do");
+  if (checkData && battleMode) return UsageError("--check-data and --level do not go together");
+  if (!checkData && !battleMode) return UsageError("nothing to do");
   try {
+    if (battleMode) return RunBattles(assets, battle, int(repeat));
     return CheckData(assets);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "vellmora-sim: %s\n", e.what());

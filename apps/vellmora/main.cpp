@@ -1,14 +1,22 @@
 // Vellmora: the game program.
+#include <SDL.h>
+
 #include <cstdio>
-#include <filesystem>
-#include <optional>
+#include <cstdlib>
+#include <eng/audio.h>
 #include <eng/core.h>
 #include <eng/platform.h>
+#include <eng/render.h>
+#include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "content/ContentLoader.h"
 #include "content/Startup.h"
 #include "options.h"
+#include "scenes/BattleScene.h"
 #include "scenes/Scenes.h"
 #include "window.h"
 
@@ -41,18 +49,59 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vellmora: the game data cannot be used, %s", report.c_str());
     return 1;
   }
+  // Art and sounds come from the same assets folder.
+  const Content::AssetsDir assetsDir = Content::FindAssetsDir(assets);
+  eng::ArtLibrary::Default().SetDataDirectory(assetsDir.path);
+  eng::AudioLibrary::Default().SetDataDirectory(assetsDir.path);
 
   const std::string first = opts->scene.empty() ? scenes::kStartScene : opts->scene;
   if (!eng::SceneManager::IsRegistered(first)) {
     std::fprintf(stderr, "vellmora: no scene is called '%s' (--list-scenes shows them)\n", first.c_str());
     return 2;
   }
-  eng::SceneManager::LoadScene(first);
+  if (opts->battle > 0) {
+    std::string battleError;
+    if (!scenes::OpenBattle(opts->battle, battleError)) {
+      std::fprintf(stderr, "vellmora: --battle %d: %s\n", opts->battle, battleError.c_str());
+      return 2;
+    }
+  } else {
+    eng::SceneManager::LoadScene(first);
+  }
 
   if (opts->headless) {
+    // No display and no sound card: frames are drawn, when asked, into a picture.
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    std::unique_ptr<eng::Renderer> renderer;
+    eng::OffscreenRenderBackend* frame = nullptr;
+    if (!opts->screenshot.empty()) {
+      // The whole logical screen (1920x1080), like a window at that size.
+      auto backend = std::make_unique<eng::OffscreenRenderBackend>(1920, 1080);
+      if (!backend->ok()) {
+        std::fprintf(stderr, "vellmora: cannot draw the screenshot: %s\n", backend->error().c_str());
+        return 1;
+      }
+      frame = backend.get();
+      renderer = std::make_unique<eng::Renderer>(std::move(backend));
+    }
     eng::Engine::RunFrames(opts->frames < 0 ? 1 : opts->frames);
+    int code = 0;
+    if (renderer) {
+      // Only the last frame is kept, so only the last frame is drawn (the
+      // software renderer is slow at 1920x1080).
+      renderer->DrawFrame();
+      SDL_Surface* picture = frame->CaptureFrame();
+      std::string error;
+      if (!eng::SaveSurfacePng(picture, opts->screenshot, error)) {
+        std::fprintf(stderr, "vellmora: cannot write the screenshot '%s': %s\n", opts->screenshot.c_str(),
+                     error.c_str());
+        code = 1;
+      }
+      if (picture) SDL_FreeSurface(picture);
+    }
     eng::Engine::Quit();
-    return 0;
+    return code;
   }
-  return RunWindowed(opts->frames);
+  return RunWindowed(opts->frames, opts->screenshot);
 }

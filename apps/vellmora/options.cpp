@@ -10,8 +10,10 @@ const char* Usage() {
          "                      (default $XDG_DATA_HOME/vellmora or ~/.local/share/vellmora)\n"
          "  --lang es|en        play in Spanish or English (default: the system language)\n"
          "  --scene NAME        start in another registered scene\n"
+         "  --battle N          open the campaign battle at level N (1 = the first)\n"
          "  --list-scenes       print the registered scene names and exit\n"
          "  --assets DIR        read the data assets from DIR\n"
+         "  --screenshot FILE   write the last frame drawn to FILE (PNG) before exiting\n"
          "  --help              show this help\n";
 }
 
@@ -42,6 +44,24 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         return std::nullopt;
       }
       o.frames = n;
+    } else if (a == "--battle") {
+      auto v = value("a level number");
+      if (!v) return std::nullopt;
+      int n = 0;
+      auto [p, ec] = std::from_chars(v->data(), v->data() + v->size(), n);
+      if (ec != std::errc() || p != v->data() + v->size() || n < 1) {
+        error = "--battle needs a level number from 1, not '" + *v + "'";
+        return std::nullopt;
+      }
+      o.battle = n;
+    } else if (a == "--screenshot") {
+      auto v = value("a PNG file name");
+      if (!v) return std::nullopt;
+      if (v->empty()) {
+        error = "--screenshot needs a file name";
+        return std::nullopt;
+      }
+      o.screenshot = *v;
     } else if (a == "--data-dir" || a == "--scene" || a == "--assets" || a == "--lang") {
       auto v = value(a == "--lang" ? "es or en" : a == "--scene" ? "a scene name" : "a folder");
       if (!v) return std::nullopt;
@@ -58,6 +78,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       error = "unknown option '" + a + "'";
       return std::nullopt;
     }
+  }
+  if (o.battle > 0 && !o.scene.empty()) {
+    error = "--battle and --scene do not go together";
+    return std::nullopt;
   }
   return o;
 }

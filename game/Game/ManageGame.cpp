@@ -1,0 +1,376 @@
+#include "Game/ManageGame.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include <eng/animation.h>
+#include <eng/ui.h>
+
+#include "Domain/Equipment.h"
+#include "Game/BattleState.h"
+#include "Game/DisplayFortress.h"
+#include "Game/DisplayUnit.h"
+#include "Game/ManageGameAI.h"
+#include "Game/ManageGameBackgrounds.h"
+#include "Game/ManageGameCards.h"
+#include "Game/ManageGameCardsDrop.h"
+#include "Game/ManageGameCoins.h"
+#include "Game/ManageGameFortress.h"
+#include "Game/ManageGameMana.h"
+#include "Game/ManageGameTimer.h"
+#include "Game/ManageGameUI.h"
+#include "Game/ManageGameUnits.h"
+#include "Game/ManageGameUsedCards.h"
+#include "Managers/EstadoJuego.h"
+#include "Managers/Messages.h"
+#include "Managers/NotificationCenter.h"
+#include "Scriptables/Level.h"
+#include "Scriptables/Levels.h"
+#include "Scriptables/OnlineAssets.h"
+#include "Utils/EventListenersChallenges.h"
+#include "Utils/Utils.h"
+
+
+namespace {
+
+bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+float SquaredDistance(eng::Vector3 a, eng::Vector3 b) {
+  const eng::Vector3 d = a - b;
+  return d.x * d.x + d.y * d.y + d.z * d.z;
+}
+
+}  // namespace
+
+void ManageGame::Awake() {
+  Instance = this;
+  RegisterMessage(Msg::GameOver, NotificationHandler([this](const Notification& n) { GameOver(n.DataOr(0)); }));
+  RegisterMessage(Msg::GameSuccess, [this] { GameSuccess(); });
+  // Built by the scene builder, every reference is set by now; a controller
+  // made piece by piece (tests) calls SetUp itself.
+  if (manageGameFortress && manageGameUnits && manageGameMana) SetUp();
+}
+
+void ManageGame::Start() {
+  NotificationCenter* bus = NotificationCenter::DefaultCenter();
+  bus->AddObserver(this, Msg::GameOver);
+  bus->AddObserver(this, Msg::GameSuccess);
+  // Without a level there is no battle to start.
+  if (!currentLevel) return;
+  if (manageGameTimer) manageGameTimer->StartTimer();
+  if (manageGameAI) manageGameAI->RunIA();
+}
+
+void ManageGame::OnDestroy() {
+  ClearAddressables();
+  if (NotificationCenter* bus = NotificationCenter::DefaultCenter(false)) {
+    bus->RemoveObserver(this, Msg::GameOver);
+    bus->RemoveObserver(this, Msg::GameSuccess);
+  }
+  if (Instance == this) Instance.reset();
+}
+
+void ManageGame::SetUp() {
+  if (setUpDone_) return;
+  setUpDone_ = true;
+  Instance = this;
+  EstadoJuego* state = EstadoJuego::estadoJuego.get();
+  if (!state) {
+    eng::Debug::LogError("ManageGame: no game state, the battle cannot be set up");
+    return;
+  }
+  // Every per-battle flag starts clean.
+  ManageGameUI::gameFinished = false;
+  UpdateProfile();
+
+  Equipment& equipment = state->equipment;
+  if (state->isFirstTime) {
+    currentLevel = tutorialLevel;
+    equipment.cards[0] = 11;
+    equipment.fortress = 12;
+  } else if (state->bonusLevel) {
+    const int world = Levels::GetProgressWorld(false);
+    currentLevel = (world >= 0 && world < int(bonusLevels.size())) ? bonusLevels[world] : nullptr;
+  } else if (state->levels) {
+    currentLevel = state->levels->GetCurrentGameLevel();
+  }
+  if (!currentLevel) {
+    eng::Debug::LogError("ManageGame: no level to fight");
+    return;
+  }
+  const Level* level = currentLevel;
+
+  if (manageGameFortress) {
+    manageGameFortress->equipment = &equipment;
+    manageGameFortress->currentLevel = level;
+  }
+  if (manageGameUnits) manageGameUnits->LoadDependencies(&equipment, level, manageGameFortress.get(), manageGameMana.get());
+  if (manageGameMana) manageGameMana->LoadDependencies(&equipment, level, manageGameUnits.get());
+  if (manageGameCards) manageGameCards->LoadDependencies(&equipment, level, manageGameFortress.get());
+  if (manageGameAI)
+    manageGameAI->LoadDependencies(&equipment, level, manageGameUnits.get(), manageGameMana.get(),
+                                   manageGameCards.get());
+  if (manageGameTimer)
+    manageGameTimer->SetRemainingTime(level->levelDuration + (state->levelsProgress.laps != 0 ? 30.f : 0.f));
+  if (manageGameBackgrounds) manageGameBackgrounds->LoadBackground(level);
+  manageGameUsedCards = std::make_shared<ManageGameUsedCards>(level);
+  if (manageGameFortress) {
+    manageGameFortress->LoadFortress_Player();
+    manageGameFortress->LoadFortress_Enemy();
+  }
+  if (manageGameUnits) manageGameUnits->LoadUnits();
+  if (manageGameMana) manageGameMana->LoadManaBall();
+  if (manageGameCards) manageGameCards->LoadCards();
+}
+
+void ManageGame::UpdateProfile() {
+  EstadoJuego* state = EstadoJuego::estadoJuego.get();
+  if (!state) return;
+  const Equipment& equipment = state->equipment;
+  if (playerName) playerName->text = equipment.playerName;
+  if (!onlineAssets) return;
+  if (const OnlineAssets::SubnameData* subname = onlineAssets->GetEquippedSubname(); subname && playerSubname) {
+    playerSubname->text = state->languageDetected == 1 ? subname->subnameEN : subname->subnameES;
+  }
+  if (const auto* avatar = onlineAssets->GetEquippedAvatar(); avatar && playerAvatarImage)
+    playerAvatarImage->sprite = avatar->avatar;
+  const int index = equipment.currentPlayerSubname;
+  if (playerSubname && index >= 0 && index < int(onlineAssets->subnames.size()))
+    Utils::AssignColorToTitle(*onlineAssets, playerSubname->color, onlineAssets->subnames[index]);
+}
+
+// ---------------------------------------------------------------------------
+// Registry and queries
+
+void ManageGame::AddObjectToScene(eng::GameObject* obj) {
+  if (obj) objectsOnScene.emplace_back(obj);
+}
+
+void ManageGame::RemoveObjectToScene(eng::GameObject* obj) {
+  for (auto it = objectsOnScene.begin(); it != objectsOnScene.end(); ++it) {
+    if (it->get() != obj) continue;
+    if (obj) {
+      if (const DisplayUnit* u = obj->GetComponent<DisplayUnit>()) ++(u->playerUnit ? tallyPlayer : tallyEnemy).unitsLost;
+    }
+    objectsOnScene.erase(it);
+    return;
+  }
+}
+
+eng::GameObject* ManageGame::GetTheNearestEnemy(eng::GameObject* source, bool sourceIsPlayer,
+                                                float maxAttackDistance) const {
+  if (!source) return nullptr;
+  const eng::Vector3 from = source->transform().position();
+  struct Candidate {
+    eng::GameObject* obj;
+    const DisplayUnit* unit;
+    float d2;
+  };
+  std::vector<Candidate> kept;
+  const bool sorcerer = StartsWith(source->name, "BillySorcerer");
+  const bool bombBarrel = StartsWith(source->name, "SkullBombBarrel");
+  for (const auto& ref : objectsOnScene) {
+    eng::GameObject* obj = ref.get();
+    if (!obj || obj == source) continue;
+    const DisplayUnit* unit = obj->GetComponent<DisplayUnit>();
+    const DisplayFortress* fortress = unit ? nullptr : obj->GetComponent<DisplayFortress>();
+    if (unit ? unit->playerUnit == sourceIsPlayer : (!fortress || fortress->playerFortress == sourceIsPlayer)) continue;
+    const eng::Vector3 at = obj->transform().position();
+    if (sourceIsPlayer ? !(at.x > from.x) : !(at.x < from.x)) continue;
+    const float d2 = SquaredDistance(at, from);
+    if (maxAttackDistance != -1) {
+      if (!(d2 < maxAttackDistance)) continue;
+      if (maxAttackDistance == 10 || sorcerer) {
+        if (unit && unit->unit.flyingUnit) continue;
+      } else if (bombBarrel) {
+        if (fortress && !(d2 < 13)) continue;
+        if (unit && !((unit->unit.flyingUnit && d2 < 1.2f) || (at.x - from.x < 0.4f))) continue;
+      }
+    }
+    kept.push_back({obj, unit, d2});
+  }
+  if (kept.empty()) return nullptr;
+  const auto best = std::min_element(kept.begin(), kept.end(),
+                                     [](const Candidate& a, const Candidate& b) { return a.d2 < b.d2; });
+  if (best->unit) {
+    if (eng::GameObject* point = best->unit->projectileArrivalPoint.get()) return point;
+  }
+  return best->obj;
+}
+
+std::vector<eng::GameObject*> ManageGame::GetUnitsInBattle(bool playerUnits) const {
+  std::vector<eng::GameObject*> out;
+  for (const auto& ref : objectsOnScene) {
+    eng::GameObject* obj = ref.get();
+    if (!obj) continue;
+    if (const DisplayUnit* u = obj->GetComponent<DisplayUnit>(); u && u->playerUnit == playerUnits) out.push_back(obj);
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------------------
+// Statistics
+
+void ManageGame::UnitKilledEvent(Unit::UnitType type) {
+  ++totalUnitsKilled;
+  switch (type) {
+    case Unit::UnitType::Infantry: ++infantryUnitsKilled; break;
+    case Unit::UnitType::Ranged: ++rangedUnitsKilled; break;
+    case Unit::UnitType::Epic: ++epicUnitsKilled; break;
+  }
+}
+
+void ManageGame::UnitInvokedEvent(Unit::UnitType type) {
+  ++totalUnitsInvoked;
+  switch (type) {
+    case Unit::UnitType::Infantry: ++infantryUnitsInvoked; break;
+    case Unit::UnitType::Ranged: ++rangedUnitsInvoked; break;
+    case Unit::UnitType::Epic: ++epicUnitsInvoked; break;
+  }
+}
+
+void ManageGame::UsedSpellEvent() { ++usedSpells; }
+void ManageGame::UsedManaEvent() { ++usedMana; }
+void ManageGame::UsedTimeElixirEvent() { ++usedTimeElixir; }
+void ManageGame::UsedHealthElixirEvent() { ++usedHealthElixir; }
+void ManageGame::CountSummon(bool isPlayer) { ++(isPlayer ? tallyPlayer : tallyEnemy).summons; }
+void ManageGame::CountCardPlayed(bool isPlayer) { ++(isPlayer ? tallyPlayer : tallyEnemy).cardsPlayed; }
+
+float ManageGame::GetRemainingTime() const { return manageGameTimer ? manageGameTimer->GetRemainingTime() : 0.f; }
+
+void ManageGame::NotifyChallenges(bool success) {
+  using EL = EventListenersChallenges;
+  EL::EL_InvokeUnits(totalUnitsInvoked);
+  EL::EL_InvokeInfantryUnits(infantryUnitsInvoked);
+  EL::EL_InvokeRangedUnits(rangedUnitsInvoked);
+  EL::EL_InvokeEpicUnits(epicUnitsInvoked);
+  EL::EL_KillUnits(totalUnitsKilled);
+  EL::EL_KillInfantryUnits(infantryUnitsKilled);
+  EL::EL_KillRangedUnits(rangedUnitsKilled);
+  EL::EL_KillEpicUnits(epicUnitsKilled);
+  EL::EL_CollectCoinsOnBattle(ManageGameCoins::Instance ? ManageGameCoins::Instance->totalCoinsPacksCollected : 0);
+  EL::EL_CollectCardsOnBattle(ManageGameCardsDrop::Instance ? ManageGameCardsDrop::Instance->totalCardsCollected : 0);
+  EL::EL_InvokeSpells(usedSpells);
+  EL::EL_UpgradeMana(usedMana);
+  EL::EL_UseTimeElixir(usedTimeElixir);
+  EL::EL_UseHealthElixir(usedHealthElixir);
+  if (!success) return;
+  EL::EL_WinBattles(1);
+  if (usedSpells == 0) EL::EL_WinBattlesWithouthSpells(1);
+  if (GetRemainingTime() < 30) EL::EL_WinBattlesOnTime(1);
+  // The player's fortress is the one above the player's summoning point.
+  eng::Transform* point = manageGameFortress ? manageGameFortress->summoningPointFortressPlayer : nullptr;
+  eng::Transform* above = point ? point->parent() : nullptr;
+  const DisplayFortress* fortress = above ? above->gameObject()->GetComponent<DisplayFortress>() : nullptr;
+  if (fortress && fortress->IsFullHealth()) EL::EL_WinBattlesWithouthDamage(1);
+}
+
+// ---------------------------------------------------------------------------
+// Forwards
+
+void ManageGame::InstantiateSorcererMinion(eng::Transform* sorcerer, bool isPlayer, int indexMinion,
+                                           int numInstaciados) {
+  if (manageGameUnits) manageGameUnits->InstantiateSorcererMinion(sorcerer, isPlayer, indexMinion, numInstaciados);
+}
+
+void ManageGame::DeactiveFireCatapult(bool isPlayer) {
+  if (manageGameCards) manageGameCards->EndCardFunctionality_FireCatapult(isPlayer);
+}
+
+void ManageGame::ReflexAttackedFortress() {
+  if (manageGameAI && manageGameAI->gameObject()->activeInHierarchy())
+    manageGameAI->StartCoroutine(manageGameAI->ReflexAttackedFortress());
+}
+
+// ---------------------------------------------------------------------------
+// End of the battle and revive
+
+void ManageGame::GameOver(int reason) {
+  if (battleResult == 0) {
+    battleResult = -1;
+    gameOverReason = reason;
+  }
+  if (manageGameTimer) manageGameTimer->StopTimer();
+  DeactiveObjectsOnScene(false);
+}
+
+void ManageGame::GameSuccess() {
+  if (battleResult == 0) battleResult = 1;
+  if (manageGameTimer) manageGameTimer->StopTimer();
+  DeactiveObjectsOnScene(true);
+}
+
+void ManageGame::DeactiveObjectsOnScene(bool playerWins) {
+  const std::vector<eng::Ref<eng::GameObject>> copy = objectsOnScene;
+  for (const auto& ref : copy) {
+    eng::GameObject* obj = ref.get();
+    if (!obj) continue;
+    if (eng::Animator* anim = obj->GetComponentInChildren<eng::Animator>(true); anim && anim->IsInState("Walk"))
+      anim->Play("Idle");
+    DisplayUnit* unit = obj->GetComponent<DisplayUnit>();
+    if (!unit) continue;
+    if (unit->playerUnit == playerWins)
+      unit->SetEnabled(false);
+    else
+      unit->DieByExternalCauses();
+  }
+}
+
+void ManageGame::Revive() {
+  const std::vector<eng::Ref<eng::GameObject>> copy = objectsOnScene;
+  for (const auto& ref : copy) {
+    eng::GameObject* obj = ref.get();
+    if (!obj || !obj->GetComponent<DisplayUnit>()) continue;
+    objectsOnScene.erase(std::find(objectsOnScene.begin(), objectsOnScene.end(), ref));
+    eng::Destroy(obj);
+  }
+  battleResult = 0;
+  gameOverReason = -1;
+  if (manageGameTimer) manageGameTimer->Revive();
+  if (manageGameFortress) manageGameFortress->Revive();
+  if (manageGameBackgrounds) manageGameBackgrounds->Revive();
+  if (manageGameAI) manageGameAI->RunIA();
+  BattleState::ResumeMusic();
+}
+
+// ---------------------------------------------------------------------------
+// Release when the scene is left
+
+void ManageGame::ClearAddressables() {
+  EstadoJuego* state = EstadoJuego::estadoJuego.get();
+  if (!state) return;
+  objectsOnScene.clear();
+  state->loadedFrozenSprites.clear();
+  DestroyAllUnits();
+  ReleaseUnitsPrefabsRefs();
+  ReleaseIcoPrefabsRefs();
+  ReleaseFrozenSpritesRefs();
+}
+
+void ManageGame::DestroyAllUnits() {
+  std::vector<eng::Ref<eng::GameObject>> unitObjects;
+  for (DisplayUnit* unit : eng::FindObjectsOfType<DisplayUnit>(true)) unitObjects.emplace_back(unit->gameObject());
+  // A unit may sit under another one: each goes once, through its handle.
+  for (const auto& ref : unitObjects)
+    if (eng::GameObject* obj = ref.get(); obj && !obj->isBeingDestroyed()) eng::DestroyImmediate(obj);
+}
+
+namespace {
+void ReleaseAll(std::vector<std::string>& refs) {
+  for (const std::string& key : refs)
+    if (ManageGame::onReleaseAsset) ManageGame::onReleaseAsset(key);
+  refs.clear();
+}
+}  // namespace
+
+void ManageGame::ReleaseUnitsPrefabsRefs() {
+  if (EstadoJuego* state = EstadoJuego::estadoJuego.get()) ReleaseAll(state->unitsPrefabsRef);
+}
+
+void ManageGame::ReleaseIcoPrefabsRefs() {
+  if (EstadoJuego* state = EstadoJuego::estadoJuego.get()) ReleaseAll(state->icoPrefabsRef);
+}
+
+void ManageGame::ReleaseFrozenSpritesRefs() {
+  if (EstadoJuego* state = EstadoJuego::estadoJuego.get()) ReleaseAll(state->frozenSpritesRef);
+}

@@ -1,0 +1,32 @@
+#include "Game/RainObject.h"
+
+#include <cmath>
+
+void RainObject::Start() {
+  rotationZ = isPlayer ? 40.f : -40.f;
+  transform().SetEulerZ(rotationZ);
+  if (!isPlayer) moveSpeedX = -moveSpeedX;
+  StartCoroutine(Timeout());
+}
+
+void RainObject::FixedUpdate() {
+  // (moveSpeedX, -moveSpeedY) along the drop's own turned axes, in world units.
+  const float rad = transform().eulerZ() * 3.14159265358979f / 180.f;
+  const float c = std::cos(rad), s = std::sin(rad);
+  const float lx = moveSpeedX, ly = -moveSpeedY;
+  eng::Vector3 pos = transform().position();
+  pos.x += lx * c - ly * s;
+  pos.y += lx * s + ly * c;
+  transform().SetPosition(pos);
+}
+
+void RainObject::SpawnHitParticle(eng::Vector3 position, eng::GameObject* parent) const {
+  if (hitParticle.empty() || !eng::Templates::Has(hitParticle)) return;
+  if (eng::GameObject* fx = eng::Instantiate(hitParticle, parent)) fx->transform().SetPosition(position);
+}
+
+eng::Routine RainObject::Timeout() {
+  co_await eng::WaitForSeconds{timeout};
+  SpawnHitParticle(transform().position(), gameObject()->parent());
+  eng::Destroy(gameObject());
+}

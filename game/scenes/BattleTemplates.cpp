@@ -1,0 +1,232 @@
+#include "scenes/BattleTemplates.h"
+
+#include <map>
+
+#include <eng/core.h>
+#include <eng/physics2d.h>
+#include <eng/render.h>
+#include <eng/ui.h>
+
+#include "Game/DisplayUnit.h"
+#include "Game/RainObject.h"
+#include "Game/RedirectorUnitAttack.h"
+#include "Managers/EstadoJuego.h"
+#include "Scriptables/Units.h"
+#include "content/Startup.h"
+
+namespace BattleTemplates {
+
+namespace {
+
+// Lengths of the shared states, in seconds.
+constexpr float kWalkLength = 0.8f;
+constexpr float kIdleLength = 1.f;
+constexpr float kHitLength = 0.6f;
+constexpr float kDeathLength = 0.5f;
+
+std::shared_ptr<const eng::AnimatorController> BuildController(const std::string& role) {
+  eng::AnimatorController::Builder b;
+  b.State("Walk", kWalkLength).Loop();
+  b.State("Idle", kIdleLength).Loop();
+  b.State("Hit", kHitLength).ExitTo("Walk");
+  if (role == "kamikaze") {
+    // Throws the barrel, then ends its own life.
+    b.Event(0.3f, "DoDamage").Event(0.35f, "KamikazeWarrior");
+  } else if (role == "sorcerer") {
+    // Calls a pair of minions and throws a bolt.
+    b.Event(0.25f, "InstantiateSorcererMinions", 1).Event(0.3f, "InstantiateSorcererMinions", 2).Event(0.4f, "DoDamage");
+  } else {
+    b.Event(0.4f, "DoDamage");
+  }
+  b.State("Death", kDeathLength);
+  b.Default("Walk");
+  return b.Build();
+}
+
+eng::GameObject* Child(eng::GameObject& parent, const std::string& name, eng::Vector3 localPosition) {
+  eng::GameObject* g = eng::GameObject::Create(name, &parent);
+  g->transform().localPosition = localPosition;
+  return g;
+}
+
+void AddStatusIcons(eng::GameObject& root) {
+  const char* names[] = {"BurningStatus", "FrozenStatus", "PoisonedStatus", "StunnedStatus"};
+  float x = -kUnitHeight * 0.3f;
+  for (const char* n : names) {
+    eng::GameObject* icon = Child(root, n, {x, kUnitHeight * 1.45f, 0});
+    icon->AddComponent<eng::SpriteRenderer>(std::string("fx/") + n);
+    icon->SetActive(false);
+    x += kUnitHeight * 0.2f;
+  }
+}
+
+// A shot's common parts: its Projectile settings, a trigger collider in shot
+// space and its look.
+Projectile* ShotBase(eng::GameObject& root, Projectile::AffectedType affected, Projectile::DamageType damageType,
+                     Projectile::SpeedType speed, Projectile::ArcType arc, float colliderRadius) {
+  auto* p = root.AddComponent<Projectile>();
+  p->affectedType = affected;
+  p->damageType = damageType;
+  p->speed = speed;
+  p->arcHeight = arc;
+  auto* c = root.AddComponent<eng::CircleCollider2D>();
+  c->isTrigger = true;
+  c->radius = colliderRadius;
+  // Only a straight shot damages on the way; an area shot opens its collider on arrival.
+  c->SetEnabled(affected == Projectile::AffectedType::ENEMIES_ON_THE_WAY);
+  root.AddComponent<eng::SpriteRenderer>(std::string("projectiles/") + root.name);
+  return p;
+}
+
+void BuildRainDrop(eng::GameObject& root, RainObject::RainObjectType type) {
+  auto* r = root.AddComponent<RainObject>();
+  r->type = type;
+  auto* c = root.AddComponent<eng::BoxCollider2D>();
+  c->isTrigger = true;
+  c->size = {0.15f, 0.5f};
+  root.AddComponent<eng::SpriteRenderer>(std::string("rain/") + root.name);
+}
+
+}  // namespace
+
+std::shared_ptr<const eng::AnimatorController> UnitController(const std::string& role) {
+  static std::map<std::string, std::shared_ptr<const eng::AnimatorController>> cache;
+  const std::string key = (role == "kamikaze" || role == "sorcerer") ? role : "default";
+  auto& slot = cache[key];
+  if (!slot) slot = BuildController(key);
+  return slot;
+}
+
+bool IsShooterRole(const std::string& role) {
+  return role == "ranged" || role == "shotgun" || role == "siege" || role == "sorcerer" || role == "kamikaze";
+}
+
+Projectile::AttackDistanceType RangeOf(const std::string& role) {
+  using D = Projectile::AttackDistanceType;
+  if (role == "shotgun") return D::SHORT;
+  if (role == "siege") return D::LONG;
+  if (role == "kamikaze") return D::SUICIDE;
+  return D::MIDDLE;
+}
+
+std::string ShotOf(const std::string& role) {
+  if (role == "shotgun") return kPellet;
+  if (role == "siege") return kSiegeStone;
+  if (role == "sorcerer") return kSorcererBolt;
+  if (role == "kamikaze") return kBarrel;
+  if (role == "ranged") return kArrow;
+  return {};
+}
+
+void BuildUnit(eng::GameObject& root, const Unit& unit) {
+  auto* du = root.AddComponent<DisplayUnit>();
+  du->unit = unit;
+  auto* col = root.AddComponent<eng::BoxCollider2D>();
+  col->isTrigger = true;
+  col->size = {kUnitHeight * 0.6f, kUnitHeight};
+  col->offset = {0, kUnitHeight / 2};
+
+  eng::GameObject* body = Child(root, "Body", {0, 0, 0});
+  eng::GameObject* animated = Child(*body, "Animator", {0, kUnitHeight / 2, 0});
+  auto* animator = animated->AddComponent<eng::Animator>();
+  animator->controller = UnitController(unit.role);
+  animated->AddComponent<eng::SpriteRenderer>(unit.unitPrefabRef);
+  animated->AddComponent<RedirectorUnitAttack>();
+  du->anim = animator;
+
+  // The bar's canvas is drawn in field pixels above the head.
+  eng::GameObject* canvasObject = Child(root, "Canvas", {0, kUnitHeight * 1.25f, 0});
+  canvasObject->transform().localScale = {kFieldScale, kFieldScale, 1};
+  auto* canvas = canvasObject->AddComponent<eng::Canvas>();
+  canvas->renderMode = eng::RenderMode::WorldSpace;
+  eng::RectTransform::Of(canvasObject)->SetSizeDelta({60, 12});
+  eng::GameObject* bar = eng::CreateUiObject("HealthBar", canvasObject);
+  eng::RectTransform::Of(bar)->SetSizeDelta({48, 6});
+  auto* image = bar->AddComponent<eng::Image>();
+  image->type = eng::Image::Type::Filled;
+  image->fillMethod = eng::Image::FillMethod::Horizontal;
+  image->color = {0.2f, 0.85f, 0.25f, 1};
+
+  AddStatusIcons(root);
+  du->projectileArrivalPoint = Child(root, "ArrivalPoint", {0, kUnitHeight / 2, 0});
+
+  if (IsShooterRole(unit.role)) {
+    const eng::Vector3 shotSpace{kFieldScale, kFieldScale, 1};
+    eng::GameObject* throwPoint = Child(root, "ThrowPoint", {kUnitHeight * 0.3f, kUnitHeight * 0.6f, 0});
+    throwPoint->transform().localScale = shotSpace;
+    eng::GameObject* throwPoint2 = Child(root, "ThrowPoint2", {kUnitHeight * 0.3f, kUnitHeight * 0.8f, 0});
+    throwPoint2->transform().localScale = shotSpace;
+    du->projectileThrowPoint = throwPoint;
+    du->projectileThrowPoint2 = throwPoint2;
+    du->projectilePrefab = ShotOf(unit.role);
+    // The range settings: a Projectile that never flies.
+    auto* range = root.AddComponent<Projectile>();
+    range->attackDistance = RangeOf(unit.role);
+    range->isShotgun = unit.role == "shotgun";
+    range->SetEnabled(false);
+    du->projectile = range;
+  }
+}
+
+void RegisterUnit(const Unit& unit) {
+  eng::Templates::Register(unit.unitPrefabRef, unit.name, [unit](eng::GameObject& root) { BuildUnit(root, unit); });
+}
+
+void RegisterUnits(const Units& units) {
+  for (const Unit& u : units.units) RegisterUnit(u);
+  if (units.unitMinionOne) RegisterUnit(*units.unitMinionOne);
+  if (units.unitMinionTwo) RegisterUnit(*units.unitMinionTwo);
+}
+
+void RegisterProjectiles() {
+  using A = Projectile::AffectedType;
+  using D = Projectile::DamageType;
+  using S = Projectile::SpeedType;
+  using R = Projectile::ArcType;
+  // Collider radii are in field pixels.
+  eng::Templates::Register(kArrow, "Arrow", [](eng::GameObject& root) {
+    ShotBase(root, A::TARGET, D::ALL, S::NORMAL, R::ARC, 6);
+  });
+  eng::Templates::Register(kPellet, "Pellet", [](eng::GameObject& root) {
+    ShotBase(root, A::TARGET, D::ALL, S::FAST, R::STRAIGHT, 4)->isShotgun = true;
+  });
+  eng::Templates::Register(kSiegeStone, "SiegeStone", [](eng::GameObject& root) {
+    ShotBase(root, A::TARGET, D::ALL, S::SLOW, R::VERY_ARC, 10);
+  });
+  eng::Templates::Register(kSorcererBolt, "SorcererBolt", [](eng::GameObject& root) {
+    ShotBase(root, A::TARGET, D::ALL, S::NORMAL, R::SLIGHTLY_ARC, 6);
+  });
+  eng::Templates::Register(kBarrel, "SkullBombBarrelBomb", [](eng::GameObject& root) {
+    ShotBase(root, A::TARGET, D::ALL, S::NORMAL, R::STRAIGHT, 15);
+    root.AddComponent<eng::Rigidbody2D>();  // falls under gravity
+  });
+  eng::Templates::Register(kCatapultFireball, "CatapultFireball", [](eng::GameObject& root) {
+    Projectile* p = ShotBase(root, A::OVERLAP, D::FIRE, S::SLOW, R::VERY_ARC, 90);
+    p->attackDistance = Projectile::AttackDistanceType::LONG;
+  });
+  eng::Templates::Register(kArrowRainDrop, "ArrowRain",
+                           [](eng::GameObject& root) { BuildRainDrop(root, RainObject::RainObjectType::BASIC); });
+  eng::Templates::Register(kFireStormDrop, "FireStorm",
+                           [](eng::GameObject& root) { BuildRainDrop(root, RainObject::RainObjectType::FIRE); });
+}
+
+void RegisterAll(const Units& units) {
+  RegisterProjectiles();
+  RegisterUnits(units);
+}
+
+}  // namespace BattleTemplates
+
+namespace scenes {
+
+void RegisterBattleTemplates() {
+  const Units* units = nullptr;
+  if (Content::GameContent* content = Content::Current())
+    units = &content->units;
+  else if (EstadoJuego::estadoJuego && EstadoJuego::estadoJuego->units)
+    units = EstadoJuego::estadoJuego->units;
+  BattleTemplates::RegisterProjectiles();
+  if (units) BattleTemplates::RegisterUnits(*units);
+}
+
+}  // namespace scenes

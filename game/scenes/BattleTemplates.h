@@ -1,0 +1,75 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include <eng/animation.h>
+
+#include "Game/Projectile.h"
+
+class Unit;
+class Units;
+
+// The battle's templates: one per unit (under the unit's `unitPrefabRef`, named
+// after the unit so the name rules of the battle hold), the shots of the ranged
+// units, the suicide unit's barrel, the catapult's fireball and the two rains.
+//
+// A unit template, as the battle expects it:
+//   <unit.name>            DisplayUnit, a trigger box collider (feet at the origin)
+//     "Body"
+//       "Animator"         eng::Animator ("Walk", "Hit", "Idle", "Death"), SpriteRenderer,
+//                          RedirectorUnitAttack (the attack events)
+//     "Canvas"             world-space canvas
+//       "HealthBar"        filled image
+//     "BurningStatus", "FrozenStatus", "PoisonedStatus", "StunnedStatus"   icons, hidden
+//     "ArrivalPoint"       where enemy shots aim (mid-body)
+//     "ThrowPoint", "ThrowPoint2"   shooters only: parents of shots, scaled to field pixels
+// Shooters (roles ranged, shotgun, siege, sorcerer, kamikaze) also carry a
+// switched-off Projectile with their range class and shotgun flag.
+namespace BattleTemplates {
+
+// World units per field pixel. Units are built in world units (one unit tall,
+// feet at the origin); their throw points are scaled to field pixels, the space
+// shots fly in (speeds in local units per 1/60 s).
+inline constexpr float kFieldScale = Projectile::kFieldPixel;
+
+// Height of a unit's body in world units (collider and arrival point follow it).
+inline constexpr float kUnitHeight = 1.f;
+
+// Template keys of the shared shots and drops.
+inline constexpr const char* kArrow = "projectiles/Arrow";
+inline constexpr const char* kPellet = "projectiles/Pellet";
+inline constexpr const char* kSiegeStone = "projectiles/SiegeStone";
+inline constexpr const char* kSorcererBolt = "projectiles/SorcererBolt";
+inline constexpr const char* kBarrel = "projectiles/SkullBombBarrel";
+inline constexpr const char* kCatapultFireball = "projectiles/CatapultFireball";
+inline constexpr const char* kArrowRainDrop = "rain/ArrowRain";
+inline constexpr const char* kFireStormDrop = "rain/FireStorm";
+
+// The animator states every unit shares; the "Hit" event times depend on the role.
+std::shared_ptr<const eng::AnimatorController> UnitController(const std::string& role);
+
+// Range class and shot of a role ("ranged", "shotgun", ...); melee roles have none.
+bool IsShooterRole(const std::string& role);
+Projectile::AttackDistanceType RangeOf(const std::string& role);
+std::string ShotOf(const std::string& role);
+
+// Builds a unit's template content on `root` (used by the registered builders
+// and by tests that want one unit without the registry).
+void BuildUnit(eng::GameObject& root, const Unit& unit);
+
+// Registers the template of one unit under its unitPrefabRef.
+void RegisterUnit(const Unit& unit);
+// Every unit of the catalog and the two minions.
+void RegisterUnits(const Units& units);
+// The shots, the barrel, the fireball and the rain drops.
+void RegisterProjectiles();
+// Both of the above.
+void RegisterAll(const Units& units);
+
+}  // namespace BattleTemplates
+
+namespace scenes {
+// Registers every battle template from the current content (Content::Current(),
+// else the game state's unit catalog). Safe to call again.
+void RegisterBattleTemplates();
+}  // namespace scenes

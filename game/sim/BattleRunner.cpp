@@ -1,0 +1,246 @@
+#include "sim/BattleRunner.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+
+#include <eng/core.h>
+
+#include "Game/DisplayFortress.h"
+#include "Game/DisplayUnit.h"
+#include "Game/ManageGame.h"
+#include "Game/ManageGameCards.h"
+#include "Game/ManageGameMana.h"
+#include "Game/ManageGameTimer.h"
+#include "Game/ManageGameUI.h"
+#include "Game/ManageGameUnits.h"
+#include "Managers/EstadoJuego.h"
+#include "Scriptables/Unit.h"
+#include "content/GameContent.h"
+#include "content/Startup.h"
+#include "scenes/BattleScene.h"
+
+namespace sim {
+
+namespace {
+
+// FNV-1a, 64 bits.
+class Digest {
+ public:
+  void Bytes(const void* data, std::size_t n) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < n; ++i) {
+      h_ ^= p[i];
+      h_ *= 1099511628211ull;
+    }
+  }
+  void Int(long long v) { Bytes(&v, sizeof v); }
+  void Float(float v) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    Bytes(&bits, sizeof bits);
+  }
+  void Text(const std::string& s) {
+    Int(static_cast<long long>(s.size()));
+    Bytes(s.data(), s.size());
+  }
+  std::string Hex() const {
+    char buf[17];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h_));
+    return buf;
+  }
+
+ private:
+  std::uint64_t h_ = 1469598103934665603ull;
+};
+
+std::string StateDigest(const ManageGame& game, long long frames, const std::string& result) {
+  Digest d;
+  d.Int(frames);
+  d.Text(result);
+  if (const ManageGameTimer* t = game.manageGameTimer.get()) d.Float(t->GetRemainingTime());
+  if (const ManageGameMana* m = game.manageGameMana.get()) {
+    for (int v : {m->manaBallCurrent, m->manaBallMax, m->manaBallCost, m->manaBallCurrentEnemy, m->manaBallMaxEnemy,
+                  m->manaBallCostEnemy})
+      d.Int(v);
+  }
+  for (int v : {game.totalUnitsKilled, game.totalUnitsInvoked, game.usedSpells, game.usedMana,
+                game.tallyPlayer.summons, game.tallyPlayer.unitsLost, game.tallyPlayer.cardsPlayed,
+                game.tallyEnemy.summons, game.tallyEnemy.unitsLost, game.tallyEnemy.cardsPlayed})
+    d.Int(v);
+  for (const auto& ref : game.objectsOnScene) {
+    const eng::GameObject* obj = ref.get();
+    if (!obj) continue;
+    d.Text(obj->name);
+    const eng::Vector3 p = obj->transform().position();
+    d.Float(p.x);
+    d.Float(p.y);
+    if (const DisplayUnit* u = obj->GetComponent<DisplayUnit>()) d.Float(u->runtimeHealth);
+    if (const DisplayFortress* f = obj->GetComponent<DisplayFortress>()) d.Float(f->runtimeHealth);
+  }
+  return d.Hex();
+}
+
+// The player's side: every ready army slot the mana pays for, then every ready card.
+void PlayerPolicy(ManageGame& game) {
+  if (ManageGameUI::gameFinished) return;
+  ManageGameUnits* units = game.manageGameUnits.get();
+  ManageGameMana* mana = game.manageGameMana.get();
+  if (units && mana) {
+    for (int slot = 0; slot < ManageGameUnits::NUM_SLOTS; ++slot) {
+      const Unit* unit = units->currentArmy[slot];
+      if (unit && units->IsPlayerSlotReady(slot) && mana->manaBallCurrent >= unit->manaCost)
+        units->InstantiateUnitButton_Player(slot);
+    }
+  }
+  if (ManageGameCards* cards = game.manageGameCards.get()) {
+    for (int slot = 0; slot < ManageGameCards::NUM_SLOTS; ++slot)
+      if (cards->IsCardReady_Player(slot)) cards->InstantiateCardButton_Player(slot);
+  }
+}
+
+void ApplyUpgrades(EstadoJuego& state, int k) {
+  for (int id : state.equipment.army) {
+    if (id < 0 || id >= int(state.unitAttributes.size())) continue;
+    UnitAttributes& a = state.unitAttributes[size_t(id)];
+    a.unlocked = true;
+    a.currentHealthLevel = a.currentAttackLevel = a.currentDefenseLevel = a.currentSpeedLevel = k;
+  }
+  for (int id : state.equipment.cards) {
+    if (id < 0 || id >= int(state.cardAttributes.size())) continue;
+    state.cardAttributes[size_t(id)].unlocked = true;
+    state.cardAttributes[size_t(id)].currentLevel = k;
+  }
+  const int f = state.equipment.fortress;
+  if (f >= 0 && f < int(state.fortressAttributes.size())) {
+    FortressAttributes& a = state.fortressAttributes[size_t(f)];
+    a.currentHealthLevel = a.currentDefenseLevel = a.currentManaLevel = k;
+  }
+}
+
+template <std::size_t N>
+void Equip(std::array<int, N>& slots, const std::vector<int>& ids) {
+  slots.fill(-1);
+  for (std::size_t i = 0; i < ids.size() && i < N; ++i) slots[i] = ids[i];
+}
+
+}  // namespace
+
+std::optional<std::vector<int>> ParseIdList(const std::string& text) {
+  std::vector<int> out;
+  if (text.empty()) return out;
+  std::stringstream in(text);
+  std::string item;
+  while (std::getline(in, item, ',')) {
+    if (item.empty()) return std::nullopt;
+    std::size_t used = 0;
+    try {
+      const int v = std::stoi(item, &used);
+      if (used != item.size()) return std::nullopt;
+      out.push_back(v);
+    } catch (const std::exception&) {
+      return std::nullopt;
+    }
+  }
+  if (!text.empty() && text.back() == ',') return std::nullopt;
+  return out;
+}
+
+std::string CheckOptions(const BattleOptions& o, const Content::GameContent& content) {
+  const int levels = int(content.levels.levels.size());
+  if (o.level < 1 || o.level > levels)
+    return "--level must be between 1 and " + std::to_string(levels) + " (got " + std::to_string(o.level) + ")";
+  if (o.lap < 0) return "--lap must be 0 or more";
+  if (o.upgrades < 0 || o.upgrades > Unit::MAX_LEVEL)
+    return "--upgrades must be between 0 and " + std::to_string(Unit::MAX_LEVEL);
+  if (o.army) {
+    if (o.army->size() > 4) return "--army takes at most 4 unit ids";
+    for (int id : *o.army)
+      if (id != -1 && !content.units.GetUnitById(id)) return "--army: no unit has id " + std::to_string(id);
+  }
+  if (o.cards) {
+    if (o.cards->size() > 4) return "--cards takes at most 4 card ids";
+    for (int id : *o.cards)
+      if (id != -1 && !content.cards.GetCardById(id)) return "--cards: no spell card has id " + std::to_string(id);
+  }
+  if (!(o.frameTime > 0)) return "the frame time must be positive";
+  return "";
+}
+
+BattleReport RunBattle(const BattleOptions& o) {
+  BattleReport report;
+  report.level = o.level;
+  report.lap = o.lap;
+  report.seed = o.seed;
+
+  eng::Engine::Reset();
+  eng::Time::SetTimeScale(1);
+  eng::Random::Game().InitState(o.seed);
+  eng::Random::Cosmetic().InitState(o.seed ^ 0x9E3779B9u);
+  ManageGameUI::gameFinished = false;
+
+  // A new player's state: nothing is read from or written to disk.
+  EstadoJuego::onLoad = nullptr;
+  EstadoJuego::onSave = nullptr;
+  EstadoJuego* state = eng::GameObject::Create("EstadoJuego")->AddComponent<EstadoJuego>();
+  Content::AttachTo(*state);
+  state->isFirstTime = false;
+  state->bonusLevel = false;
+  state->survivalMode = false;
+  state->levelsProgress.indexCurrentGameLevel = o.level - 1;
+  state->levelsProgress.indexLastLevel = std::max(state->levelsProgress.indexLastLevel, o.level - 1);
+  state->levelsProgress.laps = o.lap;
+  if (o.army) Equip(state->equipment.army, *o.army);
+  if (o.cards) Equip(state->equipment.cards, *o.cards);
+  ApplyUpgrades(*state, o.upgrades);
+
+  scenes::RegisterBattleScene();
+  eng::SceneManager::LoadScene(scenes::kBattleScene);
+  ManageGame* game = ManageGame::Instance.get();
+  if (!game) {
+    report.result = "timeout";
+    report.digest = Digest().Hex();
+    return report;
+  }
+
+  const long long maxFrames = static_cast<long long>(std::ceil(o.maxSeconds / o.frameTime));
+  long long frames = 0;
+  while (frames < maxFrames && game->battleResult == 0) {
+    eng::Engine::Step(o.frameTime);
+    ++frames;
+    if (!ManageGame::Instance) break;
+    PlayerPolicy(*game);
+  }
+  if (game->battleResult > 0)
+    report.result = "victory";
+  else if (game->battleResult < 0 && game->gameOverReason != 0)
+    report.result = "defeat";
+  else
+    report.result = "timeout";
+  report.frames = frames;
+  report.seconds = eng::Time::timeAsDouble();
+  report.player = {game->tallyPlayer.summons, game->tallyEnemy.unitsLost, game->tallyPlayer.cardsPlayed};
+  report.enemy = {game->tallyEnemy.summons, game->tallyPlayer.unitsLost, game->tallyEnemy.cardsPlayed};
+  report.digest = StateDigest(*game, frames, report.result);
+  eng::Engine::Reset();
+  return report;
+}
+
+std::string BattleReport::ToJson() const {
+  char seconds_[32];
+  std::snprintf(seconds_, sizeof seconds_, "%.3f", seconds);
+  std::ostringstream out;
+  auto side = [&](const SideStats& s) {
+    std::ostringstream o;
+    o << "{\"summons\":" << s.summons << ",\"kills\":" << s.kills << ",\"cards\":" << s.cardsPlayed << "}";
+    return o.str();
+  };
+  out << "{\"level\":" << level << ",\"lap\":" << lap << ",\"seed\":" << seed << ",\"result\":\"" << result
+      << "\",\"seconds\":" << seconds_ << ",\"frames\":" << frames << ",\"player\":" << side(player)
+      << ",\"enemy\":" << side(enemy) << ",\"digest\":\"" << digest << "\"}";
+  return out.str();
+}
+
+}  // namespace sim

@@ -1,0 +1,55 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Content {
+struct GameContent;
+}
+
+// Runs one campaign battle headless at a fixed frame time, the player's side
+// played by a simple policy (summon whatever the mana allows, play every card
+// as soon as it is ready), and reports how it went. Used by vellmora-sim.
+namespace sim {
+
+struct BattleOptions {
+  int level = 1;  // campaign level, 1 = the first
+  int lap = 0;    // completed laps (the second-lap enemies from 1 on)
+  std::uint32_t seed = 1;
+  std::optional<std::vector<int>> army;  // unit ids (at most 4); none: the new player's army
+  std::optional<std::vector<int>> cards;  // spell card ids (at most 4); none: no cards
+  int upgrades = 0;                       // level of every attribute of the army, cards and fortress
+  double frameTime = 1.0 / 60;
+  double maxSeconds = 3600;  // battle seconds after which the run stops unfinished
+};
+
+struct SideStats {
+  int summons = 0;      // units put on the field (copies included, minions not)
+  int kills = 0;        // units of the other side fallen
+  int cardsPlayed = 0;  // spell cards played
+};
+
+struct BattleReport {
+  int level = 0;
+  int lap = 0;
+  std::uint32_t seed = 0;
+  std::string result;  // "victory", "defeat" or "timeout"
+  double seconds = 0;  // battle (scaled) seconds
+  long long frames = 0;
+  SideStats player, enemy;
+  std::string digest;  // 16 hex digits over the final state
+
+  std::string ToJson() const;
+};
+
+// "" when the options fit the content, else what is wrong.
+std::string CheckOptions(const BattleOptions& options, const Content::GameContent& content);
+
+// Runs the battle with the current content (Content::Current()). Resets the engine first.
+BattleReport RunBattle(const BattleOptions& options);
+
+// A comma-separated list of integers ("3,17,-1"); none when malformed.
+std::optional<std::vector<int>> ParseIdList(const std::string& text);
+
+}  // namespace sim

@@ -1,0 +1,51 @@
+// The game program opening a campaign battle directly.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+struct Result {
+  int code;
+  std::string out;
+};
+
+Result Game(const std::string& args) {
+  const auto dir = std::filesystem::temp_directory_path() / "vellmora-battle-option-test";
+  const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + std::string(VELLMORA_BIN) + "' " + args +
+                          " --data-dir '" + dir.string() + "' 2>&1";
+  Result r{-1, {}};
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  std::array<char, 4096> buf;
+  size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+  const int status = pclose(p);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+TEST(BattleOptionTest, HeadlessBattleRunsItsFrames) {
+  const Result r = Game("--battle 3 --headless --frames 300");
+  EXPECT_EQ(r.code, 0) << r.out;
+}
+
+TEST(BattleOptionTest, BadBattleOptionsAreRefused) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"--battle 0 --headless --frames 1", "--battle needs a level number"},
+      {"--battle abc --headless --frames 1", "--battle needs a level number"},
+      {"--battle 100000 --headless --frames 1", "there is no level 100000"},
+      {"--battle 2 --scene GameScene --headless --frames 1", "do not go together"},
+  };
+  for (const auto& [args, says] : cases) {
+    const Result r = Game(args);
+    EXPECT_EQ(r.code, 2) << args << ": " << r.out;
+    EXPECT_NE(r.out.find(says), std::string::npos) << args << ": " << r.out;
+  }
+}
+
+}  // namespace
