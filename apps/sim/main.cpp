@@ -27,7 +27,7 @@ constexpr const char* kUsage =
     "usage: vellmora-sim --check-data [--assets DIR]\n"
     "       vellmora-sim --level N [--lap L] [--seed S] [--army IDS] [--cards IDS] [--upgrades K] [--repeat K]\n"
     "  --check-data    load every data file and check it; prints each problem\n"
-    "  --level N       run campaign level N (1 = the first) headless and print one JSON line\n"
+    "  --level N       run the campaign level of index N (0 to 467) headless and print one JSON line\n"
     "  --lap L         completed campaign laps (default 0)\n"
     "  --seed S        random seed (default 1); the same arguments give the same digest\n"
     "  --army IDS      the player's unit ids, comma-separated (at most 4)\n"
@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
     if (arg == "--level" || arg == "--lap" || arg == "--seed" || arg == "--upgrades" || arg == "--repeat") {
       const auto text = value(i, argv[i]);
       if (!text) return UsageError(std::string(arg) + " needs a number");
-      const long long lo = arg == "--level" || arg == "--repeat" ? 1 : 0;
+      const long long lo = arg == "--repeat" ? 1 : 0;
       const long long hi = arg == "--seed" ? 4294967295LL : 1000000;
       if (!ParseInt(*text, lo, hi, n)) return UsageError(std::string(arg) + ": not a valid number: " + *text);
       if (arg == "--level") {

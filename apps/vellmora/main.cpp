@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vellmora: no scene is called '%s' (--list-scenes shows them)\n", first.c_str());
     return 2;
   }
-  if (opts->battle > 0) {
+  if (opts->battle >= 0) {
     std::string battleError;
     if (!scenes::OpenBattle(opts->battle, battleError)) {
       std::fprintf(stderr, "vellmora: --battle %d: %s\n", opts->battle, battleError.c_str());

@@ -10,7 +10,7 @@ const char* Usage() {
          "                      (default $XDG_DATA_HOME/vellmora or ~/.local/share/vellmora)\n"
          "  --lang es|en        play in Spanish or English (default: the system language)\n"
          "  --scene NAME        start in another registered scene\n"
-         "  --battle N          open the campaign battle at level N (1 = the first)\n"
+         "  --battle N          open the campaign battle of level index N (0 to 467)\n"
          "  --list-scenes       print the registered scene names and exit\n"
          "  --assets DIR        read the data assets from DIR\n"
          "  --screenshot FILE   write the last frame drawn to FILE (PNG) before exiting\n"
@@ -49,8 +49,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       if (!v) return std::nullopt;
       int n = 0;
       auto [p, ec] = std::from_chars(v->data(), v->data() + v->size(), n);
-      if (ec != std::errc() || p != v->data() + v->size() || n < 1) {
-        error = "--battle needs a level number from 1, not '" + *v + "'";
+      if (ec != std::errc() || p != v->data() + v->size() || n < 0) {
+        error = "--battle needs a level index from 0, not '" + *v + "'";
         return std::nullopt;
       }
       o.battle = n;
@@ -79,7 +79,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       return std::nullopt;
     }
   }
-  if (o.battle > 0 && !o.scene.empty()) {
+  if (o.battle >= 0 && !o.scene.empty()) {
     error = "--battle and --scene do not go together";
     return std::nullopt;
   }

@@ -10,7 +10,7 @@ struct Options {
   std::string dataDir;
   std::string lang;  // "es" or "en"; empty: detect
   std::string scene;
-  int battle = 0;  // campaign level to open the battle at (1 = the first); 0: none
+  int battle = -1;  // index of the campaign level to open the battle at (0 = the first); -1: none
   std::string assets;
   std::string screenshot;  // PNG written with the last frame drawn
   bool listScenes = false;

@@ -289,8 +289,8 @@ bool OpenBattle(int levelNumber, std::string& error) {
     return false;
   }
   const int count = int(content->levels.levels.size());
-  if (levelNumber < 1 || levelNumber > count) {
-    error = "there is no level " + std::to_string(levelNumber) + " (levels 1 to " + std::to_string(count) + ")";
+  if (levelNumber < 0 || levelNumber >= count) {
+    error = "there is no level " + std::to_string(levelNumber) + " (levels 0 to " + std::to_string(count - 1) + ")";
     return false;
   }
   if (!EstadoJuego::estadoJuego) eng::GameObject::Create("EstadoJuego")->AddComponent<EstadoJuego>();
@@ -303,7 +303,7 @@ bool OpenBattle(int levelNumber, std::string& error) {
   state->isFirstTime = false;
   state->bonusLevel = false;
   state->survivalMode = false;
-  state->levelsProgress.indexCurrentGameLevel = levelNumber - 1;
+  state->levelsProgress.indexCurrentGameLevel = levelNumber;
   RegisterBattleScene();
   return eng::SceneManager::LoadScene(kBattleScene);
 }

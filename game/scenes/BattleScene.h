@@ -19,7 +19,7 @@ void BuildBattleScene(eng::Scene& scene);
 // Registers "GameScene".
 void RegisterBattleScene();
 
-// Opens the campaign battle at level `levelNumber` (1 = the first) of the game
+// Opens the campaign battle of level index `levelNumber` (0 = the first) of the game
 // state (made when there is none), as the campaign map would: the first-run
 // battle and bonus battles are left aside. False, with `error` filled, when
 // there is no content or no such level.

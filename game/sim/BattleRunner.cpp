@@ -150,8 +150,8 @@ std::optional<std::vector<int>> ParseIdList(const std::string& text) {
 
 std::string CheckOptions(const BattleOptions& o, const Content::GameContent& content) {
   const int levels = int(content.levels.levels.size());
-  if (o.level < 1 || o.level > levels)
-    return "--level must be between 1 and " + std::to_string(levels) + " (got " + std::to_string(o.level) + ")";
+  if (o.level < 0 || o.level >= levels)
+    return "--level must be between 0 and " + std::to_string(levels - 1) + " (got " + std::to_string(o.level) + ")";
   if (o.lap < 0) return "--lap must be 0 or more";
   if (o.upgrades < 0 || o.upgrades > Unit::MAX_LEVEL)
     return "--upgrades must be between 0 and " + std::to_string(Unit::MAX_LEVEL);
@@ -189,8 +189,8 @@ BattleReport RunBattle(const BattleOptions& o) {
   state->isFirstTime = false;
   state->bonusLevel = false;
   state->survivalMode = false;
-  state->levelsProgress.indexCurrentGameLevel = o.level - 1;
-  state->levelsProgress.indexLastLevel = std::max(state->levelsProgress.indexLastLevel, o.level - 1);
+  state->levelsProgress.indexCurrentGameLevel = o.level;
+  state->levelsProgress.indexLastLevel = std::max(state->levelsProgress.indexLastLevel, o.level);
   state->levelsProgress.laps = o.lap;
   if (o.army) Equip(state->equipment.army, *o.army);
   if (o.cards) Equip(state->equipment.cards, *o.cards);

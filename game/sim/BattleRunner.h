@@ -14,7 +14,7 @@ struct GameContent;
 namespace sim {
 
 struct BattleOptions {
-  int level = 1;  // campaign level, 1 = the first
+  int level = 0;  // index of the level in the campaign catalog, 0 = the first
   int lap = 0;    // completed laps (the second-lap enemies from 1 on)
   std::uint32_t seed = 1;
   std::optional<std::vector<int>> army;  // unit ids (at most 4); none: the new player's army

@@ -91,8 +91,8 @@ TEST(SimBattleTest, RepeatRunsConsecutiveSeedsAndSummarises) {
 
 TEST(SimBattleTest, WrongBattleOptionsPrintUsageAndGiveTwo) {
   const std::pair<const char*, const char*> cases[] = {
-      {"--level 0", "--level"},
-      {"--level 9999", "--level must be between 1 and"},
+      {"--level -1", "--level"},
+      {"--level 468", "--level must be between 0 and 467"},
       {"--level x", "not a valid number"},
       {"--level 1 --army 1,2,3,4,5", "at most 4"},
       {"--level 1 --army 999", "no unit has id 999"},

@@ -36,8 +36,8 @@ TEST(BattleOptionTest, HeadlessBattleRunsItsFrames) {
 
 TEST(BattleOptionTest, BadBattleOptionsAreRefused) {
   const std::pair<const char*, const char*> cases[] = {
-      {"--battle 0 --headless --frames 1", "--battle needs a level number"},
-      {"--battle abc --headless --frames 1", "--battle needs a level number"},
+      {"--battle -1 --headless --frames 1", "--battle needs a level index"},
+      {"--battle abc --headless --frames 1", "--battle needs a level index"},
       {"--battle 100000 --headless --frames 1", "there is no level 100000"},
       {"--battle 2 --scene GameScene --headless --frames 1", "do not go together"},
   };
