@@ -11,7 +11,9 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <eng/render.h>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +36,7 @@ constexpr const char* kUsage =
     "  --cards IDS     the player's spell card ids, comma-separated (at most 4)\n"
     "  --upgrades K    level 0..6 of every attribute of the army, cards and fortress\n"
     "  --repeat K      run seeds S..S+K-1 and print a summary line after them\n"
+    "  --draw          also draw every frame offscreen (the result must not change)\n"
     "  --assets DIR    read the data from DIR instead of the installed or source data folder\n"
     "  --help          show this help\n";
 
@@ -109,6 +112,7 @@ int main(int argc, char** argv) {
   std::optional<std::filesystem::path> assets;
   sim::BattleOptions battle;
   bool battleMode = false;
+  bool draw = false;
   long long repeat = 1;
   auto value = [&](int& i, const char* name) -> std::optional<std::string> {
     if (i + 1 >= argc) return std::nullopt;
@@ -142,6 +146,8 @@ int main(int argc, char** argv) {
       auto ids = sim::ParseIdList(*text);
       if (!ids) return UsageError(std::string(arg) + ": not a comma-separated list of ids: " + *text);
       (arg == "--army" ? battle.army : battle.cards) = std::move(*ids);
+    } else if (arg == "--draw") {
+      draw = true;
     } else if (arg == "--check-data") {
       checkData = true;
     } else if (arg == "--assets") {
@@ -159,7 +165,17 @@ int main(int argc, char** argv) {
   if (checkData && battleMode) return UsageError("--check-data and --level do not go together");
   if (!checkData && !battleMode) return UsageError("nothing to do");
   try {
-    if (battleMode) return RunBattles(assets, battle, int(repeat));
+    if (battleMode) {
+      // Drawing every frame offscreen must not change the battle: its digest stays the same.
+      std::unique_ptr<eng::Renderer> renderer;
+      if (draw) {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        const Content::AssetsDir dir = Content::FindAssetsDir(assets);
+        if (dir.ok()) eng::ArtLibrary::Default().SetDataDirectory(dir.path);
+        renderer = std::make_unique<eng::Renderer>(std::make_unique<eng::OffscreenRenderBackend>(480, 270));
+      }
+      return RunBattles(assets, battle, int(repeat));
+    }
     return CheckData(assets);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "vellmora-sim: %s\n", e.what());

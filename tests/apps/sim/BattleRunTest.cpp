@@ -111,3 +111,12 @@ TEST(SimBattleTest, WrongBattleOptionsPrintUsageAndGiveTwo) {
 }
 
 }  // namespace
+
+TEST(SimBattleTest, DrawingEveryFrameDoesNotChangeTheBattle) {
+  const BattleRun plain = Sim("--level 3 --seed 21");
+  const BattleRun drawn = Sim("--level 3 --seed 21 --draw");
+  ASSERT_EQ(plain.status, 0) << plain.out;
+  ASSERT_EQ(drawn.status, 0) << drawn.out;
+  EXPECT_EQ(Field(drawn.out, "digest"), Field(plain.out, "digest"));
+  EXPECT_EQ(Field(drawn.out, "frames"), Field(plain.out, "frames"));
+}
