@@ -28,7 +28,15 @@ RefreshState& R() {
 class UiSystem final : public System {
  public:
   void AfterRoutines() override { EventSystem::ProcessPending(); }
-  void EndOfFrame() override { Ui::Refresh(false); }
+  // Sizes change only through the rect setters (which bump the generation) or
+  // a new screen size; only then can a size-change notice be due. Drawing and
+  // hit-testing refresh for themselves, and every getter refreshes lazily, so
+  // a frame where no rect was set costs nothing here.
+  void EndOfFrame() override {
+    RefreshState& st = R();
+    if (st.generation == st.lastGeneration && Screen::size() == st.lastScreen) return;
+    Ui::Refresh(false);
+  }
   void Reset() override {
     Input::Reset();
     Screen::Reset();
