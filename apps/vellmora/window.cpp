@@ -88,7 +88,13 @@ int RunWindowed(int frames, const std::string& screenshot) {
     const auto start = Clock::now();
     eng::Time::SetRealtimeSource([start] { return std::chrono::duration<double>(Clock::now() - start).count(); });
     auto last = Clock::now();
-    const auto frameBudget = std::chrono::microseconds(16667);
+    // The loop caps itself to the target frame rate the game asks for (60 by
+    // default); a frame-rate manager asking for a very high cap paces the game
+    // itself at the end of each frame.
+    auto frameBudget = [] {
+      const int rate = eng::Application::targetFrameRate > 0 ? eng::Application::targetFrameRate : 60;
+      return std::chrono::microseconds(1000000 / rate);
+    };
     bool running = true;
     SDL_StopTextInput();  // on only while an input field has the focus
     for (int n = 0; running && (frames < 0 || n < frames) && !eng::Engine::quitRequested(); ++n) {
@@ -138,8 +144,8 @@ int RunWindowed(int frames, const std::string& screenshot) {
       eng::Engine::Step(std::chrono::duration<double>(now - last).count());  // draws and shows the frame
       last = now;
       const auto spent = Clock::now() - now;
-      if (spent < frameBudget)
-        SDL_Delay(Uint32(std::chrono::duration_cast<std::chrono::milliseconds>(frameBudget - spent).count()));
+      if (const auto budget = frameBudget(); spent < budget)
+        SDL_Delay(Uint32(std::chrono::duration_cast<std::chrono::milliseconds>(budget - spent).count()));
     }
     if (!screenshot.empty()) {
       // The window's back buffer is gone once shown: draw the same state again and read it.
