@@ -4,6 +4,7 @@
 
 #include <eng/core.h>
 #include <eng/physics2d.h>
+#include <eng/render.h>
 #include <eng/ui.h>
 
 #include "Game/DisplayFortress.h"
@@ -23,7 +24,9 @@
 #include "Game/RainSpawner.h"
 #include "Managers/EstadoJuego.h"
 #include "content/Startup.h"
+#include "scenes/BattleCamera.h"
 #include "scenes/BattleTemplates.h"
+#include "scenes/FortressPicture.h"
 
 
 namespace scenes {
@@ -36,6 +39,23 @@ constexpr float kFortressY = -1.5f;
 constexpr float kSummonOffsetX = 1.0f;
 constexpr float kSummonY = -2.0f;
 constexpr eng::Vector2 kFortressSize{2.5f, 4.0f};
+// Drawing: the fortresses stand on the ground a little below the lanes, the
+// ground strip's top edge lies just above them, the health bars float above
+// their fortress.
+constexpr float kFortressBaseY = -2.75f;
+constexpr float kGroundTop = -1.25f;
+constexpr float kFortressPictureHeight = 3.5f;  // when the art is not at hand
+constexpr float kFortressBarGap = 0.35f;
+const eng::Color kSkyColour = eng::Color::FromBytes(126, 184, 230);
+const eng::Color kHudText = eng::Color::FromBytes(255, 250, 235);
+
+// Places a UI object on the overlay canvas: `at` is the centre's offset from
+// the screen centre, in pixels of the 1920x1080 screen.
+void Place(eng::GameObject* obj, eng::Vector2 at, eng::Vector2 size) {
+  eng::RectTransform* rt = eng::RectTransform::Of(obj);
+  rt->SetAnchoredPosition(at);
+  rt->SetSizeDelta(size);
+}
 
 eng::GameObject* UiObject(const std::string& name, eng::GameObject* parent) {
   return eng::CreateUiObject(name, parent);
@@ -59,8 +79,35 @@ void BuildFortressVariant(eng::GameObject* row, const Fortress& fortress, bool p
   eng::GameObject* point = eng::GameObject::Create(player ? "SummoningPointPlayer" : "SummoningPointEnemy", variant);
   point->transform().localPosition = {player ? kSummonOffsetX : -kSummonOffsetX, kSummonY - kFortressY, 0};
   variant->AddComponent<eng::Image>();
-  eng::Image* bar = AddImage("HealthBar", variant);
+
+  // The drawing, its feet on the ground; the enemy's faces the other way.
+  eng::GameObject* picture = eng::GameObject::Create("Picture", variant);
+  picture->transform().localPosition = {0, kFortressBaseY - kFortressY, 0};
+  if (!player) picture->transform().localScale = {-1, 1, 1};
+  auto* sprite = picture->AddComponent<eng::SpriteRenderer>("fortresses/" + fortress.fortressName);
+  sprite->sortingLayerName = "Default";
+
+  // The health bar, on a world-space canvas drawn in field pixels, just over the drawing.
+  float pictureHeight = kFortressPictureHeight;
+  if (const eng::ArtDescription* art = eng::ArtLibrary::Default().Find(sprite->sprite))
+    pictureHeight = float(art->height) / art->pixelsPerUnit;
+  eng::GameObject* barCanvas = eng::GameObject::Create("HealthBarCanvas", variant);
+  barCanvas->transform().localPosition = {0, kFortressBaseY + pictureHeight + kFortressBarGap - kFortressY, 0};
+  barCanvas->transform().localScale = {BattleTemplates::kFieldScale, BattleTemplates::kFieldScale, 1};
+  auto* canvas = barCanvas->AddComponent<eng::Canvas>();
+  canvas->renderMode = eng::RenderMode::WorldSpace;
+  canvas->receivesPointer = false;
+  eng::RectTransform::Of(barCanvas)->SetSizeDelta({170, 22});
+  eng::Image* back = AddImage("HealthBarBack", barCanvas);
+  back->sprite = "battle/health_back";
+  back->raycastTarget = false;
+  eng::RectTransform::Of(back->gameObject())->SetSizeDelta({170, 22});
+  eng::Image* bar = AddImage("HealthBar", barCanvas);
   bar->type = eng::Image::Type::Filled;
+  bar->fillMethod = eng::Image::FillMethod::Horizontal;
+  bar->sprite = "battle/health_green";
+  bar->raycastTarget = false;
+  eng::RectTransform::Of(bar->gameObject())->SetSizeDelta({162, 14});
   auto* body = variant->AddComponent<eng::Rigidbody2D>();
   body->bodyType = eng::RigidbodyType2D::Kinematic;
   auto* box = variant->AddComponent<eng::BoxCollider2D>();
@@ -70,9 +117,10 @@ void BuildFortressVariant(eng::GameObject* row, const Fortress& fortress, bool p
   df->fortress = &fortress;
   df->healthBarImage = bar;
   df->playerFortress = player;
-  df->normalHealthBar = "HealthBarNormal";
-  df->redHealthBar = "HealthBarRed";
+  df->normalHealthBar = "battle/health_green";
+  df->redHealthBar = "battle/health_red";
   df->destroySFX = "battle/fortress_destroyed";
+  picture->AddComponent<FortressPicture>()->fortress = df;
   variant->SetActive(false);
 }
 
@@ -104,14 +152,50 @@ void BuildBattleScene(eng::Scene&) {
     for (const Fortress& f : content->fortresses.fortresses) BuildFortressVariant(enemyRow, f, false);
   }
 
+  // ---- the view: sky, ground strip and the camera framing the field ----
+  eng::GameObject* sky = eng::GameObject::Create("Sky", field);
+  auto* skySprite = sky->AddComponent<eng::SpriteRenderer>("battle/sky");
+  skySprite->sortingLayerName = "Background";
+  eng::GameObject* ground = eng::GameObject::Create("Ground", field);
+  auto* groundSprite = ground->AddComponent<eng::SpriteRenderer>("battle/ground");
+  groundSprite->sortingLayerName = "Background";
+  groundSprite->sortingOrder = 1;
+  eng::GameObject* cameraObject = eng::GameObject::Create("MainCamera");
+  cameraObject->tag = "MainCamera";
+  auto* camera = cameraObject->AddComponent<eng::Camera>();
+  camera->backgroundColor = kSkyColour;
+  auto* framing = cameraObject->AddComponent<BattleCamera>();
+  framing->playerSide = playerRow;
+  framing->enemySide = enemyRow;
+  framing->sky = sky;
+  framing->ground = ground;
+  framing->groundTop = kGroundTop;
+  framing->Frame();
+
   // ---- heads-up widgets ----
+  // An overlay canvas over the whole 1920x1080 screen; every widget is placed
+  // from the screen centre.
   eng::GameObject* canvasObject = UiObject("CanvasGame", nullptr);
-  canvasObject->AddComponent<eng::Canvas>();
+  auto* hudCanvas = canvasObject->AddComponent<eng::Canvas>();
+  hudCanvas->renderMode = eng::RenderMode::ScreenSpaceOverlay;
+  hudCanvas->sortingOrder = 10;
   eng::Text* playerName = AddText("PlayerName", canvasObject);
+  Place(playerName->gameObject(), {-560, 500}, {520, 48});
+  playerName->fontSize = 34;
+  playerName->fontStyle = eng::FontStyle::Bold;
+  playerName->color = kHudText;
+  playerName->alignment = eng::TextAnchor::MiddleLeft;
   eng::Text* playerSubname = AddText("PlayerSubname", canvasObject);
+  Place(playerSubname->gameObject(), {-560, 458}, {520, 36});
+  playerSubname->fontSize = 26;
+  playerSubname->color = kHudText;
+  playerSubname->alignment = eng::TextAnchor::MiddleLeft;
   eng::Image* avatar = AddImage("PlayerAvatar", canvasObject);
+  Place(avatar->gameObject(), {-880, 470}, {120, 120});
+  avatar->raycastTarget = false;
 
   eng::GameObject* army = UiObject("Army", canvasObject);
+  Place(army, {0, -450}, {400, 120});
   std::array<eng::Button*, ManageGameUnits::NUM_SLOTS> unitButtons{};
   std::array<eng::Image*, ManageGameUnits::NUM_SLOTS> covers{};
   std::array<eng::Text*, ManageGameUnits::NUM_SLOTS> costs{};
@@ -119,54 +203,124 @@ void BuildBattleScene(eng::Scene&) {
   for (int i = 0; i < ManageGameUnits::NUM_SLOTS; ++i) {
     unitButtons[i] = AddButton("UnitButton" + std::to_string(i), army);
     unitButtons[i]->transform().localPosition = {-135.f + 90.f * float(i), 6, 0};
+    eng::RectTransform::Of(unitButtons[i]->gameObject())->SetSizeDelta({84, 96});
     covers[i] = unitButtons[i]->GetComponent<eng::Image>();
+    covers[i]->sprite = "hud/unit_slot";
     costs[i] = AddText("ManaCost", unitButtons[i]->gameObject());
+    Place(costs[i]->gameObject(), {0, -60}, {84, 30});
+    costs[i]->fontSize = 24;
+    costs[i]->fontStyle = eng::FontStyle::Bold;
+    costs[i]->color = eng::Color::FromBytes(150, 210, 255);
+    costs[i]->alignment = eng::TextAnchor::MiddleCenter;
+    costs[i]->raycastTarget = false;
     bars[i] = UiObject("ManaBar", unitButtons[i]->gameObject());
+    Place(bars[i], {0, 0}, {84, 96});
     eng::Image* fill = AddImage("Fill", bars[i]);
     fill->type = eng::Image::Type::Filled;
+    fill->fillMethod = eng::Image::FillMethod::Vertical;
+    fill->sprite = "hud/slot_veil";
+    fill->raycastTarget = false;
+    Place(fill->gameObject(), {0, 0}, {84, 96});
     bars[i]->SetActive(false);
   }
 
   eng::GameObject* manaBall = UiObject("ManaBall", canvasObject);
+  Place(manaBall, {-820, -420}, {170, 170});
   eng::Button* manaButton = AddButton("ManaBallButton", manaBall);
+  Place(manaButton->gameObject(), {0, 0}, {170, 170});
+  manaButton->GetComponent<eng::Image>()->sprite = "hud/mana_ball";
   eng::Image* manaFill = AddImage("ManaBallFill", manaBall);
   manaFill->type = eng::Image::Type::Filled;
+  manaFill->fillMethod = eng::Image::FillMethod::Vertical;
+  manaFill->sprite = "hud/mana_fill";
+  manaFill->raycastTarget = false;
+  Place(manaFill->gameObject(), {0, 0}, {140, 140});
   eng::Text* manaMax = AddText("ManaBallMax", manaBall);
+  Place(manaMax->gameObject(), {0, -28}, {150, 34});
+  manaMax->fontSize = 24;
   eng::Text* manaCurrent = AddText("ManaBallCurrent", manaBall);
+  Place(manaCurrent->gameObject(), {0, 10}, {150, 50});
+  manaCurrent->fontSize = 40;
+  manaCurrent->fontStyle = eng::FontStyle::Bold;
+  for (eng::Text* t : {manaMax, manaCurrent}) {
+    t->color = kHudText;
+    t->alignment = eng::TextAnchor::MiddleCenter;
+    t->raycastTarget = false;
+  }
   eng::GameObject* costBg = UiObject("ManaBallCostBg", manaBall);
+  Place(costBg, {0, 100}, {110, 40});
+  eng::Image* costBgImage = costBg->AddComponent<eng::Image>();
+  costBgImage->sprite = "ui/panel_dark";
+  costBgImage->raycastTarget = false;
   eng::Text* manaCost = AddText("ManaBallCost", manaBall);
+  Place(manaCost->gameObject(), {0, 100}, {110, 40});
+  manaCost->fontSize = 26;
+  manaCost->color = kHudText;
+  manaCost->alignment = eng::TextAnchor::MiddleCenter;
+  manaCost->raycastTarget = false;
   eng::GameObject* manaEffect = UiObject("ManaEffect", manaBall);
   manaEffect->SetActive(false);
 
   eng::GameObject* cardsRow = UiObject("Cards", canvasObject);
+  Place(cardsRow, {650, -440}, {480, 140});
   std::array<eng::Button*, ManageGameCards::NUM_SLOTS> cardButtons{};
   std::array<eng::Button*, ManageGameCards::NUM_SLOTS> cardReloads{};
   std::array<eng::Image*, ManageGameCards::NUM_SLOTS> cardTimes{};
   for (int i = 0; i < ManageGameCards::NUM_SLOTS; ++i) {
     cardButtons[i] = AddButton("CardButton" + std::to_string(i), cardsRow);
+    Place(cardButtons[i]->gameObject(), {-165.f + 110.f * float(i), 0}, {96, 120});
     cardReloads[i] = AddButton("CardReload", cardButtons[i]->gameObject());
+    Place(cardReloads[i]->gameObject(), {0, 0}, {56, 56});
+    cardReloads[i]->GetComponent<eng::Image>()->sprite = "ui/button_yellow";
     cardReloads[i]->gameObject()->SetActive(false);
     cardTimes[i] = AddImage("CardTime", cardButtons[i]->gameObject());
     cardTimes[i]->type = eng::Image::Type::Filled;
+    cardTimes[i]->fillMethod = eng::Image::FillMethod::Vertical;
+    cardTimes[i]->color = {1, 1, 1, 0.45f};
+    cardTimes[i]->raycastTarget = false;
+    Place(cardTimes[i]->gameObject(), {0, 0}, {96, 120});
   }
 
   eng::GameObject* timerObject = UiObject("Timer", canvasObject);
+  Place(timerObject, {0, 490}, {220, 70});
+  eng::Image* timerBack = timerObject->AddComponent<eng::Image>();
+  timerBack->sprite = "ui/panel_dark";
+  timerBack->raycastTarget = false;
   eng::Text* timerText = AddText("TimerText", timerObject);
+  Place(timerText->gameObject(), {0, 0}, {220, 70});
+  timerText->fontSize = 42;
+  timerText->fontStyle = eng::FontStyle::Bold;
+  timerText->color = kHudText;
+  timerText->alignment = eng::TextAnchor::MiddleCenter;
+  timerText->raycastTarget = false;
   eng::GameObject* secondsLeft = UiObject("SecondsLeft", timerObject);
   secondsLeft->SetActive(false);
   eng::GameObject* alarm = UiObject("TimeOutSfx", timerObject);
   alarm->SetActive(false);
 
   eng::GameObject* elixirs = UiObject("Elixirs", canvasObject);
-  auto elixirButton = [&](const std::string& name) {
+  Place(elixirs, {-610, -450}, {200, 90});
+  auto elixirButton = [&](const std::string& name, const char* icon, float x) {
     eng::Button* b = AddButton(name, elixirs);
-    UiObject("Icon", b->gameObject());
-    AddText("Stock", b->gameObject());
+    Place(b->gameObject(), {x, 0}, {84, 84});
+    b->GetComponent<eng::Image>()->sprite = "ui/button_grey";
+    eng::GameObject* iconObject = UiObject("Icon", b->gameObject());
+    Place(iconObject, {0, 4}, {64, 64});
+    eng::Image* iconImage = iconObject->AddComponent<eng::Image>();
+    iconImage->sprite = icon;
+    iconImage->raycastTarget = false;
+    eng::Text* stock = AddText("Stock", b->gameObject());
+    Place(stock->gameObject(), {28, -30}, {40, 30});
+    stock->fontSize = 24;
+    stock->fontStyle = eng::FontStyle::Bold;
+    stock->color = kHudText;
+    stock->alignment = eng::TextAnchor::MiddleCenter;
+    stock->raycastTarget = false;
     UiObject("Used", b->gameObject())->SetActive(false);
     return b;
   };
-  eng::Button* timeElixir = elixirButton("TimeElixir");
-  eng::Button* healthElixir = elixirButton("HealthElixir");
+  eng::Button* timeElixir = elixirButton("TimeElixir", "hud/elixir_time", -45);
+  eng::Button* healthElixir = elixirButton("HealthElixir", "hud/elixir_health", 45);
   eng::GameObject* healthEffect = UiObject("HealthElixirEffect", elixirs);
   healthEffect->SetActive(false);
 

@@ -54,7 +54,7 @@ void AddStatusIcons(eng::GameObject& root) {
   float x = -kUnitHeight * 0.3f;
   for (const char* n : names) {
     eng::GameObject* icon = Child(root, n, {x, kUnitHeight * 1.45f, 0});
-    icon->AddComponent<eng::SpriteRenderer>(std::string("fx/") + n);
+    icon->AddComponent<eng::SpriteRenderer>(std::string("fx/") + n)->sortingLayerName = "Effects";
     icon->SetActive(false);
     x += kUnitHeight * 0.2f;
   }
@@ -62,8 +62,9 @@ void AddStatusIcons(eng::GameObject& root) {
 
 // A shot's common parts: its Projectile settings, a trigger collider in shot
 // space and its look.
-Projectile* ShotBase(eng::GameObject& root, Projectile::AffectedType affected, Projectile::DamageType damageType,
-                     Projectile::SpeedType speed, Projectile::ArcType arc, float colliderRadius) {
+Projectile* ShotBase(eng::GameObject& root, const std::string& sprite, Projectile::AffectedType affected,
+                     Projectile::DamageType damageType, Projectile::SpeedType speed, Projectile::ArcType arc,
+                     float colliderRadius) {
   auto* p = root.AddComponent<Projectile>();
   p->affectedType = affected;
   p->damageType = damageType;
@@ -74,17 +75,28 @@ Projectile* ShotBase(eng::GameObject& root, Projectile::AffectedType affected, P
   c->radius = colliderRadius;
   // Only a straight shot damages on the way; an area shot opens its collider on arrival.
   c->SetEnabled(affected == Projectile::AffectedType::ENEMIES_ON_THE_WAY);
-  root.AddComponent<eng::SpriteRenderer>(std::string("projectiles/") + root.name);
+  // Shots fly in field pixels: their art says so through its pixels per unit.
+  root.AddComponent<eng::SpriteRenderer>(sprite)->sortingLayerName = "Effects";
   return p;
 }
 
-void BuildRainDrop(eng::GameObject& root, RainObject::RainObjectType type) {
+void BuildRainDrop(eng::GameObject& root, const std::string& sprite, RainObject::RainObjectType type) {
   auto* r = root.AddComponent<RainObject>();
   r->type = type;
   auto* c = root.AddComponent<eng::BoxCollider2D>();
   c->isTrigger = true;
   c->size = {0.15f, 0.5f};
-  root.AddComponent<eng::SpriteRenderer>(std::string("rain/") + root.name);
+  root.AddComponent<eng::SpriteRenderer>(sprite)->sortingLayerName = "Effects";
+}
+
+// The army button's picture of a unit: a UI image laid over the button.
+void BuildUnitIcon(eng::GameObject& root, const std::string& sprite) {
+  eng::RectTransform* rt = eng::RectTransform::Of(&root);
+  rt->SetSizeDelta({72, 72});
+  rt->SetAnchoredPosition({0, 8});
+  auto* image = root.AddComponent<eng::Image>();
+  image->sprite = sprite;
+  image->raycastTarget = false;
 }
 
 }  // namespace
@@ -130,7 +142,8 @@ void BuildUnit(eng::GameObject& root, const Unit& unit) {
   eng::GameObject* animated = Child(*body, "Animator", {0, kUnitHeight / 2, 0});
   auto* animator = animated->AddComponent<eng::Animator>();
   animator->controller = UnitController(unit.role);
-  animated->AddComponent<eng::SpriteRenderer>(unit.unitPrefabRef);
+  // The body's drawing; ManageGameUnits gives it its lane's drawing order.
+  animated->AddComponent<eng::SpriteRenderer>(unit.unitPrefabRef)->sortingLayerName = "Units";
   animated->AddComponent<RedirectorUnitAttack>();
   du->anim = animator;
 
@@ -170,6 +183,10 @@ void BuildUnit(eng::GameObject& root, const Unit& unit) {
 
 void RegisterUnit(const Unit& unit) {
   eng::Templates::Register(unit.unitPrefabRef, unit.name, [unit](eng::GameObject& root) { BuildUnit(root, unit); });
+  if (!unit.icoPrefabRef.empty() && unit.icoPrefabRef != unit.unitPrefabRef) {
+    const std::string sprite = unit.icoPrefabRef;
+    eng::Templates::Register(unit.icoPrefabRef, "Icon", [sprite](eng::GameObject& root) { BuildUnitIcon(root, sprite); });
+  }
 }
 
 void RegisterUnits(const Units& units) {
@@ -185,29 +202,29 @@ void RegisterProjectiles() {
   using R = Projectile::ArcType;
   // Collider radii are in field pixels.
   eng::Templates::Register(kArrow, "Arrow", [](eng::GameObject& root) {
-    ShotBase(root, A::TARGET, D::ALL, S::NORMAL, R::ARC, 6);
+    ShotBase(root, kArrowSprite, A::TARGET, D::ALL, S::NORMAL, R::ARC, 6);
   });
   eng::Templates::Register(kPellet, "Pellet", [](eng::GameObject& root) {
-    ShotBase(root, A::TARGET, D::ALL, S::FAST, R::STRAIGHT, 4)->isShotgun = true;
+    ShotBase(root, kPelletSprite, A::TARGET, D::ALL, S::FAST, R::STRAIGHT, 4)->isShotgun = true;
   });
   eng::Templates::Register(kSiegeStone, "SiegeStone", [](eng::GameObject& root) {
-    ShotBase(root, A::TARGET, D::ALL, S::SLOW, R::VERY_ARC, 10);
+    ShotBase(root, kStoneSprite, A::TARGET, D::ALL, S::SLOW, R::VERY_ARC, 10);
   });
   eng::Templates::Register(kSorcererBolt, "SorcererBolt", [](eng::GameObject& root) {
-    ShotBase(root, A::TARGET, D::ALL, S::NORMAL, R::SLIGHTLY_ARC, 6);
+    ShotBase(root, kBoltSprite, A::TARGET, D::ALL, S::NORMAL, R::SLIGHTLY_ARC, 6);
   });
   eng::Templates::Register(kBarrel, "SkullBombBarrelBomb", [](eng::GameObject& root) {
-    ShotBase(root, A::TARGET, D::ALL, S::NORMAL, R::STRAIGHT, 15);
+    ShotBase(root, kBarrelSprite, A::TARGET, D::ALL, S::NORMAL, R::STRAIGHT, 15);
     root.AddComponent<eng::Rigidbody2D>();  // falls under gravity
   });
   eng::Templates::Register(kCatapultFireball, "CatapultFireball", [](eng::GameObject& root) {
-    Projectile* p = ShotBase(root, A::OVERLAP, D::FIRE, S::SLOW, R::VERY_ARC, 90);
+    Projectile* p = ShotBase(root, kFireballSprite, A::OVERLAP, D::FIRE, S::SLOW, R::VERY_ARC, 90);
     p->attackDistance = Projectile::AttackDistanceType::LONG;
   });
   eng::Templates::Register(kArrowRainDrop, "ArrowRain",
-                           [](eng::GameObject& root) { BuildRainDrop(root, RainObject::RainObjectType::BASIC); });
+                           [](eng::GameObject& root) { BuildRainDrop(root, kArrowDropSprite, RainObject::RainObjectType::BASIC); });
   eng::Templates::Register(kFireStormDrop, "FireStorm",
-                           [](eng::GameObject& root) { BuildRainDrop(root, RainObject::RainObjectType::FIRE); });
+                           [](eng::GameObject& root) { BuildRainDrop(root, kFireDropSprite, RainObject::RainObjectType::FIRE); });
 }
 
 void RegisterAll(const Units& units) {

@@ -23,6 +23,9 @@ class Units;
 //     "BurningStatus", "FrozenStatus", "PoisonedStatus", "StunnedStatus"   icons, hidden
 //     "ArrivalPoint"       where enemy shots aim (mid-body)
 //     "ThrowPoint", "ThrowPoint2"   shooters only: parents of shots, scaled to field pixels
+// The body's SpriteRenderer (art key unitPrefabRef) is on sorting layer "Units",
+// status icons, shots and drops on "Effects". A unit's icoPrefabRef is also
+// registered: the army button's picture (a UI image of that art key).
 // Shooters (roles ranged, shotgun, siege, sorcerer, kamikaze) also carry a
 // switched-off Projectile with their range class and shotgun flag.
 namespace BattleTemplates {
@@ -44,6 +47,16 @@ inline constexpr const char* kBarrel = "projectiles/SkullBombBarrel";
 inline constexpr const char* kCatapultFireball = "projectiles/CatapultFireball";
 inline constexpr const char* kArrowRainDrop = "rain/ArrowRain";
 inline constexpr const char* kFireStormDrop = "rain/FireStorm";
+
+// Art keys of the shots and drops (shots are drawn in field pixels, drops in world units).
+inline constexpr const char* kArrowSprite = "projectiles/arrow";
+inline constexpr const char* kPelletSprite = "projectiles/pellet";
+inline constexpr const char* kStoneSprite = "projectiles/stone";
+inline constexpr const char* kBoltSprite = "projectiles/bolt";
+inline constexpr const char* kBarrelSprite = "projectiles/barrel";
+inline constexpr const char* kFireballSprite = "projectiles/fireball";
+inline constexpr const char* kArrowDropSprite = "rain/arrow";
+inline constexpr const char* kFireDropSprite = "rain/fireball";
 
 // The animator states every unit shares; the "Hit" event times depend on the role.
 std::shared_ptr<const eng::AnimatorController> UnitController(const std::string& role);
