@@ -120,3 +120,19 @@ TEST(SimBattleTest, DrawingEveryFrameDoesNotChangeTheBattle) {
   EXPECT_EQ(Field(drawn.out, "digest"), Field(plain.out, "digest"));
   EXPECT_EQ(Field(drawn.out, "frames"), Field(plain.out, "frames"));
 }
+
+// Every authored campaign level plays to an end: one test per world, so CTest
+// runs the worlds side by side.
+class EveryLevel : public ::testing::TestWithParam<int> {};
+
+TEST_P(EveryLevel, EachLevelOfTheWorldEndsWithAResult) {
+  const int world = GetParam();
+  const std::regex result(R"re("result":"(victory|defeat|timeout)")re");
+  for (int level = world * 26; level < (world + 1) * 26; ++level) {
+    const BattleRun r = Sim("--level " + std::to_string(level) + " --seed 1");
+    ASSERT_EQ(r.status, 0) << "level " << level << ": " << r.out;
+    EXPECT_TRUE(std::regex_search(r.out, result)) << "level " << level << ": " << r.out;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Worlds, EveryLevel, ::testing::Range(0, 18));
