@@ -23,20 +23,21 @@ debug: deps
 play: release
 	./build/release/apps/vellmora --assets data $(ARGS)
 
+# Tests never touch the player's real data folder.
 test: debug
-	ctest --preset debug -j $(JOBS)
+	XDG_DATA_HOME=$(CURDIR)/build/debug/test-data-home ctest --preset debug -j $(JOBS)
 
 asan: deps
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 
 test-asan: asan
-	ctest --preset asan -j $(JOBS)
+	XDG_DATA_HOME=$(CURDIR)/build/asan/test-data-home ctest --preset asan -j $(JOBS)
 
 bench: deps
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELLMORA_BUILD_TESTS=OFF
-	cmake --build build/bench -j $(JOBS) --target bench_engine
-	./build/bench/bench/bench_engine
+	cmake --build build/bench -j $(JOBS) --target bench_engine bench_ui bench_render bench_battle bench_save
+	for b in engine ui render battle save; do ./build/bench/bench/bench_$$b || exit 1; done
 
 clean:
 	rm -rf build

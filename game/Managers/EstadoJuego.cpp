@@ -10,6 +10,8 @@
 
 #include <eng/platform.h>
 
+#include "Managers/DatosAGuardar.h"
+#include "Managers/SaveFile.h"
 #include "content/Startup.h"
 
 EstadoJuego::EstadoJuego()
@@ -42,25 +44,51 @@ void EstadoJuego::OnApplicationQuit() {
 
 void EstadoJuego::Guardar() {
   ++saveRequests;
-  if (onSave) onSave();
+  if (!onSave) return;
+  EstadoJuego* const outer = savingNow_;
+  savingNow_ = this;
+  onSave();
+  savingNow_ = outer;
 }
+
+void EstadoJuego::SaveToFile() {
+  if (savingNow_) SaveFile::Save(*savingNow_);
+}
+
+bool EstadoJuego::LoadFromFile(EstadoJuego& state) { return SaveFile::LoadInto(state); }
 
 void EstadoJuego::RequestSave() {
   if (EstadoJuego* state = estadoJuego.get()) state->Guardar();
 }
 
 void EstadoJuego::Cargar() {
-  if (onLoad && onLoad(*this)) {
-    if (challenges.GetAllActiveChallenges().size() == 4) challenges = Challenges("", "");
+  if (!onLoad || !onLoad(*this)) {
+    SetFirstRunValues();
     return;
   }
-  SetFirstRunValues();
+  // The load's repairs, in order.
+  if (equipment.playerName.empty()) {
+    equipment.playerName = Equipment::SetRandomPlayerName();
+    eng::Debug::Log("EstadoJuego: the save had no player name; now " + equipment.playerName);
+  }
+  if (challenges.GetAllActiveChallenges().size() == 4) {
+    challenges = Challenges("", "");
+    eng::Debug::Log("EstadoJuego: the save's challenge book had 4 active challenges; a new book replaces it");
+  }
+  if (levelsProgress.knivesPlayed.size() != std::size_t(LevelsProgress::NUM_KNIVES_PLAYED)) {
+    levelsProgress.knivesPlayed.resize(LevelsProgress::NUM_KNIVES_PLAYED, false);
+  }
 }
 
 void EstadoJuego::Reset() {
   eng::Debug::Log("EstadoJuego: save file " + rutaArchivo);
+  if (rutaArchivo.empty()) return;
   std::error_code ec;
-  if (rutaArchivo.empty() || !std::filesystem::exists(rutaArchivo, ec)) return;
+  const bool present = std::filesystem::exists(rutaArchivo, ec);
+  // The backup goes too, so that a later damaged file cannot bring back the old progress.
+  std::filesystem::remove(SaveFile::BackupPath(rutaArchivo), ec);
+  std::filesystem::remove(SaveFile::TempPath(rutaArchivo), ec);
+  if (!present) return;
   if (!std::filesystem::remove(rutaArchivo, ec)) {
     eng::Debug::LogError("EstadoJuego: could not delete " + rutaArchivo + ": " + ec.message());
     return;
@@ -68,49 +96,7 @@ void EstadoJuego::Reset() {
   Cargar();
 }
 
-void EstadoJuego::SetFirstRunValues() {
-  notificationsEnabled = true;
-  nextLoadingTip = 0;
-
-  unitAttributes.assign(ConstantsDM::NUM_UNITS, UnitAttributes{});
-  unitAttributes[0].unlocked = true;
-  fortressAttributes.assign(ConstantsDM::NUM_FORTRESSES, FortressAttributes{});
-  cardAttributes.assign(ConstantsDM::NUM_CARDS, CardAttributes{});
-  trainingRooms.clear();
-  for (int n = 0; n < ConstantsDM::NUM_TRAINING_ROOMS; ++n) trainingRooms.emplace_back(n);
-  relics.clear();
-
-  equipment = Equipment();
-  battlePass = BattlePass();
-  challenges = Challenges("", "");
-  levelsProgress = LevelsProgress();
-  speedIndex = 1;
-  waitTime = 3;
-  dailyRewards = DailyRewards();
-  numTotalSuccessGames = 0;
-  bank = Bank();
-  adShop = AdShop();
-  isFirstTime = true;
-  isFirstTimeWarriors = true;
-  isFirstTimeTraining = true;
-  isFirstTimeTreasure = true;
-  isFirstTimeSurvival = true;
-  survivalCheckpoint = 0;
-  numDailyUsesEndTrainingNow = 0;
-  numDailyGamesOracles = 0;
-  numDailyGamesSurvival = 0;
-  promoCodesUsed.clear();
-  musicMultiplier = 1;
-  sfxMultiplier = 1;
-  lastWorldShared = 0;
-  subscribed = false;
-  lastWorldRated = 0;
-  rated = false;
-  motivation = true;
-  bonusShowing = false;
-  numOnlineGames = 0;
-  numOnlineWins = 0;
-}
+void EstadoJuego::SetFirstRunValues() { DatosAGuardar::FirstRun().MoveInto(*this); }
 
 // ---------------------------------------------------------------- game clock
 

@@ -123,22 +123,30 @@ class EstadoJuego : public eng::Component {
   void OnApplicationQuit() override;
 
   // ---- save and load ----
-  // Asks for a save of the whole state: counts the request and calls onSave.
+  // Saves the whole state now: counts the request and calls onSave (the save file
+  // at rutaArchivo, Managers/SaveFile.h).
   void Guardar();
   // Loads the save through onLoad; without one, or when it finds no save, builds
-  // the first-run state. A loaded challenge book with exactly 4 active
-  // challenges (the shape of older saves) is replaced by a new book.
+  // the first-run state. Then the load's repairs, in this order: an empty player
+  // name gets a new random one; a challenge book with exactly 4 active challenges
+  // (the shape of older saves) is replaced by a new book; a missing or short
+  // knivesPlayed becomes 90 flags (false where the file had none).
   void Cargar();
-  // Deletes the save file, if there is one, and loads again (now the first-run
-  // state). Without a file nothing changes.
+  // Deletes the save file (and its backup), if there is one, and loads again (now
+  // the first-run state). Without a file nothing changes in memory.
   void Reset();
-  // The state of a new player.
+  // The state of a new player (DatosAGuardar::FirstRun).
   void SetFirstRunValues();
 
   int saveRequests = 0;
-  static inline std::function<void()> onSave;
-  // Reads the save file into the state; false when there is none to read.
-  static inline std::function<bool(EstadoJuego&)> onLoad;
+  // Where saves go and where the load reads: the save file at rutaArchivo by
+  // default (SaveToFile writes the state Guardar was called on, LoadFromFile reads
+  // it and is false when there is no sound save). Tests and the simulator set
+  // both to nullptr to keep everything in memory (saves are then only counted).
+  static void SaveToFile();
+  static bool LoadFromFile(EstadoJuego& state);
+  static inline std::function<void()> onSave = &EstadoJuego::SaveToFile;
+  static inline std::function<bool(EstadoJuego&)> onLoad = &EstadoJuego::LoadFromFile;
 
   // Saves through the registered game state; nothing when there is none.
   static void RequestSave();
@@ -193,4 +201,7 @@ class EstadoJuego : public eng::Component {
   // Set while the local-notification service exists: at quit it schedules the
   // reminders and clears the service's own instance.
   static inline std::function<void()> onQuitNotifications;
+
+ private:
+  static inline EstadoJuego* savingNow_ = nullptr;  // the state Guardar is saving
 };

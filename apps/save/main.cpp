@@ -1,0 +1,99 @@
+// vellmora-save: inspect, check and make save files.
+//   vellmora-save dump FILE             the save as JSON (stored member names, nested as stored)
+//   vellmora-save check FILE            exit 0 for a sound save, 1 with the reason for a damaged one
+//   vellmora-save new FILE              write a first-run save
+//   vellmora-save load-json JSON FILE   write a save from a JSON document like the one dump prints
+// Exit codes: 0 done, 1 the file or document is unusable (or cannot be written), 2 bad usage.
+#include <nrbf/reader.h>
+#include <nrbf/writer.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "Managers/DatosAGuardar.h"
+#include "Managers/SaveFile.h"
+#include "Managers/SaveJson.h"
+
+namespace {
+
+int Usage() {
+  std::cerr << "usage: vellmora-save dump FILE\n"
+               "       vellmora-save check FILE\n"
+               "       vellmora-save new FILE\n"
+               "       vellmora-save load-json JSON FILE\n";
+  return 2;
+}
+
+int Fail(const std::string& message) {
+  std::cerr << "vellmora-save: " << message << "\n";
+  return 1;
+}
+
+int Dump(const std::string& path) {
+  auto bytes = SaveFile::ReadWholeFile(path);
+  if (!bytes) return Fail(bytes.error);
+  auto graph = nrbf::Read(*bytes.value);
+  if (!graph) return Fail(path + " is not a readable save stream: " + graph.error().ToString());
+  auto json = SaveJson::ToJson(graph.value());
+  if (!json) return Fail(path + ": " + json.error);
+  std::cout << json.value->dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
+  return 0;
+}
+
+int Check(const std::string& path) {
+  auto bytes = SaveFile::ReadWholeFile(path);
+  if (!bytes) return Fail(bytes.error);
+  auto save = SaveFile::Parse(*bytes.value);
+  if (!save) {
+    std::cout << path << ": damaged: " << save.error << "\n";
+    return 1;
+  }
+  std::cout << path << ": sound\n";
+  for (const std::string& r : save.value->repairs) std::cout << "  the game mends on loading: " << r << "\n";
+  return 0;
+}
+
+int Write(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  if (std::string e = SaveFile::WriteAtomically(path, bytes); !e.empty()) return Fail(e);
+  return 0;
+}
+
+int New(const std::string& path) {
+  auto bytes = SaveFile::Serialize(DatosAGuardar::FirstRun());
+  if (!bytes) return Fail(bytes.error);
+  return Write(path, *bytes.value);
+}
+
+int LoadJson(const std::string& jsonPath, const std::string& path) {
+  std::ifstream in(jsonPath, std::ios::binary);
+  if (!in) return Fail("cannot open " + jsonPath);
+  SaveJson::Json document;
+  try {
+    document = SaveJson::Json::parse(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const SaveJson::Json::exception& e) {
+    return Fail(jsonPath + " is not valid JSON: " + e.what());
+  }
+  auto graph = SaveJson::FromJson(document);
+  if (!graph) return Fail(jsonPath + ": " + graph.error);
+  auto bytes = nrbf::Write(*graph.value);
+  if (!bytes) return Fail(jsonPath + ": the save cannot be encoded: " + bytes.error().ToString());
+  if (auto save = SaveFile::FromGraph(*graph.value)) {
+    for (const std::string& r : save.value->repairs) std::cerr << "note: the game mends on loading: " << r << "\n";
+  }
+  return Write(path, bytes.value());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 2 && args[0] == "dump") return Dump(args[1]);
+  if (args.size() == 2 && args[0] == "check") return Check(args[1]);
+  if (args.size() == 2 && args[0] == "new") return New(args[1]);
+  if (args.size() == 3 && args[0] == "load-json") return LoadJson(args[1], args[2]);
+  return Usage();
+}

@@ -1,0 +1,122 @@
+#pragma once
+// The save file: the game state as an MS-NRBF object graph rooted at a `DatosAGuardar`
+// record, written so that a file never gets lost or half-written, and read back with
+// every fault of a damaged or foreign file either mended or turned away.
+//
+// The graph holds the record classes exactly as the reference serializer (Mono's
+// BinaryFormatter) writes them for the same C# classes: class records of the library
+// kLibrary, generic lists as `System.Collections.Generic.List`1[[T, library]]` with
+// `_items` (grown by doubling from 4), `_size` and `_version`, enumerations as inline
+// `value__` structs, an optional member declared with the type of the value it holds (a
+// date as `System.DateTime`, an enumeration as its class, none as
+// `System.Nullable`1[[T, library]]`; the records of one class share the first one's
+// declaration), and `Challenge`'s automatic properties under their backing-field names
+// (`<ChallengeType>k__BackingField`, ...).
+#include <nrbf/graph.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Managers/DatosAGuardar.h"
+
+class EstadoJuego;
+
+namespace SaveFile {
+
+// The library recorded for the game's record classes.
+inline constexpr const char* kLibrary = "Vellmora, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
+inline constexpr const char* kRootClass = "DatosAGuardar";
+inline constexpr const char* kFileName = "datos.dat";
+
+// A value or the reason there is none.
+template <class T>
+struct Outcome {
+  std::optional<T> value;
+  std::string error;
+
+  static Outcome Fail(std::string reason) { return Outcome{std::nullopt, std::move(reason)}; }
+  explicit operator bool() const { return value.has_value(); }
+};
+
+// ---------------------------------------------------------------- records <-> graph
+
+// The graph of a save (the state's bonusShowing stored as bonusCompleted). Texts that are
+// not valid UTF-8 are stored with U+FFFD in place of the bad bytes; dates outside the
+// platform's range are stored at its nearest end.
+nrbf::Graph ToGraph(const DatosAGuardar& save);
+nrbf::Graph ToGraph(const EstadoJuego& state);
+
+// A new record of a saved class with the values its constructor gives ("Equipment",
+// "Relic", "Challenge", ...), added to the graph; nullopt for a class the save does not use.
+std::optional<nrbf::Ref> AddDefaultRecord(nrbf::Graph& graph, std::string_view className);
+
+struct Decoded {
+  DatosAGuardar data;
+  // What had to be mended, one line each ("equipment.army: 2 entries, 4 expected").
+  std::vector<std::string> repairs;
+};
+
+// The save a graph holds. The graph is untrusted: a root other than a `DatosAGuardar`
+// record or a member holding a value of the wrong kind (a text where a number belongs, a
+// record of another class) is refused with the reason; missing members, null records and
+// arrays, null list entries and enumeration values out of range are mended (first-run
+// values) and listed in `repairs`. Arrays keep the length they have in the file.
+Outcome<Decoded> FromGraph(const nrbf::Graph& graph);
+// The same from the bytes of a file.
+Outcome<Decoded> Parse(std::span<const std::uint8_t> bytes);
+
+// The bytes of a save.
+Outcome<std::vector<std::uint8_t>> Serialize(const DatosAGuardar& save);
+Outcome<std::vector<std::uint8_t>> Serialize(const EstadoJuego& state);
+
+// ---------------------------------------------------------------- files
+
+inline std::string BackupPath(const std::string& path) {
+  return path + ".bak";
+}
+inline std::string TempPath(const std::string& path) {
+  return path + ".tmp";
+}
+
+// Replaces the file at `path` with `bytes` so that a crash at any moment leaves either the
+// old or the new file whole: the bytes go to `path`.tmp in the same folder, are flushed to
+// disk, the current file (if any) becomes `path`.bak, and the temporary file is renamed
+// over `path`. The folder is created when missing. Returns "" or the reason of a failure
+// (the current file is then untouched).
+std::string WriteAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
+
+// The points of a save at which a test may stop the process.
+enum class SaveStage { PartWritten, Written, Synced, Renamed };
+inline std::function<void(SaveStage)> onSaveStage;
+
+// The whole content of a file, or the reason it cannot be read.
+Outcome<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path);
+
+struct LoadReport {
+  enum class Source { NoFile, File, Backup, NothingSound };
+  Source source = Source::NoFile;
+  std::optional<Decoded> save;   // for File and Backup
+  std::vector<std::string> log;  // what happened, for the log (damaged files, backup use)
+  bool damaged = false;          // the file (and maybe its backup) could not be read
+  bool keepOffFile = false;      // a damaged file could not be set aside: do not write over it
+};
+
+// Reads the save at `path`. No file: NoFile (the first-run case). A file that cannot be
+// read is renamed to `path`.damaged-<UTC time> and the backup is tried (itself set aside
+// when damaged too); NothingSound when neither gives a save. A damaged file is never
+// written over or deleted.
+LoadReport Load(const std::string& path);
+
+// Saves the state at state.rutaArchivo; false (and logged) when the save failed or the file
+// there is a damaged one that could not be set aside.
+bool Save(const EstadoJuego& state);
+// Loads state.rutaArchivo into the state, logging what happened; false when there was no
+// sound save (the caller then builds the first-run state).
+bool LoadInto(EstadoJuego& state);
+
+}  // namespace SaveFile
