@@ -1,12 +1,16 @@
 // One offscreen frame at 1920x1080 with SDL's software renderer: 300 world
 // sprites, 100 texts and 50 widget rectangles (sliced button and panel art).
+// Offscreen frames are drawn directly into the frame's pixels (the same bytes
+// SDL gives); BM_OffscreenFrameThroughSdl draws the same frame through SDL.
 #include <benchmark/benchmark.h>
 #include <eng/core.h>
 #include <eng/render.h>
 #include <eng/ui/draw_list.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -15,14 +19,16 @@ const char* kWidgets[] = {"ui/button_green", "ui/button_blue", "ui/panel", "ui/b
 
 struct Scene {
   std::unique_ptr<eng::Renderer> renderer;
+  std::vector<eng::Transform*> sprites;
   bool changingTexts = false;
   long long frame = 0;
 
-  Scene() {
+  explicit Scene(bool direct = true) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     eng::Engine::Reset();
     eng::ArtLibrary::Default().SetDataDirectory(VELLMORA_BENCH_DATA_DIR);
     renderer = std::make_unique<eng::Renderer>(std::make_unique<eng::OffscreenRenderBackend>(1920, 1080));
+    renderer->SetDirectDrawing(direct);
     auto* cam = eng::GameObject::Create("Main Camera");
     cam->tag = "MainCamera";
     cam->AddComponent<eng::Camera>();
@@ -33,6 +39,7 @@ struct Scene {
       go->transform().localPosition = {-8.5f + float(i % 20) * 0.9f, -4.5f + float(i / 20) * 0.6f, 0};
       go->transform().localEulerZ = float(i % 4) * 15;
       go->transform().localScale = {0.6f, 0.6f, 1};
+      sprites.push_back(&go->transform());
     }
     eng::UiDrawListBuilderHook() = [this](eng::UiDrawList& ui) {
       for (int i = 0; i < 50; ++i) {
@@ -75,5 +82,22 @@ void BM_OffscreenFrameChangingTexts(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OffscreenFrameChangingTexts)->Unit(benchmark::kMillisecond);
+
+// Every sprite turns a little every frame: no turned picture is reused.
+void BM_OffscreenFrameTurningSprites(benchmark::State& state) {
+  Scene scene;
+  for (auto _ : state) {
+    for (eng::Transform* t : scene.sprites) t->localEulerZ += 1.7f;
+    scene.renderer->DrawFrame();
+  }
+}
+BENCHMARK(BM_OffscreenFrameTurningSprites)->Unit(benchmark::kMillisecond);
+
+// The static frame drawn through SDL's software renderer (the same pixels).
+void BM_OffscreenFrameThroughSdl(benchmark::State& state) {
+  Scene scene(false);
+  for (auto _ : state) scene.renderer->DrawFrame();
+}
+BENCHMARK(BM_OffscreenFrameThroughSdl)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "eng/render/sorting.h"
 #include "eng/render/sprite_renderer.h"
 #include "registry.h"
+#include "soft_compositor.h"
 
 namespace eng {
 namespace {
@@ -29,6 +30,18 @@ Uint8 Byte(float v) {
 void Tint(SDL_Texture* t, Color c) {
   SDL_SetTextureColorMod(t, Byte(c.r), Byte(c.g), Byte(c.b));
   SDL_SetTextureAlphaMod(t, Byte(c.a));
+}
+
+detail::SoftTint SoftTintOf(Color c) {
+  return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
+}
+
+// Textures take the scale mode SDL_HINT_RENDER_SCALE_QUALITY names when made.
+bool HintSaysNearest() {
+  const char* hint = SDL_GetHint(SDL_HINT_RENDER_SCALE_QUALITY);
+  if (!hint || SDL_strcasecmp(hint, "nearest") == 0) return true;
+  if (SDL_strcasecmp(hint, "linear") == 0 || SDL_strcasecmp(hint, "best") == 0) return false;
+  return SDL_atoi(hint) == 0;
 }
 
 SDL_Color ToSdl(Color c) {
@@ -64,6 +77,7 @@ bool Overlaps(const SDL_FRect& a, float w, float h) {
 Renderer::Renderer(std::unique_ptr<RenderBackend> backend)
     : backend_(backend ? std::move(backend) : std::make_unique<NullRenderBackend>()),
       art_(&ArtLibrary::Default()),
+      soft_(std::make_unique<detail::SoftCompositor>()),
       ui_(std::make_unique<UiDrawList>()) {
   text_.SetFonts(FontSettings::Defaults());
   LiveRenderers().push_back(this);
@@ -120,25 +134,39 @@ void Renderer::SetArtLibrary(ArtLibrary& art) {
 }
 
 void Renderer::DropTextures() {
-  for (auto& [k, t] : textures_) SDL_DestroyTexture(t.texture);
+  for (auto& [k, t] : textures_) SDL_DestroyTexture(t.picture.texture);
   textures_.clear();
-  for (auto& [k, t] : runs_) SDL_DestroyTexture(t.texture);
+  for (auto& [k, t] : runs_) {
+    SDL_DestroyTexture(t.picture.texture);
+    SDL_FreeSurface(t.picture.surface);
+  }
   runs_.clear();
-  if (dot_) SDL_DestroyTexture(dot_);
-  dot_ = nullptr;
+  SDL_DestroyTexture(dot_.texture);
+  SDL_FreeSurface(dot_.surface);
+  dot_ = {};
+  soft_->Clear();
   texturesOf_ = nullptr;
 }
 
-SDL_Texture* Renderer::SpriteTexture(const std::string& key, const ArtImage** image) {
+Renderer::Picture* Renderer::SpriteTexture(const std::string& key, const ArtImage** image) {
   const ArtImage& img = art_->Get(key);
   *image = &img;
   auto it = textures_.find(key);
-  if (it != textures_.end() && it->second.surface == img.surface) return it->second.texture;
-  if (it != textures_.end()) SDL_DestroyTexture(it->second.texture);
-  SDL_Texture* t = img.surface ? SDL_CreateTextureFromSurface(backend_->sdl(), img.surface) : nullptr;
-  if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  textures_[key] = {img.surface, t};
-  return t;
+  if (it != textures_.end() && it->second.image == img.surface)
+    return it->second.picture.texture ? &it->second.picture : nullptr;
+  if (it != textures_.end()) SDL_DestroyTexture(it->second.picture.texture);
+  TextureEntry& e = textures_[key];
+  e = {img.surface, {}};
+  e.picture.surface = img.surface;
+  e.picture.id = nextPictureId_++;
+  e.picture.readable = detail::SoftPicture::Usable(img.surface);
+  e.picture.texture = img.surface ? SDL_CreateTextureFromSurface(backend_->sdl(), img.surface) : nullptr;
+  if (e.picture.texture) {
+    SDL_SetTextureBlendMode(e.picture.texture, SDL_BLENDMODE_BLEND);
+    SDL_ScaleMode mode = SDL_ScaleModeNearest;
+    e.picture.nearest = SDL_GetTextureScaleMode(e.picture.texture, &mode) == 0 && mode == SDL_ScaleModeNearest;
+  }
+  return e.picture.texture ? &e.picture : nullptr;
 }
 
 Renderer::RunTexture* Renderer::TextTexture(const std::string& text, int size, bool bold) {
@@ -150,20 +178,21 @@ Renderer::RunTexture* Renderer::TextTexture(const std::string& text, int size, b
   if (it == runs_.end()) {
     RunTexture rt;
     if (SDL_Surface* s = text_.RenderRun(text, size, bold)) {
-      rt.texture = SDL_CreateTextureFromSurface(backend_->sdl(), s);
+      rt.picture.surface = s;
+      rt.picture.id = nextPictureId_++;
+      rt.picture.readable = detail::SoftPicture::Usable(s);
+      rt.picture.nearest = HintSaysNearest();
       rt.w = s->w;
       rt.h = s->h;
-      SDL_FreeSurface(s);
-      if (rt.texture) SDL_SetTextureBlendMode(rt.texture, SDL_BLENDMODE_BLEND);
     }
     it = runs_.emplace(std::move(key), rt).first;
   }
   it->second.lastUsed = frames_;
-  return it->second.texture ? &it->second : nullptr;
+  return it->second.picture.surface || it->second.picture.texture ? &it->second : nullptr;
 }
 
-SDL_Texture* Renderer::DotTexture() {
-  if (dot_) return dot_;
+Renderer::Picture* Renderer::DotTexture() {
+  if (dot_.surface || dot_.texture) return &dot_;
   const int n = 32;
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_RGBA32);
   if (!s) return nullptr;
@@ -176,10 +205,63 @@ SDL_Texture* Renderer::DotTexture() {
       p[0] = p[1] = p[2] = 255;
       p[3] = Byte(a);
     }
-  dot_ = SDL_CreateTextureFromSurface(backend_->sdl(), s);
-  SDL_FreeSurface(s);
-  if (dot_) SDL_SetTextureBlendMode(dot_, SDL_BLENDMODE_BLEND);
-  return dot_;
+  dot_.surface = s;
+  dot_.id = nextPictureId_++;
+  dot_.readable = detail::SoftPicture::Usable(s);
+  dot_.nearest = HintSaysNearest();
+  return &dot_;
+}
+
+SDL_Texture* Renderer::TextureOf(Picture& pic, bool ownsSurface) {
+  if (!pic.texture && pic.surface) {
+    // Made when SDL first draws it, as it always was.
+    pic.texture = SDL_CreateTextureFromSurface(backend_->sdl(), pic.surface);
+    if (pic.texture) {
+      SDL_SetTextureBlendMode(pic.texture, SDL_BLENDMODE_BLEND);
+      SDL_ScaleMode mode = SDL_ScaleModeNearest;
+      pic.nearest = SDL_GetTextureScaleMode(pic.texture, &mode) == 0 && mode == SDL_ScaleModeNearest;
+      // A window never draws from the pixels: only the texture is kept.
+      if (ownsSurface && !backendAs<OffscreenRenderBackend>()) {
+        SDL_FreeSurface(pic.surface);
+        pic.surface = nullptr;
+        pic.readable = false;
+      }
+    }
+  }
+  return pic.texture;
+}
+
+bool Renderer::PaintsDirectly(const Picture& pic) const {
+  return directNow_ && pic.nearest && pic.readable;
+}
+
+void Renderer::Paint(Picture& pic, const SDL_Rect* src, const SDL_FRect& dst, Color tint, bool ownsSurface) {
+  if (PaintsDirectly(pic)) {
+    soft_->Copy({pic.surface, detail::SoftPicture::OrderOf(pic.surface), pic.id}, src, dst, SoftTintOf(tint));
+    return;
+  }
+  SDL_Texture* t = TextureOf(pic, ownsSurface);
+  if (!t) return;
+  Tint(t, tint);
+  SDL_RenderCopyF(backend_->sdl(), t, src, &dst);
+}
+
+void Renderer::PaintEx(Picture& pic, const SDL_Rect* src, const SDL_FRect& dst, double angle, const SDL_FPoint* centre,
+                       int flip, Color tint, bool ownsSurface) {
+  if (PaintsDirectly(pic)) {
+    soft_->CopyEx({pic.surface, detail::SoftPicture::OrderOf(pic.surface), pic.id}, src, dst, angle, centre,
+                  SDL_RendererFlip(flip), SoftTintOf(tint));
+    return;
+  }
+  SDL_Texture* t = TextureOf(pic, ownsSurface);
+  if (!t) return;
+  Tint(t, tint);
+  SDL_RenderCopyExF(backend_->sdl(), t, src, &dst, angle, centre, SDL_RendererFlip(flip));
+}
+
+void Renderer::Clip(const SDL_Rect* rect) {
+  SDL_RenderSetClipRect(backend_->sdl(), rect);
+  if (directNow_) soft_->SetClip(rect);
 }
 
 std::vector<Renderer::WorldItem> Renderer::WorldDrawOrder() {
@@ -214,22 +296,34 @@ void Renderer::DrawFrame(bool present) {
     artGeneration_ = art_->generation();
   }
   const Letterbox lb = backend_->letterbox();
-  SDL_RenderSetClipRect(r, nullptr);
-  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-  SDL_RenderClear(r);
+  auto* offscreen = backendAs<OffscreenRenderBackend>();
+  directNow_ = direct_ && offscreen && soft_->Begin(r, offscreen->surface());
+  Clip(nullptr);
   const SDL_Rect view = ViewRect(lb);
-  SDL_RenderSetClipRect(r, &view);
-
   const std::vector<Camera*> cameras = Camera::allCamerasInDrawOrder();
+  // The first camera's fill covers the whole frame when there are no bars:
+  // clearing it first would change nothing.
+  const bool filledWhole = !cameras.empty() && cameras.front()->clearFlags == CameraClearFlags::SolidColor &&
+                           view.x == 0 && view.y == 0 && float(view.w) == lb.output.x && float(view.h) == lb.output.y;
+  if (!(directNow_ && filledWhole)) {
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+  }
+  Clip(&view);
+
   const std::vector<WorldItem> items = WorldDrawOrder();
   for (Camera* cam : cameras) {
     ++stats_.cameras;
     if (cam->clearFlags == CameraClearFlags::SolidColor) {
       const SDL_Color c = ToSdl(cam->backgroundColor);
-      SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-      SDL_SetRenderDrawColor(r, c.r, c.g, c.b, 255);
-      SDL_RenderFillRect(r, &view);
+      if (directNow_) {
+        soft_->FillOpaque(view, c.r, c.g, c.b, 255);
+      } else {
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(r, c.r, c.g, c.b, 255);
+        SDL_RenderFillRect(r, &view);
+      }
     }
     DrawWorld(*cam, items, lb);
   }
@@ -242,13 +336,18 @@ void Renderer::DrawFrame(bool present) {
       DrawUiCommand(c, lb);
     }
   }
-  SDL_RenderSetClipRect(r, nullptr);
+  Clip(nullptr);
+  if (directNow_) soft_->EndFrame();
+  directNow_ = false;
 
   text_.EndFrame();
-  if (runs_.size() > 1024)
+  // Glyph runs not drawn for a second go (texts that keep changing would pile
+  // up); swept now and then, as a sweep walks them all.
+  if (runs_.size() > 1024 && frames_ % 16 == 0)
     std::erase_if(runs_, [&](auto& kv) {
-      if (kv.second.lastUsed >= frames_ - 300) return false;
-      SDL_DestroyTexture(kv.second.texture);
+      if (kv.second.lastUsed >= frames_ - 60) return false;
+      SDL_DestroyTexture(kv.second.picture.texture);
+      SDL_FreeSurface(kv.second.picture.surface);
       return true;
     });
   if (present) backend_->Present();
@@ -267,8 +366,8 @@ void Renderer::DrawWorld(const Camera& cam, const std::vector<WorldItem>& items,
 void Renderer::DrawSprite(const SpriteRenderer& s, const Camera& cam, const Letterbox& lb, float ppu) {
   if (s.color.a <= 0) return;
   const ArtImage* img = nullptr;
-  SDL_Texture* tex = SpriteTexture(s.sprite, &img);
-  if (!tex) return;
+  Picture* pic = SpriteTexture(s.sprite, &img);
+  if (!pic) return;
   const Transform& t = s.transform();
   const Vector3 sc = t.lossyScale();
   const float wOut = float(img->width) / img->pixelsPerUnit * std::fabs(sc.x) * ppu * lb.scale;
@@ -284,23 +383,22 @@ void Renderer::DrawSprite(const SpriteRenderer& s, const Camera& cam, const Lett
   const SDL_FRect bounds = rot == 0 ? dst : SDL_FRect{at.x - reach, at.y - reach, 2 * reach, 2 * reach};
   if (!Overlaps(bounds, lb.output.x, lb.output.y)) return;
   const SDL_FPoint centre{px * wOut, (1 - py) * hOut};
-  Tint(tex, s.color);
   const int flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
-  SDL_RenderCopyExF(backend_->sdl(), tex, nullptr, &dst, -double(rot), &centre, SDL_RendererFlip(flip));
+  PaintEx(*pic, nullptr, dst, -double(rot), &centre, flip, s.color);
   ++stats_.sprites;
 }
 
 void Renderer::DrawParticles(const ParticleSystem& ps, const Camera& cam, const Letterbox& lb, float ppu) {
-  SDL_Texture* tex = nullptr;
+  Picture* pic = nullptr;
   float aspect = 1;
   if (!ps.sprite.empty()) {
     const ArtImage* img = nullptr;
-    tex = SpriteTexture(ps.sprite, &img);
+    pic = SpriteTexture(ps.sprite, &img);
     if (img && img->width > 0) aspect = float(img->height) / float(img->width);
   } else {
-    tex = DotTexture();
+    pic = DotTexture();
   }
-  if (!tex) return;
+  if (!pic) return;
   for (const Particle& p : ps.particles()) {
     if (p.remainingLifetime <= 0) continue;
     const float age = p.startLifetime > 0 ? std::clamp(1 - p.remainingLifetime / p.startLifetime, 0.f, 1.f) : 0.f;
@@ -311,14 +409,12 @@ void Renderer::DrawParticles(const ParticleSystem& ps, const Camera& cam, const 
     const Vector2 at = lb.ToOutput(cam.WorldToScreenPoint(ps.ParticleWorldPosition(p), lb.logical).xy());
     const SDL_FRect dst{at.x - size / 2, at.y - size * aspect / 2, size, size * aspect};
     if (!Overlaps(dst, lb.output.x, lb.output.y)) continue;
-    Tint(tex, c);
-    SDL_RenderCopyExF(backend_->sdl(), tex, nullptr, &dst, -double(p.rotation), nullptr, SDL_FLIP_NONE);
+    PaintEx(*pic, nullptr, dst, -double(p.rotation), nullptr, SDL_FLIP_NONE, c, pic == &dot_);
     ++stats_.particles;
   }
 }
 
 void Renderer::DrawUiCommand(const UiDrawCommand& c, const Letterbox& lb) {
-  SDL_Renderer* r = backend_->sdl();
   SDL_Rect clip = ViewRect(lb);
   auto toPixels = [&](const UiRect& ur) {
     const SDL_FRect f = ToOutputRect(ur, lb);
@@ -332,14 +428,14 @@ void Renderer::DrawUiCommand(const UiDrawCommand& c, const Letterbox& lb) {
     clip = both;
   }
   if (!c.hole) {
-    SDL_RenderSetClipRect(r, &clip);
+    Clip(&clip);
     DrawUiBody(c, lb);
     return;
   }
   // Everywhere in the clip but the hole: the bands above, below, left and right of it.
   SDL_Rect hole = toPixels(c.holeRect), h;
   if (!SDL_IntersectRect(&clip, &hole, &h)) {
-    SDL_RenderSetClipRect(r, &clip);
+    Clip(&clip);
     DrawUiBody(c, lb);
     return;
   }
@@ -349,7 +445,7 @@ void Renderer::DrawUiCommand(const UiDrawCommand& c, const Letterbox& lb) {
                              {h.x + h.w, h.y, clip.x + clip.w - (h.x + h.w), h.h}};
   for (const SDL_Rect& band : bands) {
     if (band.w <= 0 || band.h <= 0) continue;
-    SDL_RenderSetClipRect(r, &band);
+    Clip(&band);
     DrawUiBody(c, lb);
   }
 }
@@ -393,8 +489,9 @@ void Renderer::DrawUiBody(const UiDrawCommand& c, const Letterbox& lb) {
 void Renderer::DrawUiSprite(const UiDrawCommand& c, const Letterbox& lb) {
   SDL_Renderer* r = backend_->sdl();
   const ArtImage* img = nullptr;
-  SDL_Texture* tex = SpriteTexture(c.sprite, &img);
-  if (!tex || img->width <= 0 || img->height <= 0) return;
+  Picture* pic = SpriteTexture(c.sprite, &img);
+  if (!pic || img->width <= 0 || img->height <= 0) return;
+  SDL_Texture* tex = pic->texture;
   SDL_FRect d = ToOutputRect(c.rect, lb);
   if (c.preserveAspect) {
     const float aspect = float(img->width) / float(img->height);
@@ -418,7 +515,6 @@ void Renderer::DrawUiSprite(const UiDrawCommand& c, const Letterbox& lb) {
     SDL_FRect dst{d.x + ox, d.y + oy, d.w, d.h};
     const float iw = float(img->width), ih = float(img->height);
     if (c.sliced && img->border.any() && c.rotation == 0) {
-      Tint(tex, tint);
       const ArtBorder& b = img->border;
       // Border pixels at the UI's scale, shrunk when the rectangle is smaller than both borders.
       float fx = lb.scale, fy = lb.scale;
@@ -434,12 +530,11 @@ void Renderer::DrawUiSprite(const UiDrawCommand& c, const Letterbox& lb) {
         for (int i = 0; i < 3; ++i) {
           const SDL_Rect src{int(sx[i]), int(sy[j]), int(sx[i + 1] - sx[i]), int(sy[j + 1] - sy[j])};
           const SDL_FRect to{dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]};
-          if (src.w > 0 && src.h > 0 && to.w > 0 && to.h > 0) SDL_RenderCopyF(r, tex, &src, &to);
+          if (src.w > 0 && src.h > 0 && to.w > 0 && to.h > 0) Paint(*pic, &src, to, tint);
         }
       return;
     }
     if ((c.fillMethod == UiFillMethod::Horizontal || c.fillMethod == UiFillMethod::Vertical) && fill < 1) {
-      Tint(tex, tint);
       SDL_Rect src{0, 0, img->width, img->height};
       SDL_FRect to = dst;
       if (c.fillMethod == UiFillMethod::Horizontal) {
@@ -451,7 +546,7 @@ void Renderer::DrawUiSprite(const UiDrawCommand& c, const Letterbox& lb) {
         to.h = dst.h * fill;
         if (c.fillOrigin != 1) src.y = img->height - src.h, to.y = dst.y + dst.h - to.h;  // from the bottom
       }
-      if (src.w > 0 && src.h > 0) SDL_RenderCopyF(r, tex, &src, &to);
+      if (src.w > 0 && src.h > 0) Paint(*pic, &src, to, tint);
       return;
     }
     if (c.fillMethod == UiFillMethod::Radial360 && fill < 1) {
@@ -485,9 +580,8 @@ void Renderer::DrawUiSprite(const UiDrawCommand& c, const Letterbox& lb) {
       SDL_RenderGeometry(r, tex, verts.data(), int(verts.size()), idx.data(), int(idx.size()));
       return;
     }
-    Tint(tex, tint);
     const SDL_FPoint centre{c.pivot.x * dst.w, (1 - c.pivot.y) * dst.h};
-    SDL_RenderCopyExF(r, tex, nullptr, &dst, -double(c.rotation), &centre, SDL_RendererFlip(flip));
+    PaintEx(*pic, nullptr, dst, -double(c.rotation), &centre, flip, tint);
   };
 
   if (c.outline) {
@@ -512,7 +606,6 @@ void Renderer::DrawUiText(const UiDrawCommand& c, const Letterbox& lb) {
   const float top = d.y + (d.h - L.height) * rowF[std::clamp(a / 3, 0, 2)];
   const float col = colF[std::clamp(a % 3, 0, 2)];
   const SDL_FPoint pivot{d.x + c.pivot.x * d.w, d.y + (1 - c.pivot.y) * d.h};
-  SDL_Renderer* r = backend_->sdl();
 
   auto pass = [&](std::optional<Color> forced, float ox, float oy) {
     for (const LayoutRun& run : L.runs) {
@@ -525,15 +618,14 @@ void Renderer::DrawUiText(const UiDrawCommand& c, const Letterbox& lb) {
       float x = d.x + (d.w - lineW) * col + run.x + ox, y = top + run.y + oy;
       if (c.rotation == 0) x = std::round(x), y = std::round(y);
       SDL_FRect dst{x, y, float(rt->w), float(rt->h)};
-      Tint(rt->texture, tint);
       if (c.rotation == 0) {
-        SDL_RenderCopyF(r, rt->texture, nullptr, &dst);
+        Paint(rt->picture, nullptr, dst, tint, true);
       } else {
         // Turn the run about the element's pivot.
         const SDL_FPoint o = Rotate(dst.x + dst.w / 2 - pivot.x, dst.y + dst.h / 2 - pivot.y, c.rotation);
         dst.x = pivot.x + o.x - dst.w / 2;
         dst.y = pivot.y + o.y - dst.h / 2;
-        SDL_RenderCopyExF(r, rt->texture, nullptr, &dst, -double(c.rotation), nullptr, SDL_FLIP_NONE);
+        PaintEx(rt->picture, nullptr, dst, -double(c.rotation), nullptr, SDL_FLIP_NONE, tint, true);
       }
       if (!forced) ++stats_.textRuns;
     }

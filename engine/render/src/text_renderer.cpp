@@ -210,6 +210,7 @@ bool TextRenderer::SetFonts(const FontSettings& fonts) {
   for (auto& [k, f] : fontCache_) TTF_CloseFont(f);
   fontCache_.clear();
   layouts_.clear();
+  widths_.clear();
   fonts_ = fonts;
   if (fonts_.boldPath.empty()) fonts_.boldPath = fonts_.regularPath;
   available_ = false;
@@ -240,6 +241,20 @@ TTF_Font* TextRenderer::Font(int size, bool bold) {
 
 float TextRenderer::RunWidth(const std::string& text, int size, bool bold) {
   if (text.empty()) return 0;
+  // Words come back again and again (labels, the digits of counters): their
+  // widths are kept.
+  std::string key = text;
+  key += '\x1f';
+  key += std::to_string(size);
+  key += bold ? 'b' : 'n';
+  if (auto it = widths_.find(key); it != widths_.end()) return it->second;
+  if (widths_.size() >= 8192) widths_.clear();
+  const float w = MeasureRun(text, size, bold);
+  widths_.emplace(std::move(key), w);
+  return w;
+}
+
+float TextRenderer::MeasureRun(const std::string& text, int size, bool bold) {
   if (TTF_Font* f = Font(size, bold)) {
     // A run of spaces has no ink to measure: count its advances.
     if (text.find_first_not_of(' ') == std::string::npos) {
@@ -287,7 +302,8 @@ Vector2 TextRenderer::Measure(const std::string& text, int fontSize, bool richTe
 
 void TextRenderer::EndFrame() {
   ++frame_;
-  if (layouts_.size() < 2048) return;
+  // Swept now and then, not every frame: a sweep walks every cached layout.
+  if (layouts_.size() < 2048 || frame_ % 16 != 0) return;
   std::erase_if(layouts_, [&](const auto& kv) { return kv.second.lastUsed < frame_ - 120; });
 }
 

@@ -13,8 +13,15 @@
 #include "eng/render/text_renderer.h"
 
 struct SDL_Texture;
+struct SDL_Rect;
+struct SDL_FRect;
+struct SDL_FPoint;
 
 namespace eng {
+
+namespace detail {
+class SoftCompositor;
+}
 
 class UiDrawList;
 class Camera;
@@ -58,6 +65,13 @@ class Renderer : public System {
   ArtLibrary& art() { return *art_; }
   void SetArtLibrary(ArtLibrary& art);
 
+  // Offscreen frames are painted by the engine's own pixel code: the same
+  // bytes SDL's software renderer gives, several times faster (pictures are
+  // kept ready at the size and angle they are drawn at). Off: every draw goes
+  // through SDL. On by default; windows always draw through SDL.
+  void SetDirectDrawing(bool on) { direct_ = on; }
+  bool directDrawing() const { return direct_; }
+
   void EndOfFrame() override { DrawFrame(); }
   // Draws one frame now; `present` shows it in a window.
   void DrawFrame(bool present = true);
@@ -77,18 +91,36 @@ class Renderer : public System {
   static std::vector<WorldItem> WorldDrawOrder();
 
  private:
-  struct TextureEntry {
-    SDL_Surface* surface = nullptr;
+  // Something drawn as a texture: the SDL texture (made when SDL draws it)
+  // and the pixels it was made from, for direct drawing.
+  struct Picture {
     SDL_Texture* texture = nullptr;
+    SDL_Surface* surface = nullptr;
+    std::uint64_t id = 0;   // unique while the pixels live
+    bool nearest = true;    // sampled nearest when scaled (SDL's default)
+    bool readable = false;  // pixels in a layout direct drawing reads
+  };
+  struct TextureEntry {
+    const SDL_Surface* image = nullptr;  // the art's surface it was made from
+    Picture picture;                     // owns the texture, not the surface
   };
   struct RunTexture {
-    SDL_Texture* texture = nullptr;
+    Picture picture;  // owns both (a window keeps only the texture)
     int w = 0, h = 0;
     long long lastUsed = 0;
   };
-  SDL_Texture* SpriteTexture(const std::string& key, const ArtImage** image);
+  Picture* SpriteTexture(const std::string& key, const ArtImage** image);
   RunTexture* TextTexture(const std::string& text, int size, bool bold);
-  SDL_Texture* DotTexture();
+  Picture* DotTexture();
+  // Draws a picture as SDL_RenderCopyF / SDL_RenderCopyExF would, tinted.
+  // ownsSurface: the picture's pixels are the renderer's to free once a
+  // window's texture holds them.
+  void Paint(Picture& pic, const SDL_Rect* src, const SDL_FRect& dst, Color tint, bool ownsSurface = false);
+  void PaintEx(Picture& pic, const SDL_Rect* src, const SDL_FRect& dst, double angle, const SDL_FPoint* centre,
+               int flip, Color tint, bool ownsSurface = false);
+  bool PaintsDirectly(const Picture& pic) const;
+  SDL_Texture* TextureOf(Picture& pic, bool ownsSurface);
+  void Clip(const SDL_Rect* rect);
   void DropTextures();
   void DrawWorld(const Camera& cam, const std::vector<WorldItem>& items, const Letterbox& lb);
   void DrawSprite(const SpriteRenderer& s, const Camera& cam, const Letterbox& lb, float ppu);
@@ -104,7 +136,11 @@ class Renderer : public System {
   ArtLibrary* art_;
   std::unordered_map<std::string, TextureEntry> textures_;
   std::unordered_map<std::string, RunTexture> runs_;
-  SDL_Texture* dot_ = nullptr;
+  Picture dot_;  // owns both (a window keeps only the texture)
+  std::unique_ptr<detail::SoftCompositor> soft_;
+  bool direct_ = true;
+  bool directNow_ = false;  // this frame is drawn directly
+  std::uint64_t nextPictureId_ = 1;
   std::unique_ptr<UiDrawList> ui_;
   long long frames_ = 0;
   RenderStats stats_;

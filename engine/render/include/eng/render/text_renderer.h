@@ -86,6 +86,7 @@ class TextRenderer {
 
  private:
   float RunWidth(const std::string& text, int size, bool bold);
+  float MeasureRun(const std::string& text, int size, bool bold);
   TextLayout Build(const std::string& text, int fontSize, bool richText, bool bold, float maxWidth, float lineSpacing,
                    float scale);
   FontSettings fonts_;
@@ -97,6 +98,7 @@ class TextRenderer {
     long long lastUsed = 0;
   };
   std::unordered_map<std::string, Cached> layouts_;
+  std::unordered_map<std::string, float> widths_;  // of runs, by text, size and weight
   long long frame_ = 0;
 };
 
