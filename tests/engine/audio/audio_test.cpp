@@ -118,7 +118,8 @@ TEST_F(AudioTest, TheSharedSoundsLoadCleanlyWithTheirLengths) {
   EXPECT_TRUE(shared.problems().empty()) << shared.problems().front();
   EXPECT_NEAR(shared.Get("ui/click")->length(), 0.05f, 1e-6);
   EXPECT_NEAR(shared.Get("ui/coin")->length(), 0.2f, 1e-6);
-  for (const char* key : {"ui/click", "ui/popup", "ui/coin", "ui/error", "ui/whoosh"}) {
+  for (const char* key : {"ui/click", "ui/popup", "ui/coin", "ui/error", "ui/whoosh", "music/menu", "music/battle",
+                          "music/map", "music/oracles"}) {
     EXPECT_TRUE(shared.Has(key)) << key;
     EXPECT_FALSE(shared.Get(key)->samples().empty()) << key;
   }
