@@ -101,7 +101,10 @@ int main(int argc, char** argv) {
       if (picture) SDL_FreeSurface(picture);
     }
     eng::Engine::Quit();
+    eng::Engine::Reset();  // tear the objects down while everything they use is alive
     return code;
   }
-  return RunWindowed(opts->frames, opts->screenshot);
+  const int code = RunWindowed(opts->frames, opts->screenshot);
+  eng::Engine::Reset();
+  return code;
 }

@@ -6,10 +6,12 @@
 
 namespace eng::detail {
 
+// Never destroyed: components still alive when the program exits unregister
+// themselves after every function-local static has gone.
 template <class T>
 std::vector<T*>& Registry() {
-  static std::vector<T*> items;
-  return items;
+  static auto* items = new std::vector<T*>();
+  return *items;
 }
 template <class T>
 void Register(T* item) {
