@@ -66,6 +66,8 @@ int main(int argc, char** argv) {
       return 2;
     }
   } else {
+    // Another start scene still gets what the start scene keeps alive.
+    if (first != scenes::kStartScene) scenes::CreateLongLivedServices();
     eng::SceneManager::LoadScene(first);
   }
 

@@ -1,16 +1,29 @@
 #include "scenes/Scenes.h"
 
+#include <eng/core.h>
+
+#include "Managers/EstadoJuego.h"
+#include "Managers/FrameRateManager.h"
+#include "Managers/SoundManager.h"
+#include "Services/RewardedVideo.h"
 #include "scenes/BattleScene.h"
 #include "scenes/WidgetGallery.h"
 
-#include <eng/core.h>
-
 namespace scenes {
 
+void CreateLongLivedServices() {
+  // Each keeps itself alive across scene loads; a later copy removes itself.
+  if (!EstadoJuego::estadoJuego) eng::GameObject::Create("EstadoJuego")->AddComponent<EstadoJuego>();
+  if (!SoundManager::soundManager) SoundManager::Create();
+  if (!FrameRateManager::frameRateManager)
+    eng::GameObject::Create("FrameRateManager")->AddComponent<FrameRateManager>();
+  if (!RewardedVideo::rewardedVideoInstance) RewardedVideo::Create();
+}
+
 void RegisterAll() {
-  // The start-up scene. It stays empty until the game state and the loading
-  // step arrive.
-  eng::SceneManager::Register(kStartScene, [](eng::Scene&) {});
+  // The start-up scene: it makes the game state and the long-lived services.
+  // The loading step that follows comes with the menus.
+  eng::SceneManager::Register(kStartScene, [](eng::Scene&) { CreateLongLivedServices(); });
   RegisterBattleScene();
   RegisterWidgetGallery();
 }
