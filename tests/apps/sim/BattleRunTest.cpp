@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "support/run_program.h"
+
 namespace {
 
 struct BattleRun {
@@ -17,17 +19,9 @@ struct BattleRun {
 };
 
 BattleRun Sim(const std::string& args) {
-  const std::string cmd = std::string("'") + VELLMORA_SIM_BIN + "' --assets '" + VELLMORA_TEST_DATA_DIR + "' " + args +
-                          " 2>&1";
-  BattleRun r{-1, {}};
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-  const int status = pclose(p);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  const auto r = testsupport::RunCommand(std::string("'") + VELLMORA_SIM_BIN + "' --assets '" + VELLMORA_TEST_DATA_DIR +
+                                         "' " + args);
+  return {r.code, r.out};
 }
 
 std::vector<std::string> Lines(const std::string& text) {

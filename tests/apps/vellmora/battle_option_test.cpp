@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include "support/run_program.h"
+
 namespace {
 
 struct Result {
@@ -16,17 +18,8 @@ struct Result {
 
 Result Game(const std::string& args) {
   const auto dir = std::filesystem::temp_directory_path() / "vellmora-battle-option-test";
-  const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + std::string(VELLMORA_BIN) + "' " + args +
-                          " --data-dir '" + dir.string() + "' 2>&1";
-  Result r{-1, {}};
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-  const int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  const auto r = testsupport::RunHeadless(VELLMORA_BIN, args + " --data-dir '" + dir.string() + "'");
+  return {r.code, r.out};
 }
 
 TEST(BattleOptionTest, HeadlessBattleRunsItsFrames) {

@@ -15,21 +15,17 @@
 #include <string>
 #include <vector>
 
+#include "support/run_program.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 using Rgb = std::array<int, 3>;
 
 int RunGame(const std::string& args, std::string& out) {
-  const std::string cmd =
-      "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + std::string(VELLMORA_BIN) + "' " + args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return -1;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-  const int status = pclose(p);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  const testsupport::ProgramRun r = testsupport::RunHeadless(VELLMORA_BIN, args);
+  out += r.out;
+  return r.code;
 }
 
 // A picture as RGB rows from the bottom (y up, like the screen).

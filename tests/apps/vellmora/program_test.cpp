@@ -8,22 +8,16 @@
 #include <fstream>
 #include <string>
 
+#include "support/run_program.h"
+
 namespace {
 struct RunResult {
   int code;
   std::string out;
 };
 RunResult RunGame(const std::string& args) {
-  const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + std::string(VELLMORA_BIN) + " " + args + " 2>&1";
-  RunResult r{-1, {}};
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-  const int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  const auto r = testsupport::RunHeadless(VELLMORA_BIN, args);
+  return {r.code, r.out};
 }
 }  // namespace
 

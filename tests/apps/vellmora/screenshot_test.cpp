@@ -10,6 +10,8 @@
 #include <set>
 #include <string>
 
+#include "support/run_program.h"
+
 namespace {
 
 // A scratch folder of this test alone (tests may run in parallel processes).
@@ -27,17 +29,8 @@ struct GameRun {
 };
 
 GameRun Game(const std::string& args) {
-  const std::string cmd =
-      "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + std::string(VELLMORA_BIN) + " " + args + " 2>&1";
-  GameRun r{-1, {}};
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-  const int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  const auto r = testsupport::RunHeadless(VELLMORA_BIN, args);
+  return {r.code, r.out};
 }
 
 class Screenshot : public ::testing::Test {
