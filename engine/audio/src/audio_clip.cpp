@@ -1,5 +1,7 @@
 #include "eng/audio/audio_clip.h"
 
+#include <eng/platform.h>
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <eng/log.h>
@@ -152,14 +154,6 @@ struct ClipReader {
   }
 };
 
-std::string ReadFile(const std::filesystem::path& p, bool& ok) {
-  std::ifstream in(p, std::ios::binary);
-  ok = bool(in);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 float Envelope(const SynthSegment& s, float t) {
   float level = s.sustain;
   if (s.attack > 0 && t < s.attack) {
@@ -282,10 +276,9 @@ std::uint64_t LittleEndian(const unsigned char* p, int bytes) {
 // The length of an Ogg Vorbis or Ogg Opus file from its headers: the sample
 // position of the last page over the sample rate of the first.
 std::optional<float> OggLength(const std::filesystem::path& file) {
-  bool ok = false;
-  const std::string data = ReadFile(file, ok);
+  const std::string data = ReadTextFile(file).value_or(std::string());
   const auto* d = reinterpret_cast<const unsigned char*>(data.data());
-  if (!ok || data.size() < 64 || data.compare(0, 4, "OggS") != 0) return std::nullopt;
+  if (data.size() < 64 || data.compare(0, 4, "OggS") != 0) return std::nullopt;
   // The first page holds one packet: its header segments say where it starts.
   const size_t segments = d[26];
   const size_t packet = 27 + segments;
@@ -356,22 +349,14 @@ void AudioLibrary::EnsureLoaded() {
   if (loaded_) return;
   loaded_ = true;
   if (dataDir_.empty()) return;
-  const std::filesystem::path dir = dataDir_ / "audio";
-  std::error_code ec;
-  if (!std::filesystem::is_directory(dir, ec)) return;
-  std::vector<std::filesystem::path> files;
-  for (const auto& e : std::filesystem::directory_iterator(dir, ec))
-    if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
-  std::sort(files.begin(), files.end());
-  for (const auto& f : files) {
-    bool ok = false;
-    const std::string text = ReadFile(f, ok);
+  for (const auto& f : FilesWithExtension(dataDir_ / "audio", ".json")) {
+    const std::optional<std::string> text = ReadTextFile(f);
     const std::string label = "audio/" + f.filename().string();
     std::vector<std::string> errors;
-    if (!ok) {
+    if (!text) {
       errors.push_back(label + ": cannot be read");
     } else {
-      for (SynthDescription& d : ParseAudioFile(text, label, errors)) {
+      for (SynthDescription& d : ParseAudioFile(*text, label, errors)) {
         auto [it, fresh] = descriptions_.try_emplace(d.key, d);
         if (!fresh) errors.push_back(label + ": " + d.key + ": already described in " + it->second.file);
       }

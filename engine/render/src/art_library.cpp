@@ -1,4 +1,5 @@
 // Rasterizing art descriptions, PNG replacements and placeholders.
+#include <eng/platform.h>
 #include <SDL.h>
 #include <SDL_image.h>
 #include <eng/log.h>
@@ -192,14 +193,6 @@ void EnsureImageInit() {
   }
 }
 
-std::string ReadFile(const std::filesystem::path& p, bool& ok) {
-  std::ifstream in(p, std::ios::binary);
-  ok = bool(in);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 }  // namespace
 
 ArtLibrary::ArtLibrary() {
@@ -265,22 +258,14 @@ void ArtLibrary::EnsureLoaded() {
   if (loaded_) return;
   loaded_ = true;
   if (dataDir_.empty()) return;
-  const std::filesystem::path dir = dataDir_ / "art";
-  std::error_code ec;
-  if (!std::filesystem::is_directory(dir, ec)) return;
-  std::vector<std::filesystem::path> files;
-  for (const auto& e : std::filesystem::directory_iterator(dir, ec))
-    if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
-  std::sort(files.begin(), files.end());
-  for (const auto& f : files) {
-    bool ok = false;
-    const std::string text = ReadFile(f, ok);
+  for (const auto& f : FilesWithExtension(dataDir_ / "art", ".json")) {
+    const std::optional<std::string> text = ReadTextFile(f);
     const std::string label = "art/" + f.filename().string();
     std::vector<std::string> errors;
-    if (!ok) {
+    if (!text) {
       errors.push_back(label + ": cannot be read");
     } else {
-      for (ArtDescription& d : ParseArtFile(text, label, errors)) {
+      for (ArtDescription& d : ParseArtFile(*text, label, errors)) {
         auto [it, fresh] = descriptions_.try_emplace(d.key, d);
         if (!fresh) errors.push_back(label + ": " + d.key + ": already described in " + it->second.file);
       }

@@ -1,7 +1,16 @@
 #pragma once
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace eng {
+
+// The whole file as bytes; none when it cannot be read.
+std::optional<std::string> ReadTextFile(const std::filesystem::path& file);
+// The regular files of `dir` whose extension is `extension` (".json"), sorted by
+// name; empty when the folder does not exist.
+std::vector<std::filesystem::path> FilesWithExtension(const std::filesystem::path& dir, const std::string& extension);
 
 // What the game asks of the machine it runs on.
 class Application {
