@@ -609,6 +609,13 @@ def battle_sprites():
     out["rain/fireball"] = {"size": [26, 50], "shapes": [
         poly([(9, 0), (17, 0), (23, 30), (3, 30)], (255, 150, 40, 130)), circle(13, 36, 12, (255, 120, 30), (190, 40, 10), 3),
         circle(13, 38, 5, (255, 230, 120))]}
+    # The coin pickup that rises from a fallen enemy on the battle canvas, and its pick-up sparkle.
+    out["battle/coin_pickup"] = {"size": [72, 72], "shapes": [
+        circle(36, 36, 34, (90, 60, 0, 90)), circle(36, 34, 30, (245, 197, 24), (166, 124, 0), 5),
+        circle(36, 34, 20, None, (255, 228, 120), 3), circle(28, 25, 6, (255, 245, 200))],
+        "icon": text("$", "#A67C00", 30, (36, 35))}
+    out["battle/coin_sparkle"] = {"size": [110, 110], "shapes": [
+        poly(star_points(55, 55, 52, 16), (255, 236, 140, 200)), circle(55, 55, 18, (255, 250, 220, 230))]}
     # Status icons over a unit's head.
     for key, colour, kind in (("fx/BurningStatus", (230, 90, 30), "flame"), ("fx/FrozenStatus", (80, 170, 230), "snow"),
                               ("fx/PoisonedStatus", (70, 160, 60), "drop"), ("fx/StunnedStatus", (220, 190, 40), "star")):

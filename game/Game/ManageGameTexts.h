@@ -1,26 +1,41 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include <eng/core.h>
+#include <eng/ui.h>
 
-// Floating damage numbers of a battle. Minimal until the result screens and
-// pickups exist: showing a text does nothing.
+// Floating damage numbers and words over units and fortresses, in every battle
+// scene. The text objects are a pool made when the scene starts.
 class ManageGameTexts : public eng::Component {
  public:
+  static constexpr int NUM_GAME_TEXTS_TO_GENERATE = 200;
   static inline eng::Ref<ManageGameTexts> Instance;
+  // The pick counter; it lives as long as the application.
+  static inline int actualGameTextToGenerate = 0;
 
-  void Awake() override { Instance = this; }
-  void OnDestroy() override {
-    if (Instance == this) Instance.reset();
-  }
+  eng::Ref<eng::GameObject> gameTextsContainer;  // parent of the pooled texts
+  std::string gameTextPrefab;                    // template key of a text object (a GameText below it)
+  eng::Ref<eng::RectTransform> rtGameCanvas;     // the root canvas above the container
+  std::vector<eng::Ref<eng::GameObject>> gameTextsPool;
+  std::vector<eng::Ref<eng::GameObject>> freeGameTexts;
+  eng::Ref<eng::GameObject> lastSpawnedGameText;
 
-  // type 0: near a fortress (size: its rectangle); any other type: near a unit.
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+
+  // Shows `text` in `color`: type 0 near a fortress (position: the fortress,
+  // size: its rectangle; spread over a fifth of its scaled width each way and
+  // a quarter of its scaled height up, in screen pixels), any other type near
+  // a unit (position: its health bar; spread in world units).
   void InstantiateGameText(eng::Vector3 position, eng::Vector2 size, const std::string& text, eng::Color color,
-                           int type) {
-    (void)position;
-    (void)size;
-    (void)text;
-    (void)color;
-    (void)type;
-  }
+                           int type);
+
+  // `size` scaled by the root canvas's local scale (x by x, y by y): on the
+  // screen canvas, a size in screen pixels.
+  eng::Vector2 GetWorldRect(eng::Vector2 size) const;
+
+ private:
+  void MakePool();
 };

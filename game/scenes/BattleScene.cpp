@@ -141,7 +141,10 @@ void BuildBattleScene(eng::Scene&) {
   }
   if (EstadoJuego* state = EstadoJuego::estadoJuego.get()) Content::AttachTo(*state);
   // The units, shots and rains of the catalog the battle plays with.
-  if (content) BattleTemplates::RegisterAll(content->units);
+  if (content)
+    BattleTemplates::RegisterAll(content->units);
+  else
+    BattleTemplates::RegisterPickups();
 
   // ---- battlefield ----
   eng::GameObject* field = eng::GameObject::Create("Battlefield");
@@ -347,9 +350,19 @@ void BuildBattleScene(eng::Scene&) {
   eng::GameObject* managers = eng::GameObject::Create("GameManagers");
   auto* ui = managers->AddComponent<ManageGameUI>();
   (void)ui;
-  managers->AddComponent<ManageGameCoins>();
+  // Floating texts and coin pickups lie over the HUD, the coins on top (they are touched).
+  eng::GameObject* textsContainer = UiObject("GameTextsContainer", canvasObject);
+  eng::GameObject* coinsContainer = UiObject("GameCoinsContainer", canvasObject);
+  // Its origin lies 200 px above the bottom edge: a coin rising from the lanes
+  // passes its local y 300 (where it is hidden) around the middle of the screen.
+  Place(coinsContainer, {0, -340}, {0, 0});
+  auto* coins = managers->AddComponent<ManageGameCoins>();
+  coins->gameCoinsContainer = coinsContainer;
+  coins->gameCoinPrefab = BattleTemplates::kGameCoin;
   managers->AddComponent<ManageGameCardsDrop>();
-  managers->AddComponent<ManageGameTexts>();
+  auto* texts = managers->AddComponent<ManageGameTexts>();
+  texts->gameTextsContainer = textsContainer;
+  texts->gameTextPrefab = BattleTemplates::kGameText;
 
   auto* timer = managers->AddComponent<ManageGameTimer>();
   timer->_timerText = timerText;

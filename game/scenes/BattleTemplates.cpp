@@ -8,6 +8,8 @@
 #include <eng/ui.h>
 
 #include "Game/DisplayUnit.h"
+#include "Game/GameCoin.h"
+#include "Game/GameText.h"
 #include "Game/RainObject.h"
 #include "Game/RedirectorUnitAttack.h"
 #include "Managers/EstadoJuego.h"
@@ -227,7 +229,45 @@ void RegisterProjectiles() {
                            [](eng::GameObject& root) { BuildRainDrop(root, kFireDropSprite, RainObject::RainObjectType::FIRE); });
 }
 
+void RegisterPickups() {
+  eng::Templates::Register(kGameCoin, "GameCoin", [](eng::GameObject& root) {
+    eng::RectTransform::Of(&root)->SetSizeDelta({72, 72});
+    root.AddComponent<eng::Image>()->sprite = kCoinPickupSprite;
+    auto* coin = root.AddComponent<GameCoin>();
+    coin->gotCoinVFX = kGotCoinEffect;
+    coin->gotCoinSFX = "battle/got_coin";
+  });
+  eng::Templates::Register(kGotCoinEffect, "GotCoinEffect", [](eng::GameObject& root) {
+    eng::RectTransform::Of(&root)->SetSizeDelta({110, 110});
+    auto* img = root.AddComponent<eng::Image>();
+    img->sprite = kCoinSparkleSprite;
+    img->raycastTarget = false;
+  });
+  eng::Templates::Register(kGameText, "GameText", [](eng::GameObject& root) {
+    eng::RectTransform::Of(&root)->SetSizeDelta({160, 50});
+    eng::GameObject* label = eng::CreateUiObject("Text", &root);
+    eng::RectTransform::Of(label)->SetSizeDelta({160, 50});
+    auto* text = label->AddComponent<eng::Text>();
+    text->fontSize = 34;
+    text->fontStyle = eng::FontStyle::Bold;
+    text->alignment = eng::TextAnchor::MiddleCenter;
+    text->horizontalOverflow = eng::HorizontalWrapMode::Overflow;
+    text->raycastTarget = false;
+    auto* outline = label->AddComponent<eng::Outline>();
+    outline->effectColor = eng::Color{0, 0, 0, 0.75f};
+    label->AddComponent<GameText>();
+    static const auto controller = [] {
+      eng::AnimatorController::Builder b;
+      b.State(GameText::kFloatState, kGameTextLength).Event(kGameTextLength, GameText::kDeactiveEvent);
+      b.Default(GameText::kFloatState);
+      return b.Build();
+    }();
+    label->AddComponent<eng::Animator>()->controller = controller;
+  });
+}
+
 void RegisterAll(const Units& units) {
+  RegisterPickups();
   RegisterProjectiles();
   RegisterUnits(units);
 }
@@ -242,6 +282,7 @@ void RegisterBattleTemplates() {
     units = &content->units;
   else if (EstadoJuego::estadoJuego && EstadoJuego::estadoJuego->units)
     units = EstadoJuego::estadoJuego->units;
+  BattleTemplates::RegisterPickups();
   BattleTemplates::RegisterProjectiles();
   if (units) BattleTemplates::RegisterUnits(*units);
 }

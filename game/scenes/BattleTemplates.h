@@ -47,6 +47,10 @@ inline constexpr const char* kBarrel = "projectiles/SkullBombBarrel";
 inline constexpr const char* kCatapultFireball = "projectiles/CatapultFireball";
 inline constexpr const char* kArrowRainDrop = "rain/ArrowRain";
 inline constexpr const char* kFireStormDrop = "rain/FireStorm";
+// Template keys of the canvas pickups and floating texts.
+inline constexpr const char* kGameCoin = "pickups/GameCoin";
+inline constexpr const char* kGotCoinEffect = "pickups/GotCoinEffect";
+inline constexpr const char* kGameText = "pickups/GameText";
 
 // Art keys of the shots and drops (shots are drawn in field pixels, drops in world units).
 inline constexpr const char* kArrowSprite = "projectiles/arrow";
@@ -57,6 +61,10 @@ inline constexpr const char* kBarrelSprite = "projectiles/barrel";
 inline constexpr const char* kFireballSprite = "projectiles/fireball";
 inline constexpr const char* kArrowDropSprite = "rain/arrow";
 inline constexpr const char* kFireDropSprite = "rain/fireball";
+inline constexpr const char* kCoinPickupSprite = "battle/coin_pickup";
+inline constexpr const char* kCoinSparkleSprite = "battle/coin_sparkle";
+// Seconds a floating text shows (its animation's length).
+inline constexpr float kGameTextLength = 1.f;
 
 // The animator states every unit shares; the "Hit" event times depend on the role.
 std::shared_ptr<const eng::AnimatorController> UnitController(const std::string& role);
@@ -76,7 +84,12 @@ void RegisterUnit(const Unit& unit);
 void RegisterUnits(const Units& units);
 // The shots, the barrel, the fireball and the rain drops.
 void RegisterProjectiles();
-// Both of the above.
+// The coin pickup (a GameCoin image of kCoinPickupSprite on the battle
+// canvas), its pick-up effect and the floating text ("GameText" object with a
+// child "Text": label, GameText and an animator whose state "Float" ends with
+// the event "Deactive").
+void RegisterPickups();
+// All of the above.
 void RegisterAll(const Units& units);
 
 }  // namespace BattleTemplates

@@ -1,0 +1,75 @@
+#include "Game/ManageGameTexts.h"
+
+#include "Game/GameText.h"
+#include "Game/PooledObject.h"
+
+void ManageGameTexts::Awake() {
+  if (Instance && Instance.get() != this) {
+    eng::Destroy(this);
+    return;
+  }
+  Instance = this;
+}
+
+void ManageGameTexts::Start() {
+  if (Instance.get() != this) return;
+  // The root canvas above the container.
+  rtGameCanvas.reset();
+  for (eng::GameObject* g = gameTextsContainer.get(); g; g = g->parent())
+    if (g->GetComponent<eng::Canvas>()) rtGameCanvas = eng::RectTransform::Of(g);
+  MakePool();
+}
+
+void ManageGameTexts::OnDestroy() {
+  if (Instance.get() == this) Instance.reset();
+}
+
+void ManageGameTexts::MakePool() {
+  gameTextsPool.clear();
+  eng::GameObject* container = gameTextsContainer.get();
+  if (!container || gameTextPrefab.empty() || !eng::Templates::Has(gameTextPrefab)) return;
+  gameTextsPool.reserve(NUM_GAME_TEXTS_TO_GENERATE);
+  for (int i = 0; i < NUM_GAME_TEXTS_TO_GENERATE; ++i) {
+    eng::GameObject* obj = eng::Instantiate(gameTextPrefab, container, false);
+    if (!obj) continue;
+    obj->SetActive(false);
+    PooledObject::Of(obj);
+    gameTextsPool.emplace_back(obj);
+  }
+}
+
+eng::Vector2 ManageGameTexts::GetWorldRect(eng::Vector2 size) const {
+  if (const eng::RectTransform* rt = rtGameCanvas.get()) {
+    const eng::Vector3 s = rt->transform().localScale;
+    return {size.x * s.x, size.y * s.y};
+  }
+  return size;
+}
+
+void ManageGameTexts::InstantiateGameText(eng::Vector3 position, eng::Vector2 size, const std::string& text,
+                                          eng::Color color, int type) {
+  eng::GameObject* obj = PooledObject::HandOut(gameTextsPool, freeGameTexts, actualGameTextToGenerate);
+  if (!obj) return;
+  lastSpawnedGameText = obj;
+  eng::RandomStream& jitter = eng::Random::Cosmetic();
+  eng::Vector2 screen;
+  if (type == 0) {
+    // The fortress's rectangle scaled by the canvas is a size on the screen:
+    // the spread is taken there, around the point that shows the fortress.
+    const eng::Vector2 wh = GetWorldRect(size);
+    screen = eng::UiServicesHook().worldToScreen(nullptr, position);
+    screen.x += jitter.Range(-wh.x / 5, wh.x / 5);
+    screen.y += jitter.Range(0.f, wh.y * 0.25f);
+  } else {
+    eng::Vector3 at = position;
+    at.x += jitter.Range(-0.5f, 0.5f);
+    at.y += jitter.Range(0.2f, 0.5f);
+    screen = eng::UiServicesHook().worldToScreen(nullptr, at);
+  }
+  obj->transform().SetPosition({screen.x, screen.y, obj->transform().position().z});
+  if (auto* gt = obj->GetComponentInChildren<GameText>(true)) {
+    gt->text = text;
+    gt->color = color;
+  }
+  obj->SetActive(true);
+}

@@ -1,0 +1,46 @@
+#include "Game/PooledObject.h"
+
+#include <limits>
+
+namespace {
+std::uint64_t nextHandOut = 0;
+}
+
+PooledObject* PooledObject::Of(eng::GameObject* obj) {
+  if (!obj) return nullptr;
+  if (auto* p = obj->GetComponent<PooledObject>()) return p;
+  return obj->AddComponent<PooledObject>();
+}
+
+eng::GameObject* PooledObject::HandOut(const std::vector<eng::Ref<eng::GameObject>>& pool,
+                                       std::vector<eng::Ref<eng::GameObject>>& freeObjects, int& counter) {
+  freeObjects.clear();
+  eng::GameObject* oldest = nullptr;
+  std::uint64_t oldestAt = 0;
+  for (const auto& ref : pool) {
+    eng::GameObject* obj = ref.get();
+    if (!obj) continue;
+    PooledObject* mark = Of(obj);
+    if (!mark->inUse) {
+      freeObjects.emplace_back(obj);
+    } else if (!oldest || mark->handedOutAt < oldestAt) {
+      oldest = obj;
+      oldestAt = mark->handedOutAt;
+    }
+  }
+  eng::GameObject* taken = nullptr;
+  if (!freeObjects.empty()) {
+    taken = freeObjects[std::size_t(counter) % freeObjects.size()].get();
+  } else if (oldest) {
+    // A full pool: reuse the object shown longest.
+    oldest->SetActive(false);
+    taken = oldest;
+  } else {
+    return nullptr;
+  }
+  counter = counter == std::numeric_limits<int>::max() ? 0 : counter + 1;
+  PooledObject* mark = Of(taken);
+  mark->inUse = true;
+  mark->handedOutAt = ++nextHandOut;
+  return taken;
+}
