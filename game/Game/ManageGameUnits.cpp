@@ -73,7 +73,8 @@ void ManageGameUnits::LoadUnit(const Unit* unit, int slot, eng::Text* manaCostTe
   if (manaCostText) manaCostText->text = std::to_string(unit->manaCost);
 }
 
-void ManageGameUnits::LoadUnits() {
+// Fills the four army slots from the equipment; empty slots hide their buttons.
+void ManageGameUnits::LoadArmySlots() {
   numUnits = 0;
   for (int slot = 0; slot < NUM_SLOTS; ++slot) {
     const Unit* unit = equipment ? equipment->GetEquippedUnit(slot) : nullptr;
@@ -85,6 +86,10 @@ void ManageGameUnits::LoadUnits() {
       unitsButtons[slot]->gameObject()->SetActive(false);
     }
   }
+}
+
+void ManageGameUnits::LoadUnits() {
+  LoadArmySlots();
   if (manageGameFortress) {
     if (eng::Transform* p = manageGameFortress->GetSummoningPointFortress_Player())
       cloneEfectoInvocacion = MakeEffect(efectoInvocacion, p->gameObject());
@@ -101,17 +106,7 @@ void ManageGameUnits::LoadDependenciesSurvival(Equipment* eq, ManageGameFortress
   equipment = eq;
   manageGameFortress = fortress;
   manageGameMana = mana;
-  numUnits = 0;
-  for (int slot = 0; slot < NUM_SLOTS; ++slot) {
-    const Unit* unit = equipment ? equipment->GetEquippedUnit(slot) : nullptr;
-    currentArmy[slot] = unit;
-    if (unit) {
-      ++numUnits;
-      LoadUnit(unit, slot, unitsManaCosts[slot].get());
-    } else if (unitsButtons[slot]) {
-      unitsButtons[slot]->gameObject()->SetActive(false);
-    }
-  }
+  LoadArmySlots();
   if (manageGameFortress)
     if (eng::Transform* p = manageGameFortress->GetSummoningPointFortress_Player())
       cloneEfectoInvocacion = MakeEffect(efectoInvocacion, p->gameObject());

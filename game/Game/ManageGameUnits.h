@@ -100,6 +100,7 @@ class ManageGameUnits : public eng::Component {
   void ManualLayoutWarriors();
 
  private:
+  void LoadArmySlots();
   eng::Routine ReloadPlayerSlot(int slot);
   eng::Routine ReloadEnemySlot(int slot);
   eng::Routine SoulMateCopies(int slot, bool isPlayer);
