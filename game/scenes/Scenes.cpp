@@ -7,6 +7,7 @@
 #include "Managers/SoundManager.h"
 #include "Services/RewardedVideo.h"
 #include "scenes/BattleScene.h"
+#include "scenes/Placeholders.h"
 #include "scenes/WidgetGallery.h"
 
 namespace scenes {
@@ -26,6 +27,8 @@ void RegisterAll() {
   eng::SceneManager::Register(kStartScene, [](eng::Scene&) { CreateLongLivedServices(); });
   RegisterBattleScene();
   RegisterWidgetGallery();
+  // Last: every screen still without a builder gets a placeholder.
+  RegisterPlaceholders();
 }
 
 }  // namespace scenes

@@ -1,0 +1,105 @@
+#include "UI/UiKit.h"
+
+#include <eng/render.h>
+
+#include "DMComponents/MultiLangText.h"
+#include "DMComponents/MultiLangTextController.h"
+#include "Managers/SoundManager.h"
+
+namespace ui {
+
+eng::GameObject* Node(const std::string& name, eng::GameObject* parent, eng::Vector2 at, eng::Vector2 size) {
+  eng::GameObject* go = eng::CreateUiObject(name, parent);
+  Place(go, at, size);
+  return go;
+}
+
+void Place(eng::GameObject* go, eng::Vector2 at, eng::Vector2 size) {
+  eng::RectTransform* rt = eng::RectTransform::Of(go);
+  rt->SetSizeDelta(size);
+  rt->SetAnchoredPosition(at);
+}
+
+void Stretch(eng::GameObject* go, float inset) {
+  eng::RectTransform* rt = eng::RectTransform::Of(go);
+  rt->SetAnchors({0, 0}, {1, 1});
+  rt->SetOffsetMin({inset, inset});
+  rt->SetOffsetMax({-inset, -inset});
+}
+
+eng::Image* AddImage(eng::GameObject* go, eng::Color color, const std::string& sprite) {
+  auto* image = go->AddComponent<eng::Image>();
+  image->color = color;
+  image->sprite = sprite;
+  return image;
+}
+
+eng::Text* AddText(eng::GameObject* go, const std::string& text, int fontSize, eng::TextAnchor alignment,
+                   eng::Color color) {
+  auto* t = go->AddComponent<eng::Text>();
+  t->text = text;
+  t->fontSize = fontSize;
+  t->alignment = alignment;
+  t->color = color;
+  t->raycastTarget = false;
+  return t;
+}
+
+MultiLangTextController* AddLabel(eng::GameObject* go, const std::string& spanish, const std::string& english,
+                                  int fontSize, eng::TextAnchor alignment, eng::Color color) {
+  auto* text = go->AddComponent<MultiLangText>();
+  text->text = spanish;
+  text->englishText = english;
+  text->fontSize = fontSize;
+  text->alignment = alignment;
+  text->color = color;
+  text->raycastTarget = false;
+  return go->AddComponent<MultiLangTextController>();
+}
+
+eng::Button* AddButton(const std::string& name, eng::GameObject* parent, eng::Vector2 at, eng::Vector2 size,
+                       const std::string& spanish, const std::string& english, std::function<void()> onClick,
+                       const std::string& face, int fontSize) {
+  eng::GameObject* go = Node(name, parent, at, size);
+  AddImage(go, eng::Color{}, face);
+  auto* button = go->AddComponent<eng::Button>();
+  if (onClick) button->onClick.AddListener(std::move(onClick));
+  if (!spanish.empty() || !english.empty()) {
+    eng::GameObject* label = eng::CreateUiObject("Text", go);
+    Stretch(label, 6);
+    AddLabel(label, spanish, english, fontSize, eng::TextAnchor::MiddleCenter, kInk);
+  }
+  return button;
+}
+
+eng::GameObject* OverlayCanvas(const std::string& name, int sortingOrder) {
+  eng::GameObject* go = eng::CreateUiObject(name, nullptr);
+  auto* canvas = go->AddComponent<eng::Canvas>();
+  canvas->renderMode = eng::RenderMode::ScreenSpaceOverlay;
+  canvas->sortingOrder = sortingOrder;
+  auto* scaler = go->AddComponent<eng::CanvasScaler>();
+  scaler->uiScaleMode = eng::CanvasScaler::ScaleMode::ScaleWithScreenSize;
+  scaler->referenceResolution = kReference;
+  scaler->matchWidthOrHeight = 0.5f;
+  return go;
+}
+
+eng::GameObject* MenuCamera(eng::Color background) {
+  eng::GameObject* go = eng::GameObject::Create("Main Camera");
+  go->tag = "MainCamera";
+  go->transform().localPosition = {0, 0, -10};
+  go->AddComponent<eng::Camera>()->backgroundColor = background;
+  return go;
+}
+
+void ClickSound() {
+  if (SoundManager* sm = SoundManager::soundManager.get()) sm->playButton(0.7f);
+}
+
+std::string ShownText(eng::GameObject* go) {
+  if (!go) return {};
+  if (auto* t = go->GetComponent<eng::Text>()) return t->text;
+  return {};
+}
+
+}  // namespace ui
