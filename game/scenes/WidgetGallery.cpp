@@ -9,7 +9,7 @@
 #include "DMComponents/MultiLangText.h"
 #include "DMComponents/MultiLangTextController.h"
 #include "Managers/EstadoJuego.h"
-#include "Managers/SoundManager.h"
+#include "UI/UiKit.h"
 
 namespace scenes {
 
@@ -20,58 +20,26 @@ using eng::GameObject;
 using eng::Vector2;
 
 // Layout in reference pixels of the 1920x1080 screen, relative to its centre.
-constexpr Vector2 kReference{1920, 1080};
 constexpr float kLeft = -620, kMiddle = 0, kRight = 620;
 
-const Color kBackdrop = Color::FromBytes(24, 32, 48);
-const Color kPanel = Color::FromBytes(38, 50, 74);
 const Color kSwatch = Color::FromBytes(230, 80, 40);
-const Color kInk = Color::FromBytes(245, 240, 225);
-const Color kDarkInk = Color::FromBytes(30, 30, 40);
+
+using ui::AddImage;
+using ui::AddLabel;
+using ui::ClickSound;
+using ui::kBackdrop;
+using ui::kDarkInk;
+using ui::kInk;
+using ui::kPanel;
+using ui::Stretch;
 
 GameObject* Place(const std::string& name, GameObject* parent, Vector2 pos, Vector2 size) {
-  GameObject* go = eng::CreateUiObject(name, parent);
-  auto* rt = go->GetComponent<eng::RectTransform>();
-  rt->SetSizeDelta(size);
-  rt->SetAnchoredPosition(pos);
-  return go;
-}
-
-// Anchors stretched over the parent, inset by `inset` on every side.
-void Stretch(GameObject* go, float inset = 0) {
-  auto* rt = eng::RectTransform::Of(go);
-  rt->SetAnchors({0, 0}, {1, 1});
-  rt->SetOffsetMin({inset, inset});
-  rt->SetOffsetMax({-inset, -inset});
-}
-
-eng::Image* AddImage(GameObject* go, Color color, const std::string& sprite = "") {
-  auto* image = go->AddComponent<eng::Image>();
-  image->color = color;
-  image->sprite = sprite;
-  return image;
-}
-
-// A two-language label: its own text is the Spanish one; the controller
-// shows the detected language when it starts.
-MultiLangTextController* AddLabel(GameObject* go, const std::string& spanish, const std::string& english, int fontSize,
-                                  eng::TextAnchor alignment = eng::TextAnchor::MiddleCenter, Color color = kInk) {
-  auto* text = go->AddComponent<MultiLangText>();
-  text->text = spanish;
-  text->englishText = english;
-  text->fontSize = fontSize;
-  text->alignment = alignment;
-  text->color = color;
-  return go->AddComponent<MultiLangTextController>();
+  return ui::Node(name, parent, pos, size);
 }
 
 MultiLangTextController* Caption(const std::string& name, GameObject* parent, Vector2 pos, const std::string& spanish,
                                  const std::string& english) {
   return AddLabel(Place(name, parent, pos, {520, 44}), spanish, english, 30);
-}
-
-void ClickSound() {
-  if (SoundManager* sm = SoundManager::soundManager.get()) sm->playButton(0.7f);
 }
 
 void BuildImageAndButton(GameObject* canvas) {
@@ -237,7 +205,7 @@ void Build(eng::Scene&) {
   canvas->planeDistance = 10;
   auto* scaler = canvasGo->AddComponent<eng::CanvasScaler>();
   scaler->uiScaleMode = eng::CanvasScaler::ScaleMode::ScaleWithScreenSize;
-  scaler->referenceResolution = kReference;
+  scaler->referenceResolution = ui::kReference;
   scaler->matchWidthOrHeight = 0.5f;
 
   GameObject* backdrop = eng::CreateUiObject("Backdrop", canvasGo);
