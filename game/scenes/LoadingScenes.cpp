@@ -32,7 +32,7 @@ class LoadingProgressBar : public eng::Component {
 // One tip: a panel with its two-language text; hidden until the manager shows it.
 void AddTip(eng::GameObject* tips, int index, const LoadingTip& tip) {
   eng::GameObject* panel = ui::Node("Tip" + std::to_string(index), tips, {0, 0}, {1400, 200});
-  ui::AddImage(panel, eng::Color{}, "ui/panel_dark");
+  ui::AddImage(panel, eng::Color{}, "ui/panel_dark")->type = eng::Image::Type::Sliced;
   ui::AddLabel(ui::Node("Header", panel, {0, 55}, {1300, 50}), "Consejo", "Tip", 34, eng::TextAnchor::MiddleCenter,
                ui::kAccent);
   ui::AddLabel(ui::Node("Text", panel, {0, -25}, {1300, 110}), tip.es, tip.en, 32);
@@ -53,9 +53,9 @@ void BuildLoadingScene(eng::Scene& scene, bool withTips) {
               ui::kAccent);
   ui::AddLabel(ui::Node("LoadingText", canvas, {0, -250}, {900, 60}), "Cargando...", "Loading...", 40);
   eng::GameObject* bar = ui::Node("ProgressBar", canvas, {0, -330}, kBarSize);
-  ui::AddImage(bar, eng::Color{}, "ui/bar_back");
-  eng::GameObject* fillObject = ui::Node("Fill", bar, {0, 0}, {kBarSize.x - 8, kBarSize.y - 8});
-  eng::Image* fill = ui::AddImage(fillObject, eng::Color{}, "ui/bar_fill");
+  ui::AddImage(bar, eng::Color{}, "ui/bar_back")->type = eng::Image::Type::Sliced;
+  eng::GameObject* fillObject = ui::Node("Fill", bar, {0, 0}, {kBarSize.x - 24, kBarSize.y - 16});
+  eng::Image* fill = ui::AddImage(fillObject, ui::kAccent, "ui/white");
   fill->type = eng::Image::Type::Filled;
   fill->fillMethod = eng::Image::FillMethod::Horizontal;
   fill->fillAmount = 0;
