@@ -20,6 +20,15 @@
 #include "scenes/Scenes.h"
 #include "window.h"
 
+namespace {
+// The --print-scene line: the scene the player is looking at when the program ends.
+void PrintActiveScene() {
+  const eng::Scene* scene = eng::SceneManager::GetActiveScene();
+  std::printf("scene: %s\n", scene ? scene->name().c_str() : "(none)");
+  std::fflush(stdout);
+}
+}  // namespace
+
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
@@ -102,11 +111,13 @@ int main(int argc, char** argv) {
       }
       if (picture) SDL_FreeSurface(picture);
     }
+    if (opts->printScene) PrintActiveScene();
     eng::Engine::Quit();
     eng::Engine::Reset();  // tear the objects down while everything they use is alive
     return code;
   }
   const int code = RunWindowed(opts->frames, opts->screenshot);
+  if (opts->printScene) PrintActiveScene();
   eng::Engine::Reset();
   return code;
 }

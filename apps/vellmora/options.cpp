@@ -12,6 +12,7 @@ const char* Usage() {
          "  --scene NAME        start in another registered scene\n"
          "  --battle N          open the campaign battle of level index N (0 to 467)\n"
          "  --list-scenes       print the registered scene names and exit\n"
+         "  --print-scene       on exit, print the active scene's name as 'scene: NAME'\n"
          "  --assets DIR        read the data assets from DIR\n"
          "  --screenshot FILE   write the last frame drawn to FILE (PNG) before exiting\n"
          "  --help              show this help\n";
@@ -32,6 +33,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.headless = true;
     } else if (a == "--list-scenes") {
       o.listScenes = true;
+    } else if (a == "--print-scene") {
+      o.printScene = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--frames") {

@@ -14,6 +14,7 @@ struct Options {
   std::string assets;
   std::string screenshot;  // PNG written with the last frame drawn
   bool listScenes = false;
+  bool printScene = false;  // print the active scene's name on exit
   bool help = false;
 };
 

@@ -7,6 +7,7 @@
 #include "Managers/SoundManager.h"
 #include "Services/RewardedVideo.h"
 #include "scenes/BattleScene.h"
+#include "scenes/LoadingScenes.h"
 #include "scenes/Placeholders.h"
 #include "scenes/WidgetGallery.h"
 
@@ -22,9 +23,8 @@ void CreateLongLivedServices() {
 }
 
 void RegisterAll() {
-  // The start-up scene: it makes the game state and the long-lived services.
-  // The loading step that follows comes with the menus.
-  eng::SceneManager::Register(kStartScene, [](eng::Scene&) { CreateLongLivedServices(); });
+  // The start-up scene makes the game state and the long-lived services, then loads the next scene.
+  RegisterLoadingScenes();
   RegisterBattleScene();
   RegisterWidgetGallery();
   // Last: every screen still without a builder gets a placeholder.

@@ -86,7 +86,8 @@ void World::ProcessSceneOps() {
     if (l.op) {
       if (l.framesLeft > 0) {
         --l.framesLeft;
-        l.op->SetProgress(0.9f * float(gAsyncFrames - l.framesLeft) / float(gAsyncFrames));
+        // Worked in double so that the held value is exactly 0.9f: callers test progress >= 0.9f.
+        l.op->SetProgress(float(0.9 * double(gAsyncFrames - l.framesLeft) / double(gAsyncFrames)));
       }
       if (l.framesLeft > 0 || !l.op->allowSceneActivation) {
         keep.push_back(std::move(l));

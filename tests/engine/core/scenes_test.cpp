@@ -62,6 +62,7 @@ TEST_F(ScenesTest, AsyncLoadHoldsAtNinetyPercentUntilAllowed) {
   }
   EXPECT_FLOAT_EQ(progress[0], 0.3f);
   EXPECT_FLOAT_EQ(progress[2], 0.9f);
+  EXPECT_GE(progress[2], 0.9f);  // the test every loading screen makes
   EXPECT_FLOAT_EQ(progress[4], 0.9f);
   EXPECT_FALSE(op->isDone());
   EXPECT_FALSE(SceneManager::IsSceneLoaded("GameScene"));
