@@ -59,6 +59,14 @@ std::shared_ptr<const eng::AnimatorController> ChestController() {
   return controller;
 }
 
+// Anchors over a part of the parent, given as fractions of its size.
+void Cover(eng::GameObject* go, eng::Vector2 min, eng::Vector2 max) {
+  eng::RectTransform* rt = eng::RectTransform::Of(go);
+  rt->SetAnchors(min, max);
+  rt->SetOffsetMin({0, 0});
+  rt->SetOffsetMax({0, 0});
+}
+
 void Anchor(eng::GameObject* go, eng::Vector2 anchor, eng::Vector2 at, eng::Vector2 size) {
   eng::RectTransform* rt = eng::RectTransform::Of(go);
   rt->SetAnchors(anchor, anchor);
@@ -67,8 +75,9 @@ void Anchor(eng::GameObject* go, eng::Vector2 anchor, eng::Vector2 at, eng::Vect
 }
 
 eng::Image* Picture(eng::GameObject* card, const std::string& sprite) {
+  // The frame's window: its upper three quarters.
   eng::GameObject* picture = eng::CreateUiObject("Picture", card);
-  Anchor(picture, {0.5f, 1}, {0, -158}, {250, 250});
+  Cover(picture, {0.08f, 0.27f}, {0.92f, 0.94f});
   eng::Image* image = ui::AddImage(picture, kWhite, sprite);
   image->preserveAspect = true;
   image->raycastTarget = false;
@@ -77,7 +86,7 @@ eng::Image* Picture(eng::GameObject* card, const std::string& sprite) {
 
 void NameLabel(eng::GameObject* card, const std::string& spanish, const std::string& english) {
   eng::GameObject* name = eng::CreateUiObject("Name", card);
-  Anchor(name, {0.5f, 0}, {0, 52}, {280, 80});
+  Cover(name, {0.04f, 0.03f}, {0.96f, 0.24f});
   ui::AddLabel(name, spanish, english, 30, eng::TextAnchor::MiddleCenter, ui::kInk);
   auto* text = name->GetComponent<eng::Text>();
   text->resizeTextForBestFit = true;
@@ -271,7 +280,7 @@ void BuildPrizeCard(eng::GameObject& root, const PrizeUnit& prize) {
       ui::AddImage(&root, kWhite, "prizes/card_relic")->raycastTarget = false;
       Picture(&root, RelicSprite(int(relic->relicType)));
       eng::GameObject* amount = eng::CreateUiObject("Amount", &root);
-      Anchor(amount, {0.5f, 0}, {0, 52}, {280, 80});
+      Cover(amount, {0.04f, 0.03f}, {0.96f, 0.24f});
       ui::AddText(amount, "+" + std::to_string(relic->amount), 56, eng::TextAnchor::MiddleCenter, ui::kAccent);
       return;
     }
