@@ -9,6 +9,7 @@
 #include "scenes/BattleScene.h"
 #include "scenes/LoadingScenes.h"
 #include "scenes/Placeholders.h"
+#include "scenes/PrizeOverlayScenes.h"
 #include "scenes/WidgetGallery.h"
 
 namespace scenes {
@@ -27,6 +28,7 @@ void RegisterAll() {
   RegisterLoadingScenes();
   RegisterBattleScene();
   RegisterWidgetGallery();
+  RegisterPrizeOverlayScenes();
   // Last: every screen still without a builder gets a placeholder.
   RegisterPlaceholders();
 }
