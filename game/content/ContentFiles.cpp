@@ -1,5 +1,6 @@
 #include "content/ContentFiles.h"
 
+#include "content/BossesFile.h"
 #include "content/CampaignFiles.h"
 
 namespace Content {
@@ -17,6 +18,7 @@ const std::vector<FileEntry>& ContentFiles() {
          BattlePassTrack::Load(root, out.battlePassTrack, problems);
        },
        [](const GameContent& content, Problems& problems) { BattlePassTrack::Check(content.battlePassTrack, problems); }},
+      {Bosses::FILE_NAME, &LoadBosses, &CheckBosses},
       // Further data files: {"levels.json", &LoadLevels, &CheckLevels}, ...
   };
   return files;
