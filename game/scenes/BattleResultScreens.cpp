@@ -107,7 +107,7 @@ eng::Slider* VolumeSlider(const std::string& name, GameObject* parent, Vector2 a
   GameObject* handleArea = eng::CreateUiObject("Handle Slide Area", go);
   ui::Stretch(handleArea);
   GameObject* handle = eng::CreateUiObject("Handle", handleArea);
-  eng::RectTransform::Of(handle)->SetSizeDelta({40, 40});
+  eng::RectTransform::Of(handle)->SetSizeDelta({36, 0});
   eng::Image* knob = ui::AddImage(handle, ui::kInk, "ui/circle");
   auto* slider = go->AddComponent<eng::Slider>();
   slider->fillRect = eng::RectTransform::Of(fill);
@@ -226,9 +226,9 @@ void BuildSuccess(ManageGameUI* ui) {
   ui::AddImage(mark, ui::kAccent, "ui/panel")->raycastTarget = false;
   ui::AddText(ui::Node("Text", mark, {}, {100, 70}), "x2", 40, eng::TextAnchor::MiddleCenter, ui::kDarkInk);
   mark->SetActive(false);
-  eng::Button* twice = ui::AddButton("ButtonGetDouble", coins, {250, -100}, {240, 80}, "x2 Monedas", "x2 Coins",
+  eng::Button* twice = ui::AddButton("ButtonGetDouble", coins, {0, -95}, {320, 80}, "x2 Monedas", "x2 Coins",
                                      [ui] { ui->Button_GetDouble(); }, "ui/button_yellow", 30);
-  ui::AddImage(ui::Node("AdIcon", twice->gameObject(), {-95, 0}, {44, 44}), eng::Color{1, 1, 1, 1}, "results/ad")
+  ui::AddImage(ui::Node("AdIcon", twice->gameObject(), {-125, 0}, {44, 44}), eng::Color{1, 1, 1, 1}, "results/ad")
       ->raycastTarget = false;
   twice->gameObject()->SetActive(false);
   ui->getDoubleButton = twice->gameObject();
