@@ -73,7 +73,9 @@ eng::GameObject* Child(eng::GameObject* obj, int index) {
 
 void ManageGameUI::Awake() {
   gameFinished = false;
-  RegisterMessage(Msg::GameOver, NotificationHandler([this](const Notification& n) { GameOver(n.DataOr(Msg::GAME_OVER_TIME_RAN_OUT)); }));
+  RegisterMessage(Msg::GameOver, NotificationHandler([this](const Notification& n) {
+                    GameOver(n.DataOr(Msg::GAME_OVER_TIME_RAN_OUT));
+                  }));
   RegisterMessage(Msg::GameSuccess, [this] { GameSuccess(); });
   RegisterMessage(Msg::ReviveReward, [this] { ReviveReward(); });
   RegisterMessage(Msg::GetDoubleReward, [this] { GetDoubleReward(); });
