@@ -57,6 +57,7 @@ void BM_Frame150Units(benchmark::State& state) {
   game->levelsProgress.indexCurrentGameLevel = 60;
   game->levelsProgress.indexLastLevel = 60;
   game->equipment.army = {62, 3, 7, 20};
+  game->speedIndex = 0;  // frames of normal speed
   eng::SceneManager::LoadScene(scenes::kBattleScene);
   ManageGame* battle = ManageGame::Instance.get();
   if (!battle) {

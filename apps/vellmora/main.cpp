@@ -69,6 +69,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (opts->battle >= 0) {
+    // The sound, the frame pacing and the rewarded ads (revive, double coins) too.
+    scenes::CreateLongLivedServices();
     std::string battleError;
     if (!scenes::OpenBattle(opts->battle, battleError)) {
       std::fprintf(stderr, "vellmora: --battle %d: %s\n", opts->battle, battleError.c_str());

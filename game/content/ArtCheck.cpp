@@ -34,6 +34,8 @@ std::vector<SpriteReference> SpriteReferences(const GameContent& content) {
   const auto& chat = content.onlineAssets.spritesMessages;
   for (std::size_t i = 0; i < chat.size(); ++i)
     out.push_back({"online_assets.json", "chat icon " + IndexLabel(int(i)), "sprite", chat[i].sprite});
+  for (const Boss& b : content.bosses.bosses)
+    out.push_back({Bosses::FILE_NAME, "world " + std::to_string(b.world), "picture", b.picture});
   return out;
 }
 

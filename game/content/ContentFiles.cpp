@@ -1,5 +1,6 @@
 #include "content/ContentFiles.h"
 
+#include "content/BossesFile.h"
 #include "content/CampaignFiles.h"
 #include "content/TipsFile.h"
 
@@ -19,6 +20,7 @@ const std::vector<FileEntry>& ContentFiles() {
        },
        [](const GameContent& content, Problems& problems) { BattlePassTrack::Check(content.battlePassTrack, problems); }},
       {kTipsFile, &LoadTips, &CheckTips},
+      {Bosses::FILE_NAME, &LoadBosses, &CheckBosses},
       // Further data files: {"levels.json", &LoadLevels, &CheckLevels}, ...
   };
   return files;

@@ -5,6 +5,7 @@
 
 #include "Domain/BattlePassTrack.h"
 #include "Scriptables/LoadingTip.h"
+#include "Scriptables/Bosses.h"
 #include "Scriptables/Cards.h"
 #include "Scriptables/Fortresses.h"
 #include "Scriptables/Levels.h"
@@ -27,6 +28,7 @@ struct GameContent {
   OnlineAssets onlineAssets;
   BattlePassTrack battlePassTrack;
   std::vector<LoadingTip> loadingTips;  // tips.json
+  Bosses bosses;
   // Catalogs of further data files are added here, one member per catalog.
 
   // Files that were read, parsed and loaded without a problem.

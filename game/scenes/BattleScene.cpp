@@ -25,6 +25,7 @@
 #include "Managers/EstadoJuego.h"
 #include "content/Startup.h"
 #include "scenes/BattleCamera.h"
+#include "scenes/BattleResultScreens.h"
 #include "scenes/BattleTemplates.h"
 #include "scenes/FortressPicture.h"
 
@@ -349,7 +350,6 @@ void BuildBattleScene(eng::Scene&) {
   // ---- managers (the controller last: it sets the battle up) ----
   eng::GameObject* managers = eng::GameObject::Create("GameManagers");
   auto* ui = managers->AddComponent<ManageGameUI>();
-  (void)ui;
   // Floating texts and coin pickups lie over the HUD, the coins on top (they are touched).
   eng::GameObject* textsContainer = UiObject("GameTextsContainer", canvasObject);
   eng::GameObject* coinsContainer = UiObject("GameCoinsContainer", canvasObject);
@@ -417,6 +417,7 @@ void BuildBattleScene(eng::Scene&) {
   cards->fireStormSpawner_Enemy = stormEnemy;
 
   auto* ai = managers->AddComponent<ManageGameAI>();
+  BuildBattleResultScreens(ui, canvasObject, ai);
 
   auto* powerUps = managers->AddComponent<ManageGamePowerUps>();
   powerUps->timeElixirText = timeElixir->GetComponentInChildren<eng::Text>(true);

@@ -192,6 +192,9 @@ BattleReport RunBattle(const BattleOptions& o) {
   state->levelsProgress.indexCurrentGameLevel = o.level;
   state->levelsProgress.indexLastLevel = std::max(state->levelsProgress.indexLastLevel, o.level);
   state->levelsProgress.laps = o.lap;
+  // Played at normal speed, boss battles without their introduction panel.
+  state->speedIndex = 0;
+  ManageGameUI::skipBossPanel = true;
   if (o.army) Equip(state->equipment.army, *o.army);
   if (o.cards) Equip(state->equipment.cards, *o.cards);
   ApplyUpgrades(*state, o.upgrades);
@@ -202,6 +205,7 @@ BattleReport RunBattle(const BattleOptions& o) {
   if (!game) {
     report.result = "timeout";
     report.digest = Digest().Hex();
+    ManageGameUI::skipBossPanel = false;
     return report;
   }
 
@@ -225,6 +229,7 @@ BattleReport RunBattle(const BattleOptions& o) {
   report.enemy = {game->tallyEnemy.summons, game->tallyPlayer.unitsLost, game->tallyEnemy.cardsPlayed};
   report.digest = StateDigest(*game, frames, report.result);
   eng::Engine::Reset();
+  ManageGameUI::skipBossPanel = false;
   return report;
 }
 

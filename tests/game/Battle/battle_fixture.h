@@ -59,6 +59,7 @@ class BattleFixture : public ::testing::Test {
     // The game state of a new player (no save file is read).
     state = eng::GameObject::Create("EstadoJuego")->AddComponent<EstadoJuego>();
     Content::AttachTo(*state);
+    state->speedIndex = 0;  // battles play at normal speed (x1)
   }
 
   void TearDown() override {
