@@ -7,6 +7,7 @@
 #include "Managers/SoundManager.h"
 #include "Services/RewardedVideo.h"
 #include "scenes/BattleScene.h"
+#include "scenes/MainMenuScene.h"
 #include "scenes/Placeholders.h"
 #include "scenes/WidgetGallery.h"
 
@@ -26,6 +27,7 @@ void RegisterAll() {
   // The loading step that follows comes with the menus.
   eng::SceneManager::Register(kStartScene, [](eng::Scene&) { CreateLongLivedServices(); });
   RegisterBattleScene();
+  RegisterMainMenuScenes();
   RegisterWidgetGallery();
   // Last: every screen still without a builder gets a placeholder.
   RegisterPlaceholders();
