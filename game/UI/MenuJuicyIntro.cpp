@@ -4,6 +4,17 @@
 
 void MenuJuicyIntro::OnEnable() { StartCoroutine(AnimarEntrada()); }
 
+void MenuJuicyIntro::OnDisable() {
+  for (const eng::Ref<eng::RectTransform>& rt : unsettled_)
+    if (rt)
+      if (const eng::Vector3* scale = RecordedScale(rt.get())) rt->transform().localScale = *scale;
+  unsettled_.clear();
+}
+
+void MenuJuicyIntro::Settled(const eng::RectTransform* rt) {
+  std::erase_if(unsettled_, [rt](const eng::Ref<eng::RectTransform>& r) { return !r || r.get() == rt; });
+}
+
 float MenuJuicyIntro::EaseOutBack(float t) {
   const float c1 = 1.70158f;
   const float c3 = c1 + 1;
@@ -19,6 +30,7 @@ const eng::Vector3* MenuJuicyIntro::RecordedScale(const eng::RectTransform* rt) 
 
 eng::Routine MenuJuicyIntro::AnimarEntrada() {
   escalasOriginales.clear();
+  unsettled_.clear();
   std::vector<eng::Ref<eng::RectTransform>> elements;
   const std::vector<eng::GameObject*> children = gameObject()->children();
   for (std::size_t i = saltarPrimerHijo ? 1 : 0; i < children.size(); ++i) {
@@ -32,6 +44,7 @@ eng::Routine MenuJuicyIntro::AnimarEntrada() {
   }
   for (const eng::Ref<eng::RectTransform>& rt : elements) {
     escalasOriginales.emplace_back(rt, rt->transform().localScale);
+    unsettled_.push_back(rt);
     rt->transform().localScale = {0, 0, 0};
   }
   co_await eng::WaitForSeconds{delayInicial};
@@ -67,4 +80,5 @@ eng::Routine MenuJuicyIntro::AnimarElemento(eng::Ref<eng::RectTransform> rt) {
     co_await eng::NextFrame{};
   }
   if (rt) rt->transform().localScale = finalScale;
+  Settled(rt.get());
 }

@@ -18,6 +18,9 @@ class MenuJuicyIntro : public eng::Component {
   std::vector<std::pair<eng::Ref<eng::RectTransform>, eng::Vector3>> escalasOriginales;
 
   void OnEnable() override;
+  // Hidden before its intro ended, every element not yet settled takes its
+  // recorded scale, so the next showing pops it in to its real size.
+  void OnDisable() override;
 
   eng::Routine AnimarEntrada();
   eng::Routine AnimarElemento(eng::Ref<eng::RectTransform> rt);
@@ -26,4 +29,7 @@ class MenuJuicyIntro : public eng::Component {
 
  private:
   const eng::Vector3* RecordedScale(const eng::RectTransform* rt) const;
+  void Settled(const eng::RectTransform* rt);
+
+  std::vector<eng::Ref<eng::RectTransform>> unsettled_;
 };
