@@ -51,7 +51,10 @@ void ManageMainScene::Start() {
 }
 
 void ManageMainScene::OnEnable() {
-  unloadedToken_ = eng::SceneManager::sceneUnloaded().Add([this](eng::Scene& scene) { OnSceneUnloaded(scene); });
+  const eng::Ref<ManageMainScene> self(this);
+  unloadedToken_ = eng::SceneManager::sceneUnloaded().Add([self](eng::Scene& scene) {
+    if (self) self->OnSceneUnloaded(scene);
+  });
 }
 
 void ManageMainScene::OnDisable() {
