@@ -3,6 +3,7 @@
 #include "content/BossesFile.h"
 #include "content/CampaignFiles.h"
 #include "content/TipsFile.h"
+#include "content/MenuTextsFile.h"
 
 namespace Content {
 
@@ -21,6 +22,7 @@ const std::vector<FileEntry>& ContentFiles() {
        [](const GameContent& content, Problems& problems) { BattlePassTrack::Check(content.battlePassTrack, problems); }},
       {kTipsFile, &LoadTips, &CheckTips},
       {Bosses::FILE_NAME, &LoadBosses, &CheckBosses},
+      {MenuTexts::FILE_NAME, &LoadMenuTexts, &CheckMenuTexts},
       // Further data files: {"levels.json", &LoadLevels, &CheckLevels}, ...
   };
   return files;

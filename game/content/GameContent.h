@@ -9,6 +9,7 @@
 #include "Scriptables/Cards.h"
 #include "Scriptables/Fortresses.h"
 #include "Scriptables/Levels.h"
+#include "Scriptables/MenuTexts.h"
 #include "Scriptables/OnlineAssets.h"
 #include "Scriptables/SurvivalLevel.h"
 #include "Scriptables/Units.h"
@@ -29,6 +30,7 @@ struct GameContent {
   BattlePassTrack battlePassTrack;
   std::vector<LoadingTip> loadingTips;  // tips.json
   Bosses bosses;
+  MenuTexts menuTexts;
   // Catalogs of further data files are added here, one member per catalog.
 
   // Files that were read, parsed and loaded without a problem.

@@ -8,6 +8,7 @@
 #include "Services/RewardedVideo.h"
 #include "scenes/BattleScene.h"
 #include "scenes/LoadingScenes.h"
+#include "scenes/MainMenuScene.h"
 #include "scenes/Placeholders.h"
 #include "scenes/PrizeOverlayScenes.h"
 #include "scenes/WidgetGallery.h"
@@ -27,6 +28,7 @@ void RegisterAll() {
   // The start-up scene makes the game state and the long-lived services, then loads the next scene.
   RegisterLoadingScenes();
   RegisterBattleScene();
+  RegisterMainMenuScenes();
   RegisterWidgetGallery();
   RegisterPrizeOverlayScenes();
   // Last: every screen still without a builder gets a placeholder.

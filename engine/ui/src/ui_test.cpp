@@ -84,6 +84,9 @@ bool UiTest::Click(GameObject* obj) {
     Debug::LogError("UiTest::Click: '" + obj->name + "' has no RectTransform");
     return false;
   }
+  // A pointer never lies outside the screen: an object scrolled or panned away is not clicked.
+  const Vector2 screen = Screen::size();
+  if (center->x < 0 || center->y < 0 || center->x >= screen.x || center->y >= screen.y) return false;
   Ref<GameObject> target(obj);
   GameObject* clicked = Tap(*center);
   return target && clicked == target.get();
