@@ -34,6 +34,8 @@ std::vector<SpriteReference> SpriteReferences(const GameContent& content) {
   const auto& chat = content.onlineAssets.spritesMessages;
   for (std::size_t i = 0; i < chat.size(); ++i)
     out.push_back({"online_assets.json", "chat icon " + IndexLabel(int(i)), "sprite", chat[i].sprite});
+  for (std::size_t i = 0; i < content.mapStyles.size(); ++i)
+    out.push_back({"map_styles.json", IndexLabel(int(i)), "backdrop", content.mapStyles[i].backdrop});
   return out;
 }
 

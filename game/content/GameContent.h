@@ -7,6 +7,7 @@
 #include "Scriptables/Cards.h"
 #include "Scriptables/Fortresses.h"
 #include "Scriptables/Levels.h"
+#include "Scriptables/MapStyle.h"
 #include "Scriptables/OnlineAssets.h"
 #include "Scriptables/SurvivalLevel.h"
 #include "Scriptables/Units.h"
@@ -25,6 +26,8 @@ struct GameContent {
   std::vector<SurvivalLevel> survivalLevels;
   OnlineAssets onlineAssets;
   BattlePassTrack battlePassTrack;
+  std::vector<MapStyle> mapStyles;
+  std::vector<MapMotivationText> mapMotivationTexts;
   // Catalogs of further data files are added here, one member per catalog.
 
   // Files that were read, parsed and loaded without a problem.

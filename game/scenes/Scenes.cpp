@@ -8,6 +8,7 @@
 #include "Services/RewardedVideo.h"
 #include "scenes/BattleScene.h"
 #include "scenes/Placeholders.h"
+#include "scenes/StageSelectScene.h"
 #include "scenes/WidgetGallery.h"
 
 namespace scenes {
@@ -27,6 +28,7 @@ void RegisterAll() {
   eng::SceneManager::Register(kStartScene, [](eng::Scene&) { CreateLongLivedServices(); });
   RegisterBattleScene();
   RegisterWidgetGallery();
+  RegisterStageSelectScene();
   // Last: every screen still without a builder gets a placeholder.
   RegisterPlaceholders();
 }
