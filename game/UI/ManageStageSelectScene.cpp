@@ -80,8 +80,10 @@ void PlaceCard(eng::GameObject* slot, const std::string& templateKey, const std:
   eng::GameObject* picture = ui::Node("Picture", card, {0, 14}, {100, 100});
   ui::AddImage(picture, eng::Color{}, sprite)->preserveAspect = true;
   picture->GetComponent<eng::Image>()->raycastTarget = false;
+  // Shown in the player's language from the first frame.
   ui::AddLabel(ui::Node("Name", card, {0, -58}, {120, 40}), nameES, nameEN, 18, eng::TextAnchor::MiddleCenter,
-               ui::kDarkInk);
+               ui::kDarkInk)
+      ->UpdateMLTexts(nameES, nameEN);
 }
 
 // Empties slot `index` of a container: its card picture goes and the slot hides.
@@ -456,8 +458,10 @@ void ManageStageSelectScene::ShowInAppReview() {
 }
 
 eng::Routine ManageStageSelectScene::ReviewFlow() {
+  // The waits are named: the platform answers through the shared flags.
   auto answered = std::make_shared<bool>(false);
   auto error = std::make_shared<bool>(true);
+  auto ended = std::make_shared<bool>(false);
   if (requestReviewFlow) {
     requestReviewFlow([answered, error](bool failed) {
       *error = failed;
@@ -466,20 +470,19 @@ eng::Routine ManageStageSelectScene::ReviewFlow() {
   } else {
     *answered = true;  // no review flow on this platform
   }
-  co_await eng::WaitUntil{[answered] { return *answered; }};
-  if (*error) {
-    reviewInProgress = false;
-    co_return;
-  }
-  auto ended = std::make_shared<bool>(false);
-  if (launchReviewFlow)
-    launchReviewFlow([ended] { *ended = true; });
-  else
-    *ended = true;
-  co_await eng::WaitUntil{[ended] { return *ended; }};
-  if (EstadoJuego* state = State()) {
-    state->lastWorldRated = Levels::GetProgressWorld(true);
-    state->Guardar();
+  const eng::WaitUntil untilAnswered{[answered] { return *answered; }};
+  co_await untilAnswered;
+  if (!*error) {
+    if (launchReviewFlow)
+      launchReviewFlow([ended] { *ended = true; });
+    else
+      *ended = true;
+    const eng::WaitUntil untilEnded{[ended] { return *ended; }};
+    co_await untilEnded;
+    if (EstadoJuego* state = State()) {
+      state->lastWorldRated = Levels::GetProgressWorld(true);
+      state->Guardar();
+    }
   }
   reviewInProgress = false;
 }
