@@ -81,7 +81,7 @@ void PlaceCard(eng::GameObject* slot, const std::string& templateKey, const std:
   ui::AddImage(picture, eng::Color{}, sprite)->preserveAspect = true;
   picture->GetComponent<eng::Image>()->raycastTarget = false;
   // Shown in the player's language from the first frame.
-  ui::AddLabel(ui::Node("Name", card, {0, -58}, {120, 40}), nameES, nameEN, 18, eng::TextAnchor::MiddleCenter,
+  ui::AddLabel(ui::Node("Name", card, {0, -56}, {124, 44}), nameES, nameEN, 16, eng::TextAnchor::MiddleCenter,
                ui::kDarkInk)
       ->UpdateMLTexts(nameES, nameEN);
 }
@@ -209,7 +209,12 @@ void ManageStageSelectScene::SetButtons() {
 
 void ManageStageSelectScene::PlaceArrow(eng::GameObject* parent, eng::Vector3 scale) {
   eng::GameObject* arrow = eng::Instantiate(arrowTemplate, parent);
-  if (arrow) arrow->transform().localScale = scale;
+  if (!arrow) return;
+  arrow->transform().localScale = scale;
+  // It points down at the stop from just above its edge, whatever its size.
+  auto* rt = eng::RectTransform::Of(arrow);
+  const float above = eng::RectTransform::Of(parent)->rect().height / 2 + rt->rect().height * scale.y / 2 + 4;
+  rt->SetAnchoredPosition({0, above});
 }
 
 void ManageStageSelectScene::SetLevelButton(eng::Button* button, int indexLevelOnWorld) {
