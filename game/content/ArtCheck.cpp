@@ -36,6 +36,8 @@ std::vector<SpriteReference> SpriteReferences(const GameContent& content) {
     out.push_back({"online_assets.json", "chat icon " + IndexLabel(int(i)), "sprite", chat[i].sprite});
   for (const Boss& b : content.bosses.bosses)
     out.push_back({Bosses::FILE_NAME, "world " + std::to_string(b.world), "picture", b.picture});
+  for (std::size_t i = 0; i < content.mapStyles.size(); ++i)
+    out.push_back({"map_styles.json", IndexLabel(int(i)), "backdrop", content.mapStyles[i].backdrop});
   return out;
 }
 

@@ -4,6 +4,7 @@
 #include "content/CampaignFiles.h"
 #include "content/TipsFile.h"
 #include "content/MenuTextsFile.h"
+#include "content/MapStylesFile.h"
 
 namespace Content {
 
@@ -23,6 +24,7 @@ const std::vector<FileEntry>& ContentFiles() {
       {kTipsFile, &LoadTips, &CheckTips},
       {Bosses::FILE_NAME, &LoadBosses, &CheckBosses},
       {MenuTexts::FILE_NAME, &LoadMenuTexts, &CheckMenuTexts},
+      {"map_styles.json", &LoadMapStyles, &CheckMapStyles},
       // Further data files: {"levels.json", &LoadLevels, &CheckLevels}, ...
   };
   return files;

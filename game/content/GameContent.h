@@ -10,6 +10,7 @@
 #include "Scriptables/Fortresses.h"
 #include "Scriptables/Levels.h"
 #include "Scriptables/MenuTexts.h"
+#include "Scriptables/MapStyle.h"
 #include "Scriptables/OnlineAssets.h"
 #include "Scriptables/SurvivalLevel.h"
 #include "Scriptables/Units.h"
@@ -31,6 +32,8 @@ struct GameContent {
   std::vector<LoadingTip> loadingTips;  // tips.json
   Bosses bosses;
   MenuTexts menuTexts;
+  std::vector<MapStyle> mapStyles;
+  std::vector<MapMotivationText> mapMotivationTexts;
   // Catalogs of further data files are added here, one member per catalog.
 
   // Files that were read, parsed and loaded without a problem.

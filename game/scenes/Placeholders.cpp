@@ -62,7 +62,7 @@ const std::vector<std::string>& KnownSceneNames() {
       "CanvasTreasureScene",    "CanvasRewardsScene",   "CanvasChallengesScene",
       "CanvasBattlePassScene",  "CanvasAvatarShopScene", "CanvasAdCoinsShopScene",
       "CanvasShopSceneOnline",  "CanvasSocialScene",    "CanvasOraclesScene",
-      "CanvasNewsletterScene",
+      "CanvasNewsletterScene",  "CanvasSpinWheelMinigame", "CanvasKnifeStrikeMinigame",
   };
   return names;
 }

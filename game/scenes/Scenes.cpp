@@ -11,6 +11,7 @@
 #include "scenes/MainMenuScene.h"
 #include "scenes/Placeholders.h"
 #include "scenes/PrizeOverlayScenes.h"
+#include "scenes/StageSelectScene.h"
 #include "scenes/WidgetGallery.h"
 
 namespace scenes {
@@ -31,6 +32,7 @@ void RegisterAll() {
   RegisterMainMenuScenes();
   RegisterWidgetGallery();
   RegisterPrizeOverlayScenes();
+  RegisterStageSelectScene();
   // Last: every screen still without a builder gets a placeholder.
   RegisterPlaceholders();
 }
