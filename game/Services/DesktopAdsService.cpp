@@ -15,6 +15,20 @@
 
 namespace desktop_ads {
 
+void State::HoldGame() {
+  if (holding) return;
+  holding = true;
+  heldTimeScale = eng::Time::timeScale();
+  eng::Time::SetTimeScale(0);
+}
+
+void State::ReleaseGame() {
+  if (!holding) return;
+  holding = false;
+  // Unless the game changed it meanwhile, time runs again as before the ad.
+  if (eng::Time::timeScale() == 0) eng::Time::SetTimeScale(heldTimeScale);
+}
+
 void State::Post(std::function<void()> fn) {
   std::lock_guard lock(mutex);
   if (alive) pending.push_back(std::move(fn));
@@ -60,6 +74,7 @@ class DesktopAd : public Base, public Destroyable, public std::enable_shared_fro
       state->reward = nullptr;
       if (state->overlay) eng::Destroy(state->overlay.get());
       state->overlay.reset();
+      state->ReleaseGame();
     }
   }
 
@@ -91,6 +106,7 @@ class DesktopAd : public Base, public Destroyable, public std::enable_shared_fro
     state->startedAt = eng::Time::realtimeSinceStartupAsDouble();
     state->seconds = std::clamp(Current(*state).seconds, 0.0, DesktopAdsSettings::kMaxSeconds);
     state->shownSecond = -1;
+    state->HoldGame();
   }
 
  private:
@@ -284,6 +300,7 @@ void DesktopAdPlayer::Finish(bool paid) {
   if (state->overlay) eng::Destroy(state->overlay.get());
   state->overlay.reset();
   state->countdownLabel.reset();
+  state->ReleaseGame();
   if (paid && reward) state->Post(std::move(reward));
   desktop_ads::PostClosed(*state, ad);
 }

@@ -64,6 +64,13 @@ struct State {
   int shownSecond = -1;
   eng::Ref<eng::GameObject> overlay;
   eng::Ref<MultiLangTextController> countdownLabel;
+
+  // A full-screen ad holds the game, as the system does with an app under an
+  // ad: game time stands still from the moment it shows until it closes.
+  void HoldGame();
+  void ReleaseGame();
+  bool holding = false;
+  float heldTimeScale = 1;
 };
 
 }  // namespace desktop_ads

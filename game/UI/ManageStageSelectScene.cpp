@@ -51,6 +51,11 @@ void Show(const eng::Ref<eng::GameObject>& go, bool on) {
 
 // The system opens the address in a browser; nothing waits for it.
 void OpenWithSystem(const std::string& address) {
+  // Only web addresses: anything else (a file, an option) is not opened.
+  if (address.rfind("https://", 0) != 0 && address.rfind("http://", 0) != 0) {
+    eng::Debug::LogWarning("not a web address, not opened: " + address);
+    return;
+  }
   char program[] = "xdg-open";
   std::string copy = address;
   char* argv[] = {program, copy.data(), nullptr};

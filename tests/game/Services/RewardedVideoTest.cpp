@@ -156,6 +156,29 @@ TEST_F(RewardedVideoTest, WatchedAdPaysTheReplyInALaterFrameAndLoadsANewAd) {
   }
 }
 
+TEST_F(RewardedVideoTest, GameTimeStandsStillWhileAnAdIsOnScreen) {
+  MakeAds();
+  // Watched to the end, and skipped: either way the game resumes at its speed.
+  for (const bool skip : {false, true}) {
+    SCOPED_TRACE(skip ? "skipped" : "watched");
+    eng::Time::SetTimeScale(1.5f);
+    Request(std::string(Msg::ReviveReward));
+    Frames(1);
+    EXPECT_EQ(eng::Time::timeScale(), 0.0f);
+    const double gameTime = eng::Time::time();
+    Seconds(2);
+    EXPECT_DOUBLE_EQ(eng::Time::time(), gameTime);  // a countdown in game time waits for the ad
+    if (skip) {
+      eng::UiTest::ClickPath(kSkipPath);
+    } else {
+      Seconds(4);
+    }
+    EXPECT_EQ(eng::Time::timeScale(), 1.5f);
+    Frames(3);
+    EXPECT_GT(eng::Time::time(), gameTime);
+  }
+}
+
 TEST_F(RewardedVideoTest, SkippedAdPaysNothingAndLoadsANewAd) {
   state->languageDetected = 0;  // Spanish
   RewardedVideo* ads = MakeAds();
