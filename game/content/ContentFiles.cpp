@@ -1,6 +1,7 @@
 #include "content/ContentFiles.h"
 
 #include "content/CampaignFiles.h"
+#include "content/TutorialFile.h"
 
 namespace Content {
 
@@ -17,6 +18,7 @@ const std::vector<FileEntry>& ContentFiles() {
          BattlePassTrack::Load(root, out.battlePassTrack, problems);
        },
        [](const GameContent& content, Problems& problems) { BattlePassTrack::Check(content.battlePassTrack, problems); }},
+      {"tutorial.json", &LoadTutorial, &CheckTutorial},
       // Further data files: {"levels.json", &LoadLevels, &CheckLevels}, ...
   };
   return files;

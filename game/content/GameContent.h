@@ -9,6 +9,7 @@
 #include "Scriptables/Levels.h"
 #include "Scriptables/OnlineAssets.h"
 #include "Scriptables/SurvivalLevel.h"
+#include "Scriptables/TutorialTexts.h"
 #include "Scriptables/Units.h"
 
 namespace Content {
@@ -25,6 +26,7 @@ struct GameContent {
   std::vector<SurvivalLevel> survivalLevels;
   OnlineAssets onlineAssets;
   BattlePassTrack battlePassTrack;
+  TutorialTexts tutorial;
   // Catalogs of further data files are added here, one member per catalog.
 
   // Files that were read, parsed and loaded without a problem.

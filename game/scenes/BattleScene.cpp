@@ -26,6 +26,7 @@
 #include "content/Startup.h"
 #include "scenes/BattleCamera.h"
 #include "scenes/BattleTemplates.h"
+#include "scenes/BattleTutorialCanvas.h"
 #include "scenes/FortressPicture.h"
 
 
@@ -429,6 +430,8 @@ void BuildBattleScene(eng::Scene&) {
 
   for (int i = 0; i < ManageGameUnits::NUM_SLOTS; ++i)
     unitButtons[i]->onClick.AddListener([units, i] { units->InstantiateUnitButton_Player(i); });
+
+  BuildBattleTutorialCanvas(backgrounds, units, cards, mana);
 
   eng::GameObject* controllerObject = eng::GameObject::Create("ManageGame");
   auto* game = controllerObject->AddComponent<ManageGame>();
