@@ -79,7 +79,18 @@ void ManageGameTutorial::Start() {
   ShowTextByChar(introText.get());
   StopMusic();
   if (!battlefieldScroll) battlefieldScroll = eng::FindObjectOfType<eng::ScrollRect>(true);
+  PlaceStepButtons();
   RefreshConfirm();
+}
+
+void ManageGameTutorial::PlaceStepButtons() {
+  const auto over = [](const eng::Ref<eng::GameObject>& button, const eng::Ref<eng::GameObject>& widget) {
+    if (button && widget) button->transform().SetPosition(widget->transform().position());
+  };
+  over(upgradeManaButton, manaBallWidget);
+  over(instatiateWarriorButton, firstUnitWidget);
+  over(showCardsButton, cardsWidget);
+  over(useSpellButton, firstCardWidget);
 }
 
 void ManageGameTutorial::OnDestroy() {
@@ -194,15 +205,20 @@ void ManageGameTutorial::HidePanel(int k) {
 eng::Routine ManageGameTutorial::FadeIn(eng::Ref<eng::Image> image, float duration) {
   if (!image) co_return;
   image->gameObject()->SetActive(true);
-  image->color = eng::Color{1, 1, 1, 0};
+  // The picture's caption comes in with it.
+  const auto show = [&image](float alpha) {
+    image->color = eng::Color{1, 1, 1, alpha};
+    for (eng::Text* caption : image->gameObject()->GetComponentsInChildren<eng::Text>()) caption->color.a = alpha;
+  };
+  show(0);
   float elapsed = 0;
   while (elapsed < duration) {
     co_await eng::NextFrame{};
     if (!image) co_return;
     elapsed += eng::Time::deltaTime();
-    image->color = eng::Color{1, 1, 1, std::clamp(duration > 0 ? elapsed / duration : 1.f, 0.f, 1.f)};
+    show(std::clamp(duration > 0 ? elapsed / duration : 1.f, 0.f, 1.f));
   }
-  image->color = eng::Color{1, 1, 1, 1};
+  show(1);
 }
 
 // ---------------------------------------------------------------------------

@@ -66,6 +66,12 @@ class ManageGameTutorial : public eng::Component {
   // The battlefield's scroll view: its own image decides whether the field
   // takes touches. Looked up in the scene on the first frame when not set.
   eng::Ref<eng::ScrollRect> battlefieldScroll;
+  // The battle's widgets the step buttons lie over: the buttons are moved
+  // onto them on the first frame, once the battle has laid its slots out.
+  eng::Ref<eng::GameObject> manaBallWidget;
+  eng::Ref<eng::GameObject> firstUnitWidget;
+  eng::Ref<eng::GameObject> cardsWidget;
+  eng::Ref<eng::GameObject> firstCardWidget;
   // The hint under the nickname field (two-language label) and its words.
   eng::Ref<eng::Text> nicknameHint;
   const TutorialTexts* texts = nullptr;
@@ -111,6 +117,7 @@ class ManageGameTutorial : public eng::Component {
   void HidePanel(int k);
   void RefreshConfirm();
   void SetBattlefieldTouches(bool on);
+  void PlaceStepButtons();
   // The step routine may go on: the step is still `step` and no retry runs.
   bool Still(int step) const { return tutorialStep == step && !retrying_; }
 

@@ -22,8 +22,8 @@ namespace {
 // Above the battle's heads-up canvas (10), below the pause and result screens.
 constexpr int kSortingOrder = 30;
 
-// Where the step buttons lie: over the heads-up widgets they point at, in
-// pixels from the screen centre (the heads-up canvas's own placement).
+// Where the step buttons lie until the tutorial moves them over the heads-up
+// widgets they point at, in pixels from the screen centre.
 constexpr eng::Vector2 kManaBallAt{-820, -420};
 constexpr eng::Vector2 kFirstArmySlotAt{-135, -444};
 constexpr eng::Vector2 kCardsAt{650, -440};
@@ -166,6 +166,13 @@ ManageGameTutorial* BuildBattleTutorialCanvas(ManageGameBackgrounds* backgrounds
       StepButton("InstatiateWarriorButton", canvas, kFirstArmySlotAt, {110, 122}, tutorial);
   tutorial->showCardsButton = StepButton("ShowCardsButton", canvas, kCardsAt, {500, 160}, tutorial);
   tutorial->useSpellButton = StepButton("UseSpellButton", canvas, kFirstCardAt, {116, 140}, tutorial);
+
+  if (mana && mana->manaBallButton) tutorial->manaBallWidget = mana->manaBallButton->gameObject();
+  if (units && units->unitsButtons[0]) tutorial->firstUnitWidget = units->unitsButtons[0]->gameObject();
+  if (cards && cards->cardsButtons[0]) {
+    tutorial->firstCardWidget = cards->cardsButtons[0]->gameObject();
+    tutorial->cardsWidget = cards->cardsButtons[0]->gameObject()->parent();
+  }
 
   const BilingualText& next = texts ? texts->nextButton : kNoText;
   eng::Button* nextButton =

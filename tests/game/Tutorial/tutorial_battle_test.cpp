@@ -20,6 +20,17 @@ eng::GameObject* TopAt(const std::string& hudPath) {
   return eng::UiTest::TopGraphicAt(*eng::UiTest::ScreenCenter(go)).gameObject;
 }
 
+// The step button lies over the heads-up widget it points at.
+void ExpectOver(eng::GameObject* stepButton, const std::string& hudPath) {
+  ASSERT_NE(stepButton, nullptr);
+  eng::GameObject* widget = eng::UiTest::FindPath(hudPath);
+  ASSERT_NE(widget, nullptr) << hudPath;
+  const eng::Vector2 a = *eng::UiTest::ScreenCenter(stepButton);
+  const eng::Vector2 b = *eng::UiTest::ScreenCenter(widget);
+  EXPECT_NEAR(a.x, b.x, 1) << hudPath;
+  EXPECT_NEAR(a.y, b.y, 1) << hudPath;
+}
+
 }  // namespace
 
 TEST_F(TutorialFixture, FirstFrameStopsTheClockAndTheMusicAndTypesTheWelcome) {
@@ -160,10 +171,14 @@ TEST_F(TutorialFixture, GuidedStepsDriveTheBattle) {
   EXPECT_EQ(TopAt("CanvasGame/ManaBall/ManaBallButton"), Find("InputBlocker"));
 
   PlayTo(3);
+  ASSERT_TRUE(WaitFor("UpgradeManaButton"));
+  ExpectOver(Find("UpgradeManaButton"), "CanvasGame/ManaBall/ManaBallButton");
   const int costBefore = mana()->manaBallCost;
   PlayTo(4);
   EXPECT_EQ(mana()->manaBallCost, costBefore + 50) << "the mana ball is upgraded";
   EXPECT_FALSE(Active("UpgradeManaButton"));
+  ASSERT_TRUE(WaitFor("InstatiateWarriorButton"));
+  ExpectOver(Find("InstatiateWarriorButton"), "CanvasGame/Army/UnitButton0");
 
   const int playerSummons = game->tallyPlayer.summons;
   PlayTo(5);
@@ -178,6 +193,8 @@ TEST_F(TutorialFixture, GuidedStepsDriveTheBattle) {
   EXPECT_GE(game->tallyEnemy.summons - enemySummons, 24);
   EXPECT_EQ(eng::Time::timeScale(), 0.f);
   EXPECT_TRUE(Active("Texts/TextPanel6"));
+  ASSERT_TRUE(WaitFor("ShowCardsButton"));
+  ExpectOver(Find("ShowCardsButton"), "CanvasGame/Cards");
 
   sounds.clear();
   PlayTo(8);
@@ -186,6 +203,7 @@ TEST_F(TutorialFixture, GuidedStepsDriveTheBattle) {
   EXPECT_EQ(sounds.front(), (std::pair<std::string, float>{"tutorial/card_switch", 0.3f}));
   ASSERT_TRUE(WaitFor("UseSpellButton"));
   EXPECT_EQ(eng::Time::timeScale(), 0.f);
+  ExpectOver(Find("UseSpellButton"), "CanvasGame/Cards/CardButton0");
 
   const int spells = game->tallyPlayer.cardsPlayed;
   PlayTo(9);
@@ -210,6 +228,7 @@ TEST_F(TutorialFixture, VictoryStoryEndsInTheMainMenuThroughTheLoadingScene) {
   EXPECT_LT(picture->color.a, 0.05f);
   Step(2.5);
   EXPECT_NEAR(picture->color.a, 0.5f, 0.05f);
+  EXPECT_EQ(picture->GetComponentInChildren<eng::Text>()->color.a, picture->color.a) << "the caption fades in with it";
   Step(2.6);
   EXPECT_EQ(picture->color.a, 1.f);
   EXPECT_FALSE(tutorial->storyImages[1]->gameObject()->activeInHierarchy());
