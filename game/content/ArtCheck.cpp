@@ -34,6 +34,9 @@ std::vector<SpriteReference> SpriteReferences(const GameContent& content) {
   const auto& chat = content.onlineAssets.spritesMessages;
   for (std::size_t i = 0; i < chat.size(); ++i)
     out.push_back({"online_assets.json", "chat icon " + IndexLabel(int(i)), "sprite", chat[i].sprite});
+  const auto& story = content.tutorial.storyImages;
+  for (std::size_t i = 0; i < story.size(); ++i)
+    out.push_back({"tutorial.json", "story image " + IndexLabel(int(i)), "sprite", story[i].sprite});
   return out;
 }
 
