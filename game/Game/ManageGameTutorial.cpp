@@ -162,13 +162,15 @@ void ManageGameTutorial::SetNameAndAvatar() {
 
 void ManageGameTutorial::ShowTextByChar(eng::Text* text, eng::GameObject* then) {
   if (typingCoroutine) StopCoroutine(typingCoroutine);
+  if (text) authoredTexts_.emplace(text, text->text);
   typingCoroutine = StartCoroutine(TypeText(eng::Ref<eng::Text>(text), eng::Ref<eng::GameObject>(then)));
 }
 
 eng::Routine ManageGameTutorial::TypeText(eng::Ref<eng::Text> text, eng::Ref<eng::GameObject> then) {
   if (!text) co_return;
   const EstadoJuego* state = State();
-  std::string source = text->text;
+  const auto authored = authoredTexts_.find(text.get());
+  std::string source = authored != authoredTexts_.end() ? authored->second : text->text;
   if (state && state->languageDetected == 1)
     if (const auto* label = text->gameObject()->GetComponent<MultiLangText>()) source = label->englishText;
   text->richText = true;

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <map>
 #include <string>
 
 #include <eng/core.h>
@@ -122,4 +123,7 @@ class ManageGameTutorial : public eng::Component {
   bool Still(int step) const { return tutorialStep == step && !retrying_; }
 
   bool retrying_ = false;
+  // Each label's text as authored, kept from its first typing: a label typed
+  // again starts from its line, not from the half-typed markup it shows.
+  std::map<const eng::Text*, std::string> authoredTexts_;
 };

@@ -155,6 +155,20 @@ TEST_F(TutorialFixture, SecondTypingStopsTheFirstHalfWay) {
   EXPECT_TRUE(Active("NextButton"));
 }
 
+TEST_F(TutorialFixture, LineTypedAgainStartsFromItsAuthoredText) {
+  state->languageDetected = 0;
+  ASSERT_NE(StartTutorial(), nullptr);
+  eng::Text* line = tutorial->tutorialTexts[3].get();
+  tutorial->ShowTextByChar(line);
+  StepFrames(5);
+  tutorial->ShowTextByChar(line, tutorial->nextButton.get());
+  StepFrames(3);
+  const std::string& spanish = Content::Current()->tutorial.narratorTexts[3].spanish;
+  EXPECT_EQ(Visible(line), spanish.substr(0, 4)) << "one character at once, then one a frame";
+  ASSERT_TRUE(WaitFor("NextButton"));
+  EXPECT_EQ(line->text, spanish);
+}
+
 TEST_F(TutorialFixture, GuidedStepsDriveTheBattle) {
   ASSERT_NE(StartTutorial(), nullptr);
   PlayTo(1);
