@@ -1,7 +1,6 @@
 #include "content/ContentFiles.h"
 
 #include "content/CampaignFiles.h"
-#include "content/TutorialFile.h"
 
 namespace Content {
 
@@ -13,12 +12,12 @@ const std::vector<FileEntry>& ContentFiles() {
       {"levels.json", &LoadLevels, &CheckLevels},
       {"survival.json", &LoadSurvival, &CheckSurvival},
       {"online_assets.json", &LoadOnlineAssets, &CheckOnlineAssets},
+      {"tutorial.json", &LoadTutorial, &CheckTutorial},
       {BattlePassTrack::FILE_NAME,
        [](const nlohmann::json& root, GameContent& out, Problems& problems) {
          BattlePassTrack::Load(root, out.battlePassTrack, problems);
        },
        [](const GameContent& content, Problems& problems) { BattlePassTrack::Check(content.battlePassTrack, problems); }},
-      {"tutorial.json", &LoadTutorial, &CheckTutorial},
       // Further data files: {"levels.json", &LoadLevels, &CheckLevels}, ...
   };
   return files;

@@ -24,9 +24,9 @@ struct GameContent {
   // content is moved, never copied (Levels cannot be copied).
   Levels levels;
   std::vector<SurvivalLevel> survivalLevels;
+  TutorialTexts tutorial;  // tutorial.json
   OnlineAssets onlineAssets;
   BattlePassTrack battlePassTrack;
-  TutorialTexts tutorial;
   // Catalogs of further data files are added here, one member per catalog.
 
   // Files that were read, parsed and loaded without a problem.

@@ -1,5 +1,5 @@
 // Loading and checking of tutorial.json: the first-run battle's texts.
-#include "content/TutorialFile.h"
+#include "content/ContentFiles.h"
 
 #include <cctype>
 #include <string>

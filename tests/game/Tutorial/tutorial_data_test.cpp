@@ -6,7 +6,7 @@
 #include "Game/Nickname.h"
 #include "content/ArtCheck.h"
 #include "content/ContentLoader.h"
-#include "content/TutorialFile.h"
+#include "content/ContentFiles.h"
 
 TEST(Nickname, CleanTrimsAndDropsWhatCannotBeShown) {
   struct Case {
