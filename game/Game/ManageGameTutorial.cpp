@@ -30,6 +30,8 @@ constexpr const char* kMenuScene = "MainScene";
 constexpr const char* kHiddenRest = "<color=#FFFFFF00>";
 constexpr const char* kHiddenRestEnd = "</color>";
 constexpr const char* kNamePlaceholder = "playerName";
+constexpr const char* kPauseButtonName = "ButtonPause";
+constexpr const char* kSpeedButtonName = "ButtonSpeed";
 
 // The enemy rush after the first summon: the enemy slots summoned together,
 // then the real seconds waited.
@@ -72,6 +74,10 @@ void StopMusic() {
 void ManageGameTutorial::Start() {
   RegisterMessage(Msg::GameOver, [this] { GameOver(); });
   NotificationCenter::DefaultCenter()->AddObserver(this, Msg::GameOver);
+  // The heads-up's pause and speed buttons, by their names when the scene did
+  // not hand them over: a speed change would start the clock the steps stop.
+  if (!pauseButton) pauseButton = eng::GameObject::FindByName(kPauseButtonName);
+  if (!speedButton) speedButton = eng::GameObject::FindByName(kSpeedButtonName);
   Show(pauseButton, false);
   Show(speedButton, false);
   eng::Time::SetTimeScale(0);

@@ -19,8 +19,10 @@ namespace scenes {
 
 namespace {
 
-// Above the battle's heads-up canvas (10), below the pause and result screens.
-constexpr int kSortingOrder = 30;
+// Above the battle's heads-up canvas (10), the dark veil of the battle's end
+// (20) and the result screens (22), so the closing story shows over the
+// veil; below the pause screen (30).
+constexpr int kSortingOrder = 25;
 
 // Where the step buttons lie until the tutorial moves them over the heads-up
 // widgets they point at, in pixels from the screen centre.

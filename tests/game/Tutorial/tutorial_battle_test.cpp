@@ -37,7 +37,13 @@ TEST_F(TutorialFixture, FirstFrameStopsTheClockAndTheMusicAndTypesTheWelcome) {
   SoundManager* sm = SoundManager::Create();
   ASSERT_NE(sm, nullptr);
   sm->PlaySelectedBGM(0.5f, sm->bgmInGame);
+  BuildBattle();
+  // The heads-up's pause and speed buttons.
+  eng::GameObject* pause = eng::CreateUiObject("ButtonPause", eng::UiTest::FindPath("CanvasGame"));
+  eng::GameObject* speed = eng::CreateUiObject("ButtonSpeed", eng::UiTest::FindPath("CanvasGame"));
   ASSERT_NE(StartTutorial(), nullptr);
+  EXPECT_FALSE(pause->activeSelf());
+  EXPECT_FALSE(speed->activeSelf());
   EXPECT_TRUE(tutorial->gameObject()->activeInHierarchy()) << "the first-run battle opens the tutorial canvas";
   EXPECT_EQ(eng::Time::timeScale(), 0.f);
   EXPECT_FALSE(sm->sourceMusic->isPlaying());

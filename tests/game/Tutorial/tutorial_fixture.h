@@ -21,11 +21,13 @@ class TutorialFixture : public BattleFixture {
     eng::SceneManager::Register("LoadingGameScene", [](eng::Scene&) {});
     state->isFirstTime = true;
     state->equipment.playerName = "Guerrero1234";
+    game = nullptr;
+    tutorial.reset();
   }
 
-  // Builds the first-run battle and runs its first frame.
+  // Builds the first-run battle (unless built already) and runs its first frame.
   ManageGameTutorial* StartTutorial() {
-    BuildBattle();
+    if (!game) BuildBattle();
     StepFrames(1);
     tutorial = eng::FindObjectOfType<ManageGameTutorial>(true);
     return tutorial.get();
