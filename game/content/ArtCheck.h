@@ -18,7 +18,7 @@ struct SpriteReference {
 // Every sprite key drawn for the catalogs: a unit's body (unitPrefabRef), army
 // icon (icoPrefabRef) and frozen look (frozenImageRef); a card's picture
 // (cardSprite); a fortress's drawing ("fortresses/<fortressName>"); the online
-// avatars and chat icons; the pictures of the first-run battle's story. Prefab keys (prizes, the online unit) are not sprites.
+// avatars and chat icons. Prefab keys (prizes, the online unit) are not sprites.
 std::vector<SpriteReference> SpriteReferences(const GameContent& content);
 
 // The keys described in <assetsDir>/art/*.json (the "sprites" objects).
