@@ -28,6 +28,9 @@ std::vector<SpriteReference> SpriteReferences(const GameContent& content) {
   for (const Card& c : content.cards.cards) out.push_back({"cards.json", IdLabel(c.id), "cardSprite", c.cardSprite});
   for (const Fortress& f : content.fortresses.fortresses)
     out.push_back({"fortresses.json", IdLabel(f.id), "fortressName", "fortresses/" + f.fortressName});
+  const auto& story = content.tutorial.storyImages;
+  for (std::size_t i = 0; i < story.size(); ++i)
+    out.push_back({"tutorial.json", "story image " + IndexLabel(int(i)), "sprite", story[i].sprite});
   const auto& avatars = content.onlineAssets.avatars;
   for (std::size_t i = 0; i < avatars.size(); ++i)
     out.push_back({"online_assets.json", "avatar " + IndexLabel(int(i)), "avatar", avatars[i].avatar});

@@ -16,6 +16,7 @@ const std::vector<FileEntry>& ContentFiles() {
       {"levels.json", &LoadLevels, &CheckLevels},
       {"survival.json", &LoadSurvival, &CheckSurvival},
       {"online_assets.json", &LoadOnlineAssets, &CheckOnlineAssets},
+      {"tutorial.json", &LoadTutorial, &CheckTutorial},
       {BattlePassTrack::FILE_NAME,
        [](const nlohmann::json& root, GameContent& out, Problems& problems) {
          BattlePassTrack::Load(root, out.battlePassTrack, problems);

@@ -41,6 +41,13 @@ void CheckCards(const GameContent& content, Problems& problems);
 void LoadFortresses(const nlohmann::json& root, GameContent& out, Problems& problems);
 void CheckFortresses(const GameContent& content, Problems& problems);
 
+// tutorial.json: what the first-run battle's narrator says and shows.
+void LoadTutorial(const nlohmann::json& root, GameContent& out, Problems& problems);
+// Fourteen narrator lines and three story pictures, no text blank in either
+// language, a nickname length of 1 to 64 characters; the first-run battle
+// offers the first two online avatars, so the cosmetics catalog must have them.
+void CheckTutorial(const GameContent& content, Problems& problems);
+
 // The 25 card names whose effects the battle knows, in the order of its table.
 const std::vector<std::string>& KnownCardNames();
 // The cards that take effect when a battle is loaded and never end.

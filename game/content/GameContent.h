@@ -13,6 +13,7 @@
 #include "Scriptables/MapStyle.h"
 #include "Scriptables/OnlineAssets.h"
 #include "Scriptables/SurvivalLevel.h"
+#include "Scriptables/TutorialTexts.h"
 #include "Scriptables/Units.h"
 
 namespace Content {
@@ -27,6 +28,7 @@ struct GameContent {
   // content is moved, never copied (Levels cannot be copied).
   Levels levels;
   std::vector<SurvivalLevel> survivalLevels;
+  TutorialTexts tutorial;  // tutorial.json
   OnlineAssets onlineAssets;
   BattlePassTrack battlePassTrack;
   std::vector<LoadingTip> loadingTips;  // tips.json

@@ -27,6 +27,7 @@
 #include "scenes/BattleCamera.h"
 #include "scenes/BattleResultScreens.h"
 #include "scenes/BattleTemplates.h"
+#include "scenes/BattleTutorialCanvas.h"
 #include "scenes/FortressPicture.h"
 
 
@@ -430,6 +431,8 @@ void BuildBattleScene(eng::Scene&) {
 
   for (int i = 0; i < ManageGameUnits::NUM_SLOTS; ++i)
     unitButtons[i]->onClick.AddListener([units, i] { units->InstantiateUnitButton_Player(i); });
+
+  BuildBattleTutorialCanvas(backgrounds, units, cards, mana);
 
   eng::GameObject* controllerObject = eng::GameObject::Create("ManageGame");
   auto* game = controllerObject->AddComponent<ManageGame>();

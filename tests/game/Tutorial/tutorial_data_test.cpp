@@ -1,0 +1,115 @@
+// The nickname rules and the tutorial's data file.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "Game/Nickname.h"
+#include "content/ArtCheck.h"
+#include "content/ContentLoader.h"
+#include "content/ContentFiles.h"
+
+TEST(Nickname, CleanTrimsAndDropsWhatCannotBeShown) {
+  struct Case {
+    std::string typed, cleaned;
+  };
+  const Case cases[] = {
+      {"  Ana  ", "Ana"},
+      {"\tBo\xC2\xA0", "Bo"},                       // tab and no-break space
+      {"\xE3\x80\x80Li Na\xE3\x80\x80", "Li Na"},   // ideographic spaces; the inner space stays
+      {"<b>Zed</b>", "bZed/b"},                     // no markup in the narrator's lines
+      {"Ca\x07t\x7F", "Cat"},                       // control characters
+      {"Jo\xFF\xC3", "Jo"},                         // bytes that are not UTF-8
+      {"\xC0\xAFx", "x"},                           // an overlong form
+      {"Ñandú 🐉", "Ñandú 🐉"},
+      {"   ", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Nickname::Clean(c.typed), c.cleaned) << c.typed;
+}
+
+TEST(Nickname, LengthCountsCharactersAndNeverCutsOne) {
+  EXPECT_EQ(Nickname::CodePoints("Ñandú🐉"), 6);
+  EXPECT_EQ(Nickname::Truncate("Ñandú🐉x", 6), "Ñandú🐉");
+  EXPECT_EQ(Nickname::Truncate("🐉🐉", 1), "🐉");
+  EXPECT_EQ(Nickname::Truncate("ab", 5), "ab");
+}
+
+TEST(Nickname, Verdicts) {
+  EXPECT_EQ(Nickname::Check("", "Old"), Nickname::Verdict::Empty);
+  EXPECT_EQ(Nickname::Check("Old", "Old"), Nickname::Verdict::SameAsCurrent);
+  EXPECT_EQ(Nickname::Check("old", "Old"), Nickname::Verdict::Ok);
+}
+
+namespace {
+
+nlohmann::json Pair(const std::string& text) { return {{"spanish", text + " (es)"}, {"english", text}}; }
+
+nlohmann::json ValidTutorialFile() {
+  nlohmann::json root;
+  for (const char* key : {"introText", "nicknamePlaceholder", "confirmButton", "nextButton", "hintEmptyName",
+                          "hintSameName", "hintChooseAvatar", "hintReady"})
+    root[key] = Pair(key);
+  root["narratorTexts"] = nlohmann::json::array();
+  for (int i = 0; i < 14; ++i) root["narratorTexts"].push_back(Pair("line " + std::to_string(i)));
+  root["storyImages"] = nlohmann::json::array();
+  for (int i = 0; i < 3; ++i)
+    root["storyImages"].push_back({{"sprite", "tutorial/story" + std::to_string(i)}, {"caption", Pair("caption")}});
+  return root;
+}
+
+Content::Problems LoadAndCheck(const nlohmann::json& root) {
+  Content::GameContent content;
+  Content::Problems problems;
+  Content::LoadTutorial(root, content, problems);
+  Content::CheckTutorial(content, problems);
+  return problems;
+}
+
+}  // namespace
+
+TEST(TutorialFile, FaultsAreReportedByField) {
+  struct Case {
+    const char* what;
+    void (*spoil)(nlohmann::json&);
+    std::string field;  // "" : no problem expected
+  };
+  const Case cases[] = {
+      {"valid", [](nlohmann::json&) {}, ""},
+      {"a line short", [](nlohmann::json& j) { j["narratorTexts"].erase(13); }, "narratorTexts"},
+      {"blank English line", [](nlohmann::json& j) { j["narratorTexts"][4]["english"] = "  "; }, "narratorTexts"},
+      {"missing intro", [](nlohmann::json& j) { j.erase("introText"); }, "introText"},
+      {"Spanish missing", [](nlohmann::json& j) { j["nextButton"].erase("spanish"); }, "spanish"},
+      {"two pictures", [](nlohmann::json& j) { j["storyImages"].erase(2); }, "storyImages"},
+      {"picture without sprite", [](nlohmann::json& j) { j["storyImages"][1]["sprite"] = ""; }, "sprite"},
+      {"nickname length 0", [](nlohmann::json& j) { j["nicknameMaxLength"] = 0; }, "nicknameMaxLength"},
+      {"misspelt key", [](nlohmann::json& j) { j["narratorText"] = 1; }, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    nlohmann::json root = ValidTutorialFile();
+    c.spoil(root);
+    const Content::Problems problems = LoadAndCheck(root);
+    if (std::string(c.what) == "valid") {
+      EXPECT_TRUE(problems.empty()) << problems.front().ToString();
+    } else if (c.field.empty()) {
+      EXPECT_FALSE(problems.empty());
+    } else {
+      bool found = false;
+      for (const auto& p : problems) found = found || p.field == c.field;
+      EXPECT_TRUE(found) << (problems.empty() ? "no problem" : problems.front().ToString());
+    }
+  }
+}
+
+TEST(TutorialFile, AuthoredTextsLoadAndTheirPicturesAreDrawn) {
+  auto loaded = Content::LoadContent(VELLMORA_TEST_DATA_DIR);
+  ASSERT_TRUE(loaded.ok()) << (loaded.problems.empty() ? "" : loaded.problems.front().ToString());
+  EXPECT_TRUE(Content::CheckContent(loaded.content).empty());
+  const TutorialTexts& t = loaded.content.tutorial;
+  ASSERT_EQ(t.narratorTexts.size(), 14u);
+  ASSERT_EQ(t.storyImages.size(), 3u);
+  Content::Problems artProblems;
+  const std::set<std::string> art = Content::DescribedArtKeys(VELLMORA_TEST_DATA_DIR, artProblems);
+  for (const auto& image : t.storyImages) EXPECT_TRUE(art.count(image.sprite)) << image.sprite;
+  for (const char* key : {"tutorial/sage", "tutorial/pointer_ring", "tutorial/avatar_ring"})
+    EXPECT_TRUE(art.count(key)) << key;
+}
