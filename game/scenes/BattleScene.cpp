@@ -19,6 +19,7 @@
 #include "Game/ManageGamePowerUps.h"
 #include "Game/ManageGameTexts.h"
 #include "Game/ManageGameTimer.h"
+#include "Game/ManageGameTutorial.h"
 #include "Game/ManageGameUI.h"
 #include "Game/ManageGameUnits.h"
 #include "Game/RainSpawner.h"
@@ -432,7 +433,13 @@ void BuildBattleScene(eng::Scene&) {
   for (int i = 0; i < ManageGameUnits::NUM_SLOTS; ++i)
     unitButtons[i]->onClick.AddListener([units, i] { units->InstantiateUnitButton_Player(i); });
 
-  BuildBattleTutorialCanvas(backgrounds, units, cards, mana);
+  ManageGameTutorial* tutorial = BuildBattleTutorialCanvas(backgrounds, units, cards, mana);
+  if (tutorial) {
+    // The tutorial hides the heads-up's pause and speed buttons while it runs.
+    ui->tutorialManager = tutorial;
+    tutorial->pauseButton = ui->buttonPause;
+    if (ui->speedButtonImage) tutorial->speedButton = ui->speedButtonImage->gameObject();
+  }
 
   eng::GameObject* controllerObject = eng::GameObject::Create("ManageGame");
   auto* game = controllerObject->AddComponent<ManageGame>();

@@ -167,10 +167,11 @@ TEST_F(ResultsTest, TheFirstRunVictoryHandsOverToTheTutorialAndPaysNothing) {
   state->equipment.cards[0] = 5;
   const int coins = state->equipment.coins;
   const int exp = state->equipment.totalExp;
+  const int step = tutorial->tutorialStep;
 
   Win();
   Step(kToVictoryEnd);
-  EXPECT_EQ(tutorial->currentStep, 1);
+  EXPECT_EQ(tutorial->tutorialStep, step + 1);
   EXPECT_FALSE(Active(ui->canvasSuccess));
   EXPECT_EQ(state->equipment.coins, coins);
   EXPECT_EQ(state->equipment.totalExp, exp);

@@ -39,8 +39,10 @@ TEST_F(TutorialFixture, FirstFrameStopsTheClockAndTheMusicAndTypesTheWelcome) {
   sm->PlaySelectedBGM(0.5f, sm->bgmInGame);
   BuildBattle();
   // The heads-up's pause and speed buttons.
-  eng::GameObject* pause = eng::CreateUiObject("ButtonPause", eng::UiTest::FindPath("CanvasGame"));
-  eng::GameObject* speed = eng::CreateUiObject("ButtonSpeed", eng::UiTest::FindPath("CanvasGame"));
+  eng::GameObject* pause = eng::UiTest::FindPath("CanvasGame/ButtonPause");
+  eng::GameObject* speed = eng::UiTest::FindPath("CanvasGame/ButtonSpeed");
+  ASSERT_NE(pause, nullptr);
+  ASSERT_NE(speed, nullptr);
   ASSERT_NE(StartTutorial(), nullptr);
   EXPECT_FALSE(pause->activeSelf());
   EXPECT_FALSE(speed->activeSelf());
