@@ -34,6 +34,11 @@ std::vector<SpriteReference> SpriteReferences(const GameContent& content) {
   const auto& chat = content.onlineAssets.spritesMessages;
   for (std::size_t i = 0; i < chat.size(); ++i)
     out.push_back({"online_assets.json", "chat icon " + IndexLabel(int(i)), "sprite", chat[i].sprite});
+  for (const BattleBackground& b : content.backgrounds.backgrounds) {
+    const std::string record = "background " + std::to_string(b.background);
+    for (const std::string& key : b.layers) out.push_back({"backgrounds.json", record, "layers", key});
+    out.push_back({"backgrounds.json", record, "floor", b.floor});
+  }
   return out;
 }
 

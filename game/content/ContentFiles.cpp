@@ -1,5 +1,6 @@
 #include "content/ContentFiles.h"
 
+#include "content/BackgroundsFile.h"
 #include "content/CampaignFiles.h"
 
 namespace Content {
@@ -12,6 +13,7 @@ const std::vector<FileEntry>& ContentFiles() {
       {"levels.json", &LoadLevels, &CheckLevels},
       {"survival.json", &LoadSurvival, &CheckSurvival},
       {"online_assets.json", &LoadOnlineAssets, &CheckOnlineAssets},
+      {"backgrounds.json", &LoadBackgrounds, &CheckBackgrounds},
       {BattlePassTrack::FILE_NAME,
        [](const nlohmann::json& root, GameContent& out, Problems& problems) {
          BattlePassTrack::Load(root, out.battlePassTrack, problems);

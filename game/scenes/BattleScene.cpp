@@ -24,6 +24,7 @@
 #include "Game/RainSpawner.h"
 #include "Managers/EstadoJuego.h"
 #include "content/Startup.h"
+#include "scenes/BattleBackgrounds.h"
 #include "scenes/BattleCamera.h"
 #include "scenes/BattleTemplates.h"
 #include "scenes/FortressPicture.h"
@@ -155,23 +156,12 @@ void BuildBattleScene(eng::Scene&) {
     for (const Fortress& f : content->fortresses.fortresses) BuildFortressVariant(enemyRow, f, false);
   }
 
-  // ---- the view: sky, ground strip and the camera framing the field ----
-  eng::GameObject* sky = eng::GameObject::Create("Sky", field);
-  auto* skySprite = sky->AddComponent<eng::SpriteRenderer>("battle/sky");
-  skySprite->sortingLayerName = "Background";
-  eng::GameObject* ground = eng::GameObject::Create("Ground", field);
-  auto* groundSprite = ground->AddComponent<eng::SpriteRenderer>("battle/ground");
-  groundSprite->sortingLayerName = "Background";
-  groundSprite->sortingOrder = 1;
+  // ---- the view: the camera framing the field (backgrounds and scroll view below) ----
   eng::GameObject* cameraObject = eng::GameObject::Create("MainCamera");
   cameraObject->tag = "MainCamera";
   auto* camera = cameraObject->AddComponent<eng::Camera>();
   camera->backgroundColor = kSkyColour;
   auto* framing = cameraObject->AddComponent<BattleCamera>();
-  framing->playerSide = playerRow;
-  framing->enemySide = enemyRow;
-  framing->sky = sky;
-  framing->ground = ground;
   framing->groundTop = kGroundTop;
   framing->Frame();
 
@@ -372,6 +362,7 @@ void BuildBattleScene(eng::Scene&) {
   auto* backgrounds = managers->AddComponent<ManageGameBackgrounds>();
   backgrounds->playerSide = playerRow;
   backgrounds->enemySide = enemyRow;
+  BuildBattleBackgrounds(*backgrounds, content ? &content->backgrounds : nullptr, field, cameraObject, kGroundTop);
 
   auto* fortress = managers->AddComponent<ManageGameFortress>();
   fortress->playerFortress = playerRow;
