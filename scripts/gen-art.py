@@ -672,7 +672,7 @@ BG_THEMES = {
             cloud=(255, 236, 210, 170), far=(196, 120, 80), mid=(222, 170, 104), near=(120, 150, 70), deco="cacti",
             top=(232, 200, 130), edge=(204, 168, 100), soil=(186, 140, 84)),
     3: dict(sky=[(150, 190, 226), (176, 208, 234), (200, 224, 240), (226, 238, 246)], sun=(255, 255, 236), moon=False,
-            cloud=(255, 255, 255, 220), far=(214, 226, 240), mid=(236, 242, 250), near=(60, 96, 90), deco="snowpines",
+            cloud=(255, 255, 255, 220), far=(150, 172, 204), mid=(222, 232, 244), near=(60, 96, 90), deco="snowpines",
             top=(240, 246, 252), edge=(200, 216, 232), soil=(120, 130, 150)),
     4: dict(sky=[(120, 60, 60), (170, 90, 72), (212, 138, 108), (236, 180, 140)], sun=(255, 200, 120), moon=False,
             cloud=(90, 70, 70, 150), far=(74, 50, 54), mid=(104, 70, 60), near=(58, 42, 40), deco="rocks",
@@ -687,8 +687,8 @@ def bg_ridge(w, h, base, amps, phase, step=20):
     """A closed silhouette whose top repeats every w pixels (whole waves only)."""
     import math
     pts = []
-    for i in range(0, w // step + 1):
-        x = min(w, i * step)
+    xs = list(range(0, w, step)) + [w]
+    for x in xs:
         y = base
         for k, a in enumerate(amps):
             y -= a * math.sin(2 * math.pi * (k + 1) * x / w + phase * (k + 1))

@@ -49,10 +49,15 @@ void ManageGameBackgrounds::OnDestroy() {
 
 void ManageGameBackgrounds::LateUpdate() {
   if (!isScrolling()) return;
+  // Nothing to follow while the content stays where it was.
+  const float x = ContentX();
+  if (followed_ && x == followedX_) return;
   // The content is kept inside the view before the camera and the layers follow it.
-  canvasGameScrollRect->ClampContent();
+  ClampField();
   FollowContent();
   UpdateBackgroundsPositions();
+  followed_ = true;
+  followedX_ = ContentX();
 }
 
 // ---------------------------------------------------------------------------
@@ -150,6 +155,9 @@ void ManageGameBackgrounds::CheckIfScrollIsNecessary() {
   const eng::Canvas* canvas = eng::RectTransform::Of(scroll->gameObject())->canvas();
   const eng::Canvas* root = canvas ? canvas->rootCanvas() : nullptr;
   canvasWidth = root ? eng::RectTransform::Of(root->gameObject())->rect().width : contentWidth;
+  // Where the content's pivot lies in the world with the content at the view's left end.
+  contentOrigin_ = content->transform().position();
+  contentOrigin_.x -= ContentX() * CanvasScale();
 
   const EstadoJuego* state = State();
   const bool firstRun = state && state->isFirstTime;
@@ -164,6 +172,10 @@ void ManageGameBackgrounds::CheckIfScrollIsNecessary() {
   }
   scroll->SetEnabled(true);
   scroll->StopMovement();
+  // The two ends of the field, until the opening pan finds them.
+  startPos = ContentPosition();
+  enemyFortressPos = startPos;
+  enemyFortressPos.x += (canvasWidth - contentWidth - ContentX()) * CanvasScale();
   FollowContent();
   UpdateBackgroundsPositions();
   if (firstRun) {
@@ -190,7 +202,7 @@ void ManageGameBackgrounds::SetVelocities() {
 }
 
 void ManageGameBackgrounds::UpdateBackgroundsPositions() {
-  const float p = canvasGameScrollRect ? canvasGameScrollRect->horizontalNormalizedPosition() : 0.f;
+  const float p = NormalizedPosition();
   const float c = ContentWorldX();
   for (int i = 0; i < numBackgroundImages && i < MAX_LAYERS; ++i) {
     const float x = c + p * imageVelocities[std::size_t(i)] - OFFSET;
@@ -245,30 +257,51 @@ float ManageGameBackgrounds::WorldUnitsPerCanvasUnit() const {
   const eng::ScrollRect* scroll = canvasGameScrollRect.get();
   const eng::Canvas* canvas = scroll ? eng::RectTransform::Of(scroll->gameObject())->canvas() : nullptr;
   const eng::Canvas* root = canvas ? canvas->rootCanvas() : nullptr;
-  const float height = root ? eng::RectTransform::Of(root->gameObject())->rect().height : 0.f;
+  const float height = root ? eng::RectTransform::Of(root->gameObject())->RawRect().height : 0.f;
   if (!camera || height <= 0) return kDefaultWorldUnitsPerCanvasUnit;
   return 2 * camera->orthographicSize / height;
 }
 
 float ManageGameBackgrounds::FieldWorldWidth() const { return contentWidth * WorldUnitsPerCanvasUnit(); }
 
-float ManageGameBackgrounds::ContentLocalX() const {
-  return canvasGameContent ? canvasGameContent->transform().localPosition.x : 0.f;
+float ManageGameBackgrounds::ContentX() const {
+  return canvasGameContent ? canvasGameContent->RawAnchoredPosition().x : 0.f;
 }
 
+float ManageGameBackgrounds::CanvasScale() const {
+  const eng::ScrollRect* scroll = canvasGameScrollRect.get();
+  const eng::Canvas* canvas = scroll ? eng::RectTransform::Of(scroll->gameObject())->canvas() : nullptr;
+  const eng::Canvas* root = canvas ? canvas->rootCanvas() : nullptr;
+  const float k = root ? root->transform().lossyScale().x : 1.f;
+  return k != 0 ? k : 1.f;
+}
+
+float ManageGameBackgrounds::NormalizedPosition() const {
+  const float hidden = contentWidth - canvasWidth;
+  return hidden > 0 ? Clamp01(-ContentX() / hidden) : 0.f;
+}
+
+void ManageGameBackgrounds::ClampField() {
+  eng::RectTransform* content = canvasGameContent.get();
+  if (!content) return;
+  const eng::Vector2 at = content->RawAnchoredPosition();
+  const float x = std::clamp(at.x, std::min(0.f, canvasWidth - contentWidth), 0.f);
+  if (x != at.x) content->SetAnchoredPosition({x, at.y});
+}
+
+// The content's pivot in the world; its place follows its anchored x.
 eng::Vector3 ManageGameBackgrounds::ContentPosition() const {
-  return canvasGameContent ? canvasGameContent->transform().position() : eng::Vector3{};
+  eng::Vector3 at = contentOrigin_;
+  at.x += ContentX() * CanvasScale();
+  return at;
 }
 
 void ManageGameBackgrounds::SetContentPosition(eng::Vector3 p) {
   eng::RectTransform* content = canvasGameContent.get();
   if (!content) return;
-  // Moved through its anchored position, the way the scroll view moves it, so
-  // that the view's clamp sees the new place at once.
-  const eng::Transform* parent = content->transform().parent();
-  const eng::Vector3 from = content->transform().position();
-  const eng::Vector3 d = parent ? parent->InverseTransformPoint(p) - parent->InverseTransformPoint(from) : p - from;
-  content->SetAnchoredPosition(content->anchoredPosition() + eng::Vector2{d.x, d.y});
+  // Moved through its anchored position, the way the scroll view moves it.
+  const eng::Vector2 at = content->RawAnchoredPosition();
+  content->SetAnchoredPosition({(p.x - contentOrigin_.x) / CanvasScale(), at.y});
 }
 
 void ManageGameBackgrounds::FollowContent() {
@@ -278,7 +311,7 @@ void ManageGameBackgrounds::FollowContent() {
   float x = 0;  // a field that does not scroll is shown centred
   if (isScrolling()) {
     const float fieldLeft = -FieldWorldWidth() / 2;
-    const float contentX = canvasGameContent->anchoredPosition().x;
+    const float contentX = ContentX();
     x = fieldLeft + canvasWidth * s / 2 - contentX * s;
   }
   eng::Vector3 at = camera->transform().position();
@@ -289,7 +322,7 @@ void ManageGameBackgrounds::FollowContent() {
 float ManageGameBackgrounds::ContentWorldX() const {
   const float s = WorldUnitsPerCanvasUnit();
   const float cameraX = fieldCamera ? fieldCamera->transform().position().x : 0.f;
-  const float contentX = isScrolling() ? canvasGameContent->anchoredPosition().x : 0.f;
+  const float contentX = isScrolling() ? ContentX() : 0.f;
   return cameraX - canvasWidth * s / 2 + contentX * s;
 }
 
@@ -300,7 +333,7 @@ bool ManageGameBackgrounds::Moved(float localXBefore, float frameTime) const {
   // A step in which no time passed (the scene's first frame) proves nothing;
   // the scroll view's clamp may leave rounding dust at the field's ends.
   if (frameTime <= 0) return true;
-  return std::fabs(std::fabs(ContentLocalX()) - std::fabs(localXBefore)) > kStillDistance;
+  return std::fabs(std::fabs(ContentX()) - std::fabs(localXBefore)) > kStillDistance;
 }
 
 eng::Routine ManageGameBackgrounds::PanToEnemy(bool waitAfter) {
@@ -312,13 +345,13 @@ eng::Routine ManageGameBackgrounds::PanToEnemy(bool waitAfter) {
   // The scroll view keeps the content in its bounds: the pan ends where the
   // content stops moving.
   while (true) {
-    const float before = ContentLocalX();
+    const float before = ContentX();
     const float dt = eng::Time::deltaTime();
     t += dt * 0.0001f;
     SetContentPosition(Lerp(ContentPosition(), enemyFortressPos, Clamp01(t)));
     co_await eng::WaitForSeconds{0.001f};
     if (!isScrolling() || closing_) co_return;
-    canvasGameScrollRect->ClampContent();
+    ClampField();
     if (!(Moved(before, dt) && t < 1)) break;
   }
   enemyFortressPos = ContentPosition();
@@ -330,14 +363,14 @@ eng::Routine ManageGameBackgrounds::PanBack() {
   if (isScrolling()) {
     float t = 0;
     while (true) {
-      const float before = ContentLocalX();
+      const float before = ContentX();
       const float dt = eng::Time::deltaTime();
       t += dt * 0.1f;
       SetContentPosition(Lerp(ContentPosition(), startPos, Clamp01(t)));
       co_await eng::WaitForSeconds{0.001f};
       if (closing_) co_return;
       if (!isScrolling()) break;
-      canvasGameScrollRect->ClampContent();
+      ClampField();
       if (!(Moved(before, dt) && t < 1)) break;
     }
   }
@@ -370,7 +403,7 @@ eng::Routine ManageGameBackgrounds::SlowMotionTime(bool success) {
     SetContentPosition(Lerp(ContentPosition(), target, Clamp01(t)));
     co_await eng::WaitForSecondsRealtime{0.001f};
     if (!isScrolling()) co_return;
-    canvasGameScrollRect->ClampContent();
+    ClampField();
   }
 }
 

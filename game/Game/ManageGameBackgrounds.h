@@ -102,7 +102,17 @@ class ManageGameBackgrounds : public eng::Component {
  private:
   eng::Image* TouchImage() const;
   float DistanceBetweenFortresses() const;
-  float ContentLocalX() const;
+  // The content sits at the left edge of the view with its pivot there (x 0)
+  // and moves left as the view goes right: its anchored x runs from 0 (the
+  // player's end) to canvasWidth - contentWidth (the enemy's end). Everything
+  // below reads and writes it without a layout pass.
+  float ContentX() const;
+  // World units (screen pixels) per canvas unit of the scroll view's canvas.
+  float CanvasScale() const;
+  // 0 at the player's end, 1 at the enemy's.
+  float NormalizedPosition() const;
+  // Keeps the content between the field's two ends.
+  void ClampField();
   eng::Vector3 ContentPosition() const;
   void SetContentPosition(eng::Vector3 p);
   // The field's width in world units (the content's width).
@@ -116,6 +126,10 @@ class ManageGameBackgrounds : public eng::Component {
   eng::Routine PanToEnemy(bool waitAfter);
   eng::Routine PanBack();
 
+  // The content's x the camera and the layers were last placed for.
+  eng::Vector3 contentOrigin_{};
+  bool followed_ = false;
+  float followedX_ = 0;
   // Set by the closing pan: the opening pan's loops stop and leave the touches off.
   bool closing_ = false;
 };

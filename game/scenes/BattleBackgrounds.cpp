@@ -26,6 +26,29 @@ constexpr float kFloorWidth = 200;
 constexpr int kFloorOrder = 10;
 constexpr int kParticlesOrder = 5;
 
+// The battlefield's scroll view. Its own per-frame work (a layout pass over
+// the whole interface, inertia, keeping the content in bounds) runs only while
+// the player drags or the field glides; at rest, and while the battle's pans
+// move it, the content is only kept between the field's two ends (it sits at
+// the view's left edge, pivot there). A battle spends most of its frames so.
+class BattlefieldScrollRect : public eng::ScrollRect {
+ public:
+  void LateUpdate() override {
+    const bool gliding = velocity.x != 0 || velocity.y != 0;
+    if (isDragging() || gliding) {
+      eng::ScrollRect::LateUpdate();
+      return;
+    }
+    eng::RectTransform* c = content.get();
+    if (!c) return;
+    // (Raw reads: they do not bring the layout up to date.)
+    const float view = eng::RectTransform::Of(gameObject())->RawRect().width;
+    const eng::Vector2 at = c->RawAnchoredPosition();
+    const float x = std::clamp(at.x, std::min(0.f, view - c->RawRect().width), 0.f);
+    if (x != at.x) c->SetAnchoredPosition({x, at.y});
+  }
+};
+
 eng::SpriteRenderer* Picture(const std::string& name, eng::GameObject* parent, const std::string& key, int order) {
   eng::GameObject* obj = eng::GameObject::Create(name, parent);
   auto* sprite = obj->AddComponent<eng::SpriteRenderer>(key);
@@ -141,7 +164,7 @@ void BuildBattleBackgrounds(ManageGameBackgrounds& backgrounds, const Background
   contentRect->SetPivot({0, 0.5f});
   contentRect->SetSizeDelta({1920, 0});
   contentRect->SetAnchoredPosition({0, 0});
-  auto* scroll = view->AddComponent<eng::ScrollRect>();
+  auto* scroll = view->AddComponent<BattlefieldScrollRect>();
   scroll->content = contentRect;
   scroll->horizontal = true;
   scroll->vertical = false;

@@ -349,7 +349,13 @@ void BuildBattleScene(eng::Scene&) {
   auto* coins = managers->AddComponent<ManageGameCoins>();
   coins->gameCoinsContainer = coinsContainer;
   coins->gameCoinPrefab = BattleTemplates::kGameCoin;
-  managers->AddComponent<ManageGameCardsDrop>();
+  // Card pickups rise from the same place as the coins, under them.
+  eng::GameObject* cardsContainer = UiObject("GameCardsContainer", canvasObject);
+  cardsContainer->SetSiblingIndex(coinsContainer->GetSiblingIndex());
+  Place(cardsContainer, {0, -340}, {0, 0});
+  auto* cardsDrop = managers->AddComponent<ManageGameCardsDrop>();
+  cardsDrop->gameCardsContainer = cardsContainer;
+  cardsDrop->gameCardPrefab = BattleTemplates::kGameCard;
   auto* texts = managers->AddComponent<ManageGameTexts>();
   texts->gameTextsContainer = textsContainer;
   texts->gameTextPrefab = BattleTemplates::kGameText;

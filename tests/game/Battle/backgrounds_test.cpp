@@ -296,3 +296,23 @@ TEST_F(Backgrounds, TheFirstRunOpensTheTutorialInsteadOfPanning) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Backgrounds, AWinWithoutAnOpeningPanStillGoesToTheEnemysEnd) {
+  // The first-run battle's view never made the opening pan when it is won.
+  ASSERT_NE(Build(LevelWithDistance(1504)), nullptr);
+  state->isFirstTime = true;
+  Level wide = content().levels.levels[0];
+  wide.distanceBetweenFortresses = 2200;
+  bg->LoadBackground(&wide);
+  ASSERT_TRUE(bg->isScrolling());
+  StepFrames(10);
+  ASSERT_NEAR(ContentX(), 0, 0.5);
+  Post(Msg::GameSuccess);
+  StepFrames(60);
+  EXPECT_NEAR(ContentX(), FarEnd(), 0.5);
+  EXPECT_NEAR(CameraX(), CameraAtEnd(true), 0.02);
+}
+
+}  // namespace
