@@ -139,7 +139,8 @@ float ManageGameBackgrounds::DistanceBetweenFortresses() const {
 
 void ManageGameBackgrounds::SetEnemyFortressPosition() {
   const float d = DistanceBetweenFortresses();
-  if (eng::RectTransform* content = canvasGameContent.get()) content->SetSizeWithCurrentAnchors(eng::RectTransform::Axis::Horizontal, d);
+  if (eng::RectTransform* content = canvasGameContent.get())
+    content->SetSizeWithCurrentAnchors(eng::RectTransform::Axis::Horizontal, d);
   // The fortress rows stand at the two ends of the field.
   const float half = d / kPixelsPerWorldUnit / 2;
   if (playerSide) playerSide->transform().localPosition.x = -half;
@@ -173,9 +174,9 @@ void ManageGameBackgrounds::CheckIfScrollIsNecessary() {
   scroll->SetEnabled(true);
   scroll->StopMovement();
   // The two ends of the field, until the opening pan finds them.
-  startPos = ContentPosition();
-  enemyFortressPos = startPos;
-  enemyFortressPos.x += (canvasWidth - contentWidth - ContentX()) * CanvasScale();
+  startPos = contentOrigin_;
+  enemyFortressPos = contentOrigin_;
+  enemyFortressPos.x += (canvasWidth - contentWidth) * CanvasScale();
   FollowContent();
   UpdateBackgroundsPositions();
   if (firstRun) {
