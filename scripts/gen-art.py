@@ -2,8 +2,10 @@
 """Writes the drawings of the game's content sprites into data/art/.
 
 Reads data/units.json, cards.json, fortresses.json and online_assets.json and
-writes data/art/units.json, cards.json, fortresses.json, avatars.json and
-battle.json (the battlefield, shots, status icons and heads-up pieces).
+writes data/art/units.json, cards.json, fortresses.json, avatars.json,
+battle.json (the battlefield, shots, status icons and heads-up pieces) and,
+from data/backgrounds.json, backgrounds.json (the battlefield's picture
+layers and floors).
 The output depends only on the input files: run it again after changing the
 catalogs. Python 3 standard library only.
 
@@ -616,6 +618,12 @@ def battle_sprites():
         "icon": text("$", "#A67C00", 30, (36, 35))}
     out["battle/coin_sparkle"] = {"size": [110, 110], "shapes": [
         poly(star_points(55, 55, 52, 16), (255, 236, 140, 200)), circle(55, 55, 18, (255, 250, 220, 230))]}
+    # The card pickup that may rise from a fallen enemy in the campaign, and its pick-up burst.
+    out["battle/card_pickup"] = {"size": [64, 84], "shapes": [
+        rrect(4, 6, 58, 78, (40, 20, 60, 90), None, None, 9), rrect(2, 2, 58, 78, (120, 70, 190), (60, 30, 100), 4, 9),
+        rrect(9, 9, 44, 64, (168, 120, 232), None, None, 6), poly(star_points(31, 41, 17, 7), (255, 226, 110), (160, 110, 20), 2)]}
+    out["battle/card_sparkle"] = {"size": [120, 120], "shapes": [
+        poly(star_points(60, 60, 56, 18, 8), (210, 170, 255, 190)), circle(60, 60, 20, (250, 240, 255, 230))]}
     # Status icons over a unit's head.
     for key, colour, kind in (("fx/BurningStatus", (230, 90, 30), "flame"), ("fx/FrozenStatus", (80, 170, 230), "snow"),
                               ("fx/PoisonedStatus", (70, 160, 60), "drop"), ("fx/StunnedStatus", (220, 190, 40), "star")):
@@ -637,6 +645,130 @@ def battle_sprites():
     out["hud/elixir_health"] = {"size": [64, 64], "shapes": [
         rrect(22, 4, 20, 12, (140, 100, 60)), poly([(20, 16), (44, 16), (56, 58), (8, 58)], (240, 90, 110), (120, 20, 40), 3),
         rect(28, 30, 8, 22, (255, 255, 255)), rect(21, 37, 22, 8, (255, 255, 255))]}
+    return out
+
+
+# ---------------------------------------------------------------- battle backgrounds
+
+# Picture layers are drawn at this many art pixels per world unit. A layer
+# picture is 32.6 world units wide (the distance between a picture and its
+# continuation), so two of them side by side tile.
+BG_PPU = 30
+BG_WIDTH = 978
+# Layer heights in art pixels, farthest first (the sky reaches the top of the view).
+BG_HEIGHTS = [480, 240, 150, 105]
+
+# Per background index: sky bands (top to bottom), sun or moon, cloud colour,
+# the three silhouettes (far to near), what stands on the near layer, and the
+# floor's top (grass, sand, snow...) and soil colours.
+BG_THEMES = {
+    0: dict(sky=[(92, 150, 214), (120, 176, 230), (156, 200, 238), (196, 226, 242)], sun=(255, 240, 170), moon=False,
+            cloud=(255, 255, 255, 215), far=(128, 150, 184), mid=(110, 170, 90), near=(70, 130, 60), deco="bushes",
+            top=(96, 160, 70), edge=(74, 130, 54), soil=(108, 84, 52)),
+    1: dict(sky=[(110, 170, 196), (138, 192, 212), (170, 212, 222), (204, 230, 228)], sun=(250, 246, 200), moon=False,
+            cloud=(240, 248, 248, 200), far=(78, 120, 120), mid=(52, 100, 70), near=(30, 72, 44), deco="pines",
+            top=(66, 122, 58), edge=(44, 90, 40), soil=(82, 62, 40)),
+    2: dict(sky=[(232, 160, 90), (240, 188, 120), (246, 210, 150), (250, 230, 186)], sun=(255, 250, 220), moon=False,
+            cloud=(255, 236, 210, 170), far=(196, 120, 80), mid=(222, 170, 104), near=(120, 150, 70), deco="cacti",
+            top=(232, 200, 130), edge=(204, 168, 100), soil=(186, 140, 84)),
+    3: dict(sky=[(150, 190, 226), (176, 208, 234), (200, 224, 240), (226, 238, 246)], sun=(255, 255, 236), moon=False,
+            cloud=(255, 255, 255, 220), far=(150, 172, 204), mid=(222, 232, 244), near=(60, 96, 90), deco="snowpines",
+            top=(240, 246, 252), edge=(200, 216, 232), soil=(120, 130, 150)),
+    4: dict(sky=[(120, 60, 60), (170, 90, 72), (212, 138, 108), (236, 180, 140)], sun=(255, 200, 120), moon=False,
+            cloud=(90, 70, 70, 150), far=(74, 50, 54), mid=(104, 70, 60), near=(58, 42, 40), deco="rocks",
+            top=(96, 74, 66), edge=(200, 80, 30), soil=(60, 44, 42)),
+    5: dict(sky=[(26, 32, 70), (40, 52, 104), (62, 76, 130), (96, 104, 150)], sun=(236, 236, 210), moon=True,
+            cloud=(120, 130, 170, 120), far=(60, 56, 100), mid=(40, 50, 76), near=(24, 34, 50), deco="trees",
+            top=(52, 86, 70), edge=(36, 64, 52), soil=(44, 40, 44)),
+}
+
+
+def bg_ridge(w, h, base, amps, phase, step=20):
+    """A closed silhouette whose top repeats every w pixels (whole waves only)."""
+    import math
+    pts = []
+    xs = list(range(0, w, step)) + [w]
+    for x in xs:
+        y = base
+        for k, a in enumerate(amps):
+            y -= a * math.sin(2 * math.pi * (k + 1) * x / w + phase * (k + 1))
+        pts.append((x, max(2, min(h, y))))
+    return [(0, h)] + pts + [(w, h)]
+
+
+def bg_wrapped(x, w, make):
+    """`make(x)` at x and at its two neighbours one picture away (cut off at the edges)."""
+    out = []
+    for dx in (-w, 0, w):
+        out += make(x + dx)
+    return out
+
+
+def bg_sky(t, w, h):
+    bands = []
+    for i in range(len(t["sky"]) - 1):
+        for k in range(3):
+            bands.append(mix(t["sky"][i], t["sky"][i + 1], k / 3.0))
+    bands.append(t["sky"][-1])
+    shapes = [rect(0, i * h / len(bands), w, h / len(bands) + 2, c) for i, c in enumerate(bands)]
+    if t["moon"]:
+        for i in range(24):
+            shapes.append(circle((i * 197) % w + 10, (i * 71) % (h // 2) + 12, 1.6 + (i % 3) * 0.7, (255, 255, 240, 220)))
+        shapes += [circle(560, 90, 36, t["sun"]), circle(574, 80, 30, bands[1])]
+    else:
+        shapes += [circle(560, 110, 52, tuple(t["sun"][:3]) + (70,)), circle(560, 110, 38, t["sun"])]
+    for cx, cy, k in ((170, 120, 1.0), (450, 70, 0.8), (860, 160, 0.9)):
+        c = t["cloud"]
+        shapes += [ellipse(cx, cy, 70 * k, 22 * k, c), ellipse(cx - 30 * k, cy - 12 * k, 36 * k, 22 * k, c),
+                   ellipse(cx + 28 * k, cy - 16 * k, 40 * k, 26 * k, c)]
+    return shapes
+
+
+def bg_near(t, w, h):
+    kind = t["deco"]
+    c = t["near"]
+    shapes = [poly(bg_ridge(w, h, h - 26, [6, 4], 0.7), c)]
+    def item(x):
+        if kind == "pines" or kind == "snowpines":
+            out = [rect(x - 4, h - 40, 8, 20, shade(c, 0.7)), poly([(x - 26, h - 34), (x + 26, h - 34), (x, h - 104)], c)]
+            if kind == "snowpines":
+                out.append(poly([(x - 10, h - 76), (x + 10, h - 76), (x, h - 104)], (244, 248, 252)))
+            return out
+        if kind == "cacti":
+            return [rrect(x - 7, h - 78, 14, 60, c, None, None, 7), rrect(x - 24, h - 62, 10, 26, c, None, None, 5),
+                    rect(x - 20, h - 42, 16, 8, c), rrect(x + 14, h - 70, 10, 30, c, None, None, 5), rect(x + 4, h - 46, 16, 8, c)]
+        if kind == "rocks":
+            return [poly([(x - 34, h - 20), (x - 20, h - 56), (x + 4, h - 66), (x + 30, h - 40), (x + 36, h - 20)], c),
+                    line(x - 6, h - 54, x + 8, h - 30, (220, 90, 40), 3)]
+        if kind == "trees":
+            return [rect(x - 5, h - 50, 10, 30, shade(c, 0.8)), circle(x, h - 66, 26, c)]
+        return [ellipse(x, h - 26, 40, 22, c), ellipse(x + 26, h - 20, 28, 16, shade(c, 1.15))]
+    for x in (60, 230, 390, 600, 760, 900):
+        shapes += bg_wrapped(x, w, item)
+    return shapes
+
+
+def background_sprites(entry):
+    t = BG_THEMES.get(entry.get("background", 0), BG_THEMES[0])
+    w = BG_WIDTH
+    out = {}
+    layers = entry.get("layers", [])
+    makers = [
+        lambda h: bg_sky(t, w, h),
+        lambda h: [poly(bg_ridge(w, h, 120, [34, 20, 12], 0.3), t["far"]),
+                   poly(bg_ridge(w, h, 140, [20, 10, 6], 1.9), shade(t["far"], 1.12))],
+        lambda h: [poly(bg_ridge(w, h, 60, [18, 10], 2.4), t["mid"]), poly(bg_ridge(w, h, 84, [10, 6], 0.9), shade(t["mid"], 0.88))],
+        lambda h: bg_near(t, w, h),
+    ]
+    for i, key in enumerate(layers[:4]):
+        h = BG_HEIGHTS[i]
+        out[key] = {"size": [w, h], "pixelsPerUnit": BG_PPU, "pivot": [0.5, 0], "shapes": makers[i](h)}
+    if entry.get("floor"):
+        floor = [rect(0, 0, 100, 100, t["soil"]), rect(0, 0, 100, 34, t["top"]), rect(0, 0, 100, 6, t["edge"]),
+                 rect(0, 34, 100, 4, shade(t["soil"], 0.75))]
+        for i in range(5):
+            floor.append(ellipse(10 + i * 20, 60 + (i % 2) * 18, 5, 2.5, shade(t["soil"], 0.85)))
+        out[entry["floor"]] = {"size": [100, 100], "shapes": floor}
     return out
 
 
@@ -715,6 +847,12 @@ def main(argv):
     write(os.path.join(art, "avatars.json"), note, sprites)
 
     write(os.path.join(art, "battle.json"), note, battle_sprites())
+
+    backgrounds = load(os.path.join(data, "backgrounds.json"))
+    sprites = {}
+    for b in backgrounds.get("backgrounds", []):
+        sprites.update(background_sprites(b))
+    write(os.path.join(art, "backgrounds.json"), note, sprites)
     return 0
 
 

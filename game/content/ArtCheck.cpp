@@ -41,6 +41,11 @@ std::vector<SpriteReference> SpriteReferences(const GameContent& content) {
     out.push_back({Bosses::FILE_NAME, "world " + std::to_string(b.world), "picture", b.picture});
   for (std::size_t i = 0; i < content.mapStyles.size(); ++i)
     out.push_back({"map_styles.json", IndexLabel(int(i)), "backdrop", content.mapStyles[i].backdrop});
+  for (const BattleBackground& b : content.backgrounds.backgrounds) {
+    const std::string record = "background " + std::to_string(b.background);
+    for (const std::string& key : b.layers) out.push_back({"backgrounds.json", record, "layers", key});
+    out.push_back({"backgrounds.json", record, "floor", b.floor});
+  }
   return out;
 }
 

@@ -1,6 +1,7 @@
 #include "content/ContentFiles.h"
 
 #include "content/BossesFile.h"
+#include "content/BackgroundsFile.h"
 #include "content/CampaignFiles.h"
 #include "content/TipsFile.h"
 #include "content/MenuTextsFile.h"
@@ -17,6 +18,7 @@ const std::vector<FileEntry>& ContentFiles() {
       {"survival.json", &LoadSurvival, &CheckSurvival},
       {"online_assets.json", &LoadOnlineAssets, &CheckOnlineAssets},
       {"tutorial.json", &LoadTutorial, &CheckTutorial},
+      {"backgrounds.json", &LoadBackgrounds, &CheckBackgrounds},
       {BattlePassTrack::FILE_NAME,
        [](const nlohmann::json& root, GameContent& out, Problems& problems) {
          BattlePassTrack::Load(root, out.battlePassTrack, problems);

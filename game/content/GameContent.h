@@ -6,6 +6,7 @@
 #include "Domain/BattlePassTrack.h"
 #include "Scriptables/LoadingTip.h"
 #include "Scriptables/Bosses.h"
+#include "Scriptables/Backgrounds.h"
 #include "Scriptables/Cards.h"
 #include "Scriptables/Fortresses.h"
 #include "Scriptables/Levels.h"
@@ -36,6 +37,7 @@ struct GameContent {
   MenuTexts menuTexts;
   std::vector<MapStyle> mapStyles;
   std::vector<MapMotivationText> mapMotivationTexts;
+  Backgrounds backgrounds;
   // Catalogs of further data files are added here, one member per catalog.
 
   // Files that were read, parsed and loaded without a problem.

@@ -25,6 +25,7 @@
 #include "Game/RainSpawner.h"
 #include "Managers/EstadoJuego.h"
 #include "content/Startup.h"
+#include "scenes/BattleBackgrounds.h"
 #include "scenes/BattleCamera.h"
 #include "scenes/BattleResultScreens.h"
 #include "scenes/BattleTemplates.h"
@@ -158,23 +159,12 @@ void BuildBattleScene(eng::Scene&) {
     for (const Fortress& f : content->fortresses.fortresses) BuildFortressVariant(enemyRow, f, false);
   }
 
-  // ---- the view: sky, ground strip and the camera framing the field ----
-  eng::GameObject* sky = eng::GameObject::Create("Sky", field);
-  auto* skySprite = sky->AddComponent<eng::SpriteRenderer>("battle/sky");
-  skySprite->sortingLayerName = "Background";
-  eng::GameObject* ground = eng::GameObject::Create("Ground", field);
-  auto* groundSprite = ground->AddComponent<eng::SpriteRenderer>("battle/ground");
-  groundSprite->sortingLayerName = "Background";
-  groundSprite->sortingOrder = 1;
+  // ---- the view: the camera framing the field (backgrounds and scroll view below) ----
   eng::GameObject* cameraObject = eng::GameObject::Create("MainCamera");
   cameraObject->tag = "MainCamera";
   auto* camera = cameraObject->AddComponent<eng::Camera>();
   camera->backgroundColor = kSkyColour;
   auto* framing = cameraObject->AddComponent<BattleCamera>();
-  framing->playerSide = playerRow;
-  framing->enemySide = enemyRow;
-  framing->sky = sky;
-  framing->ground = ground;
   framing->groundTop = kGroundTop;
   framing->Frame();
 
@@ -361,7 +351,13 @@ void BuildBattleScene(eng::Scene&) {
   auto* coins = managers->AddComponent<ManageGameCoins>();
   coins->gameCoinsContainer = coinsContainer;
   coins->gameCoinPrefab = BattleTemplates::kGameCoin;
-  managers->AddComponent<ManageGameCardsDrop>();
+  // Card pickups rise from the same place as the coins, under them.
+  eng::GameObject* cardsContainer = UiObject("GameCardsContainer", canvasObject);
+  cardsContainer->SetSiblingIndex(coinsContainer->GetSiblingIndex());
+  Place(cardsContainer, {0, -340}, {0, 0});
+  auto* cardsDrop = managers->AddComponent<ManageGameCardsDrop>();
+  cardsDrop->gameCardsContainer = cardsContainer;
+  cardsDrop->gameCardPrefab = BattleTemplates::kGameCard;
   auto* texts = managers->AddComponent<ManageGameTexts>();
   texts->gameTextsContainer = textsContainer;
   texts->gameTextPrefab = BattleTemplates::kGameText;
@@ -374,6 +370,7 @@ void BuildBattleScene(eng::Scene&) {
   auto* backgrounds = managers->AddComponent<ManageGameBackgrounds>();
   backgrounds->playerSide = playerRow;
   backgrounds->enemySide = enemyRow;
+  BuildBattleBackgrounds(*backgrounds, content ? &content->backgrounds : nullptr, field, cameraObject, kGroundTop);
 
   auto* fortress = managers->AddComponent<ManageGameFortress>();
   fortress->playerFortress = playerRow;

@@ -8,6 +8,7 @@
 #include <eng/ui.h>
 
 #include "Game/DisplayUnit.h"
+#include "Game/GameCard.h"
 #include "Game/GameCoin.h"
 #include "Game/GameText.h"
 #include "Game/RainObject.h"
@@ -241,6 +242,19 @@ void RegisterPickups() {
     eng::RectTransform::Of(&root)->SetSizeDelta({110, 110});
     auto* img = root.AddComponent<eng::Image>();
     img->sprite = kCoinSparkleSprite;
+    img->raycastTarget = false;
+  });
+  eng::Templates::Register(kGameCard, "GameCard", [](eng::GameObject& root) {
+    eng::RectTransform::Of(&root)->SetSizeDelta({64, 84});
+    root.AddComponent<eng::Image>()->sprite = kCardPickupSprite;
+    auto* card = root.AddComponent<GameCard>();
+    card->gotCardVFX = kGotCardEffect;
+    card->gotCardSFX = "battle/got_card";
+  });
+  eng::Templates::Register(kGotCardEffect, "GotCardEffect", [](eng::GameObject& root) {
+    eng::RectTransform::Of(&root)->SetSizeDelta({120, 120});
+    auto* img = root.AddComponent<eng::Image>();
+    img->sprite = kCardSparkleSprite;
     img->raycastTarget = false;
   });
   eng::Templates::Register(kGameText, "GameText", [](eng::GameObject& root) {

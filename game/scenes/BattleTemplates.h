@@ -51,6 +51,8 @@ inline constexpr const char* kFireStormDrop = "rain/FireStorm";
 inline constexpr const char* kGameCoin = "pickups/GameCoin";
 inline constexpr const char* kGotCoinEffect = "pickups/GotCoinEffect";
 inline constexpr const char* kGameText = "pickups/GameText";
+inline constexpr const char* kGameCard = "pickups/GameCard";
+inline constexpr const char* kGotCardEffect = "pickups/GotCardEffect";
 
 // Art keys of the shots and drops (shots are drawn in field pixels, drops in world units).
 inline constexpr const char* kArrowSprite = "projectiles/arrow";
@@ -63,6 +65,8 @@ inline constexpr const char* kArrowDropSprite = "rain/arrow";
 inline constexpr const char* kFireDropSprite = "rain/fireball";
 inline constexpr const char* kCoinPickupSprite = "battle/coin_pickup";
 inline constexpr const char* kCoinSparkleSprite = "battle/coin_sparkle";
+inline constexpr const char* kCardPickupSprite = "battle/card_pickup";
+inline constexpr const char* kCardSparkleSprite = "battle/card_sparkle";
 // Seconds a floating text shows (its animation's length).
 inline constexpr float kGameTextLength = 1.f;
 
@@ -85,7 +89,8 @@ void RegisterUnits(const Units& units);
 // The shots, the barrel, the fireball and the rain drops.
 void RegisterProjectiles();
 // The coin pickup (a GameCoin image of kCoinPickupSprite on the battle
-// canvas), its pick-up effect and the floating text ("GameText" object with a
+// canvas) and the card pickup (a GameCard image of kCardPickupSprite), their
+// pick-up effects and the floating text ("GameText" object with a
 // child "Text": label, GameText and an animator whose state "Float" ends with
 // the event "Deactive").
 void RegisterPickups();
