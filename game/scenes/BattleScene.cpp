@@ -24,6 +24,7 @@
 #include "Game/ManageGameUnits.h"
 #include "Game/RainSpawner.h"
 #include "Managers/EstadoJuego.h"
+#include "UI/UiKit.h"
 #include "content/Startup.h"
 #include "scenes/BattleBackgrounds.h"
 #include "scenes/BattleCamera.h"
@@ -55,11 +56,7 @@ const eng::Color kHudText = eng::Color::FromBytes(255, 250, 235);
 
 // Places a UI object on the overlay canvas: `at` is the centre's offset from
 // the screen centre, in pixels of the 1920x1080 screen.
-void Place(eng::GameObject* obj, eng::Vector2 at, eng::Vector2 size) {
-  eng::RectTransform* rt = eng::RectTransform::Of(obj);
-  rt->SetAnchoredPosition(at);
-  rt->SetSizeDelta(size);
-}
+using ui::Place;
 
 eng::GameObject* UiObject(const std::string& name, eng::GameObject* parent) {
   return eng::CreateUiObject(name, parent);

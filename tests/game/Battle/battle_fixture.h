@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/content.h"
 #include "Game/BattleState.h"
 #include "Game/ManageGame.h"
 #include "Game/ManageGameFortress.h"
@@ -32,10 +33,7 @@ class BattleFixture : public ::testing::Test {
   static constexpr double kFrame = 1.0 / 60;
 
   static void SetUpTestSuite() {
-    if (Content::Current()) return;
-    auto loaded = Content::LoadContent(VELLMORA_TEST_DATA_DIR);
-    ASSERT_TRUE(loaded.ok()) << (loaded.problems.empty() ? "" : loaded.problems.front().ToString());
-    Content::SetCurrent(std::make_unique<Content::GameContent>(std::move(loaded.content)));
+    testsupport::UseAuthoredContent();
   }
 
   void SetUp() override {

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/content.h"
 #include "Managers/EstadoJuego.h"
 #include "Managers/ManageLoadingGameScene.h"
 #include "Services/AssetLoader.h"
@@ -25,11 +26,7 @@ class LoadingFixture : public ::testing::Test {
   static constexpr double kFrame = 1.0 / 60;
 
   static void SetUpTestSuite() {
-    if (!Content::Current()) {
-      auto loaded = Content::LoadContent(VELLMORA_TEST_DATA_DIR);
-      ASSERT_TRUE(loaded.ok()) << (loaded.problems.empty() ? "" : loaded.problems.front().ToString());
-      Content::SetCurrent(std::make_unique<Content::GameContent>(std::move(loaded.content)));
-    }
+    testsupport::UseAuthoredContent();
     eng::ArtLibrary::Default().SetDataDirectory(VELLMORA_TEST_DATA_DIR);
     scenes::RegisterAll();
   }

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "support/content.h"
 #include "../Presentation/PresentationFixture.h"
 #include "Scriptables/Levels.h"
 #include "Services/Analytics.h"
@@ -21,10 +22,7 @@ class MapTest : public PresentationTest {
   static constexpr double kFrame = 1.0 / 60;
 
   static void SetUpTestSuite() {
-    if (Content::Current()) return;
-    auto loaded = Content::LoadContent(VELLMORA_TEST_DATA_DIR);
-    ASSERT_TRUE(loaded.ok()) << (loaded.problems.empty() ? "" : loaded.problems.front().ToString());
-    Content::SetCurrent(std::make_unique<Content::GameContent>(std::move(loaded.content)));
+    testsupport::UseAuthoredContent();
   }
 
   void SetUp() override {

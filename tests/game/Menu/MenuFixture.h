@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/content.h"
 #include "../Presentation/PresentationFixture.h"
 #include "DMComponents/MultiLangText.h"
 #include "Managers/EstadoJuego.h"
@@ -23,11 +24,7 @@ class MenuTest : public PresentationTest {
 
   void SetUp() override {
     PresentationTest::SetUp();
-    if (!Content::Current()) {
-      auto loaded = Content::LoadContent(VELLMORA_TEST_DATA_DIR);
-      ASSERT_TRUE(loaded.ok());
-      Content::SetCurrent(std::make_unique<Content::GameContent>(std::move(loaded.content)));
-    }
+    testsupport::UseAuthoredContent();
     previousClock_ = EstadoJuego::deviceUtcNow;
     EstadoJuego::deviceUtcNow = [] { return DateTime::Utc(2026, 3, 4, 10, 0, 0); };
     scenes::RegisterAll();
