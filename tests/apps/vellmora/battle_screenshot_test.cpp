@@ -15,12 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "support/picture.h"
 #include "support/run_program.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Rgb = std::array<int, 3>;
+using testsupport::Rgb;
 
 int RunGame(const std::string& args, std::string& out) {
   const testsupport::ProgramRun r = testsupport::RunHeadless(VELLMORA_BIN, args);
@@ -28,29 +29,9 @@ int RunGame(const std::string& args, std::string& out) {
   return r.code;
 }
 
-// A picture as RGB rows from the bottom (y up, like the screen).
-struct Picture {
-  int w = 0, h = 0;
-  std::vector<Rgb> pixels;
-  Rgb at(int x, int yFromBottom) const { return pixels[size_t(yFromBottom) * size_t(w) + size_t(x)]; }
-};
+using testsupport::Picture;
 
-Picture Load(const fs::path& file) {
-  Picture pic;
-  SDL_Surface* loaded = IMG_Load(file.string().c_str());
-  if (!loaded) return pic;
-  SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(loaded);
-  if (!s) return pic;
-  pic.w = s->w, pic.h = s->h;
-  pic.pixels.resize(size_t(s->w) * size_t(s->h));
-  for (int y = 0; y < s->h; ++y) {
-    const auto* row = static_cast<const Uint8*>(s->pixels) + (s->h - 1 - y) * s->pitch;
-    for (int x = 0; x < s->w; ++x) pic.pixels[size_t(y) * size_t(s->w) + size_t(x)] = {row[x * 4], row[x * 4 + 1], row[x * 4 + 2]};
-  }
-  SDL_FreeSurface(s);
-  return pic;
-}
+Picture Load(const fs::path& file) { return testsupport::LoadPicture(file); }
 
 // The solid fill colours of a drawing in data/art.
 std::vector<Rgb> FillColours(const std::string& artFile, const std::string& key) {

@@ -11,45 +11,15 @@
 #include <set>
 #include <string>
 
+#include "support/picture.h"
 #include "support/run_program.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-using Rgb = std::array<int, 3>;
-
-struct Picture {
-  SDL_Surface* s = nullptr;
-  explicit Picture(const fs::path& file) {
-    if (SDL_Surface* loaded = IMG_Load(file.string().c_str())) {
-      s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-      SDL_FreeSurface(loaded);
-    }
-  }
-  ~Picture() {
-    if (s) SDL_FreeSurface(s);
-  }
-  Picture(const Picture&) = delete;
-  Picture& operator=(const Picture&) = delete;
-  Rgb At(int x, int yFromBottom) const {
-    const auto* row = static_cast<const Uint8*>(s->pixels) + (s->h - 1 - yFromBottom) * s->pitch;
-    const Uint8* p = row + x * 4;
-    return {p[0], p[1], p[2]};
-  }
-  // The share of sampled pixels within `tolerance` of `colour` in a box.
-  double Share(Rgb colour, int tolerance, int x0, int y0, int x1, int y1) const {
-    int near = 0, all = 0;
-    for (int y = y0; y < y1; y += 5)
-      for (int x = x0; x < x1; x += 5) {
-        const Rgb p = At(x, y);
-        ++all;
-        near += std::abs(p[0] - colour[0]) <= tolerance && std::abs(p[1] - colour[1]) <= tolerance &&
-                std::abs(p[2] - colour[2]) <= tolerance;
-      }
-    return all ? double(near) / all : 0;
-  }
-};
+using testsupport::Picture;
+using testsupport::Rgb;
 
 class MapScreenshot : public ::testing::Test {
  protected:
@@ -75,8 +45,8 @@ TEST_F(MapScreenshot, TheMapIsDrawnInBothLanguages) {
   const Rgb banner{216, 67, 21};    // the world banner
   const Rgb panel{243, 229, 192};   // the welcome panel
   {
-    Picture first(welcome);
-    ASSERT_NE(first.s, nullptr) << IMG_GetError();
+    const Picture first = testsupport::LoadPicture(welcome);
+    ASSERT_TRUE(first.ok()) << IMG_GetError();
     EXPECT_GT(first.Share(panel, 8, 700, 400, 1200, 700), 0.3) << "the welcome panel is missing";
   }
 
@@ -88,24 +58,21 @@ TEST_F(MapScreenshot, TheMapIsDrawnInBothLanguages) {
     r = Game("--headless --scene StageSelectScene --frames 3 --lang " + std::string(langs[i]) + " --screenshot " +
              shots[i].string());
     ASSERT_EQ(r.code, 0) << r.out;
-    Picture p(shots[i]);
-    ASSERT_NE(p.s, nullptr) << IMG_GetError();
-    ASSERT_EQ(p.s->w, 1920);
-    ASSERT_EQ(p.s->h, 1080);
-    std::set<Rgb> colours;
-    for (int y = 0; y < p.s->h; y += 7)
-      for (int x = 0; x < p.s->w; x += 7) colours.insert(p.At(x, y));
-    EXPECT_GT(colours.size(), 40u) << "the picture looks blank";
+    const Picture p = testsupport::LoadPicture(shots[i]);
+    ASSERT_TRUE(p.ok()) << IMG_GetError();
+    ASSERT_EQ(p.w, 1920);
+    ASSERT_EQ(p.h, 1080);
+    EXPECT_GT(p.DistinctColours(7), 40u) << "the picture looks blank";
     // No welcome this time: the meadow fills the lower half, the banner sits at the top.
     EXPECT_GT(p.Share(meadow, 6, 0, 0, 1920, 540), 0.4);
     EXPECT_LT(p.Share(panel, 8, 700, 400, 1200, 700), 0.05);
     EXPECT_GT(p.Share(banner, 10, 760, 990, 1160, 1040), 0.4);
   }
   // The banner and the back button carry different words in each language.
-  Picture es(shots[0]), en(shots[1]);
+  const Picture es = testsupport::LoadPicture(shots[0]), en = testsupport::LoadPicture(shots[1]);
   int differ = 0;
   for (int y = 980; y < 1060; y += 2)
-    for (int x = 0; x < 1200; x += 2) differ += es.At(x, y) != en.At(x, y);
+    for (int x = 0; x < 1200; x += 2) differ += es.at(x, y) != en.at(x, y);
   EXPECT_GT(differ, 100);
 }
 

@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "support/picture.h"
 #include "support/run_program.h"
 
 namespace {
@@ -81,25 +82,10 @@ TEST_F(Screenshot, TheWidgetGalleryIsDrawnWithItsSwatch) {
     const GameRun r = Game("--headless --scene WidgetGallery --frames 3 --lang " + std::string(lang) +
                            " --screenshot " + shot.string() + DataDir());
     ASSERT_EQ(r.code, 0) << r.out;
-    SDL_Surface* loaded = IMG_Load(shot.string().c_str());
-    ASSERT_NE(loaded, nullptr) << IMG_GetError();
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    ASSERT_NE(s, nullptr);
-    auto pixel = [&](int x, int yFromBottom) {
-      const auto* row = static_cast<const Uint8*>(s->pixels) + (s->h - 1 - yFromBottom) * s->pitch;
-      const Uint8* p = row + x * 4;
-      return std::array<int, 3>{p[0], p[1], p[2]};
-    };
-    const auto swatch = pixel(300, 760);
-    EXPECT_NEAR(swatch[0], 230, 3) << lang;
-    EXPECT_NEAR(swatch[1], 80, 3) << lang;
-    EXPECT_NEAR(swatch[2], 40, 3) << lang;
-    std::set<std::array<int, 3>> colours;
-    for (int y = 0; y < s->h; y += 7)
-      for (int x = 0; x < s->w; x += 7) colours.insert(pixel(x, y));
-    EXPECT_GT(colours.size(), 20u) << lang << ": the picture looks blank";
-    SDL_FreeSurface(s);
+    const testsupport::Picture pic = testsupport::LoadPicture(shot);
+    ASSERT_TRUE(pic.ok()) << IMG_GetError();
+    EXPECT_TRUE(testsupport::Picture::Near(pic.at(300, 760), {230, 80, 40}, 3)) << lang;
+    EXPECT_GT(pic.DistinctColours(7), 20u) << lang << ": the picture looks blank";
   }
 }
 
