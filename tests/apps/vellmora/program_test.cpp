@@ -1,5 +1,6 @@
 // Runs the game program the way a player or a script would.
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 #include <array>
@@ -65,7 +66,8 @@ TEST(Program, BrokenOrMissingDataStopsStartUpNamingTheFault) {
 }
 
 TEST(Program, DataDirIsCreated) {
-  const auto dir = std::filesystem::temp_directory_path() / "vellmora-datadir-test" / "nested";
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("vellmora-datadir-test-" + std::to_string(::getpid())) / "nested";
   std::filesystem::remove_all(dir.parent_path());
   RunResult r = RunGame("--headless --frames 1 --data-dir " + dir.string());
   EXPECT_EQ(r.code, 0) << r.out;
