@@ -22,7 +22,7 @@ Event<Scene&>& UnloadedEvent() {
 }
 bool Deferring() {
   World& w = World::Get();
-  return w.inFrame || w.buildTarget != nullptr;
+  return w.inFrame || w.buildTarget != nullptr || w.processingSceneOps;
 }
 }  // namespace
 
@@ -36,6 +36,8 @@ Scene* World::CreateScene(const std::string& name) {
 }
 
 void World::DoUnload(Scene* s) {
+  if (s->unloading_) return;
+  s->unloading_ = true;
   auto roots = std::move(s->roots_);
   s->roots_.clear();
   for (GameObject* r : roots) DestroyObjectNow(r);
@@ -71,14 +73,24 @@ void World::DoLoad(const std::string& name, LoadSceneMode mode) {
   LoadedEvent().Invoke(*s, mode);
 }
 
-void World::ProcessSceneOps() {
-  auto unloads = std::move(pendingUnloads);
-  pendingUnloads.clear();
-  for (auto& u : unloads) {
-    auto it = std::find_if(scenes.begin(), scenes.end(), [&](auto& p) { return p.get() == u.scene; });
-    if (it != scenes.end()) DoUnload(u.scene);
+void World::RunPendingUnloads() {
+  while (!pendingUnloads.empty()) {
+    PendingUnload u = std::move(pendingUnloads.front());
+    pendingUnloads.erase(pendingUnloads.begin());
+    auto it = std::find_if(scenes.begin(), scenes.end(), [&](auto& p) { return p->handle_ == u.handle; });
+    if (it != scenes.end()) DoUnload(it->get());
     if (u.op) u.op->Complete();
   }
+}
+
+void World::ProcessSceneOps() {
+  if (processingSceneOps) return;  // the pass under way takes what is asked meanwhile
+  struct Guard {
+    bool& flag;
+    ~Guard() { flag = false; }
+  } guard{processingSceneOps};
+  processingSceneOps = true;
+  RunPendingUnloads();
   auto loads = std::move(pendingLoads);
   pendingLoads.clear();
   std::vector<PendingLoad> keep;
@@ -100,6 +112,8 @@ void World::ProcessSceneOps() {
   // Loads asked for while these ran come after the ones still held.
   for (auto& l : pendingLoads) keep.push_back(std::move(l));
   pendingLoads = std::move(keep);
+  // Unloads asked for by what the loads and unloads ran.
+  RunPendingUnloads();
 }
 
 void SceneManager::Register(const std::string& name, Builder builder) { Builders()[name] = std::move(builder); }
@@ -116,10 +130,18 @@ bool SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) {
     return false;
   }
   World& w = World::Get();
-  if (Deferring())
+  if (Deferring()) {
     w.pendingLoads.push_back({name, mode, nullptr, 0});
-  else
+  } else {
+    // Done at once; what the unloaded scenes ask for while going is queued.
+    struct Guard {
+      bool& flag;
+      ~Guard() { flag = false; }
+    } guard{w.processingSceneOps};
+    w.processingSceneOps = true;
     w.DoLoad(name, mode);
+    w.RunPendingUnloads();
+  }
   return true;
 }
 
@@ -140,10 +162,15 @@ std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(const std::string
     return nullptr;
   }
   World& w = World::Get();
-  for (auto& u : w.pendingUnloads)
-    if (u.scene == s) return u.op;
   auto op = std::make_shared<AsyncOperation>();
-  w.pendingUnloads.push_back({s, op});
+  if (s->unloading_) {
+    // Already on its way out (asked for by something it is tearing down).
+    op->Complete();
+    return op;
+  }
+  for (auto& u : w.pendingUnloads)
+    if (u.handle == s->handle_) return u.op;
+  w.pendingUnloads.push_back({s->handle_, op});
   if (!Deferring()) w.ProcessSceneOps();
   return op;
 }

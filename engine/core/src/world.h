@@ -24,7 +24,7 @@ struct PendingLoad {
 };
 
 struct PendingUnload {
-  Scene* scene;
+  int handle;  // the scene's handle: a pointer could be reused by a later scene
   std::shared_ptr<AsyncOperation> op;
 };
 
@@ -52,6 +52,10 @@ struct World {
   int nextSceneHandle = 1;
   std::vector<PendingLoad> pendingLoads;
   std::vector<PendingUnload> pendingUnloads;
+  // True while scene loads and unloads are carried out: what they ask for
+  // meanwhile (a handler unloading its own scene, say) is queued, not nested.
+  bool processingSceneOps = false;
+  void RunPendingUnloads();
 
   // --- frame ---
   bool inFrame = false;

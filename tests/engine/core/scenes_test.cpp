@@ -123,3 +123,37 @@ TEST_F(ScenesTest, ObjectsMadeByABuilderAwakeAfterTheWholeSceneExists) {
   EXPECT_TRUE(FindObjectOfType<FindsSibling>()->found);
   EXPECT_EQ(SceneManager::GetSceneByName("Built")->GetRootGameObjects().size(), 2u);
 }
+
+// What a scene's objects do while it goes away (unload a scene, load one) is
+// queued, not carried out inside the unload: no scene is torn down twice.
+TEST_F(ScenesTest, ScenesAskedToUnloadWhileAnotherUnloadsGoAfterIt) {
+  struct UnloadsOnDestroy : Component {
+    std::string scene;
+    explicit UnloadsOnDestroy(std::string s) : scene(std::move(s)) {}
+    void OnDestroy() override { SceneManager::UnloadSceneAsync(scene); }
+  };
+  SceneManager::Register("Overlay", [](Scene&) {
+    // Unloads its own scene, and the menu below, when it is torn down.
+    GameObject::Create("OverlayRoot")->AddComponent<UnloadsOnDestroy>("Overlay");
+    GameObject::Create("OverlayOther")->AddComponent<UnloadsOnDestroy>("CanvasWarriorsScene");
+  });
+  for (const bool single : {false, true}) {
+    SCOPED_TRACE(single ? "replaced by a single load" : "unloaded by name");
+    notices.clear();
+    SceneManager::LoadScene("MainScene");
+    SceneManager::LoadScene("CanvasWarriorsScene", LoadSceneMode::Additive);
+    SceneManager::LoadScene("Overlay", LoadSceneMode::Additive);
+    notices.clear();
+    if (single) {
+      SceneManager::LoadScene("GameScene");
+      EXPECT_EQ(notices, (Lines{"unloaded MainScene", "unloaded CanvasWarriorsScene", "unloaded Overlay",
+                                "loaded GameScene"}));
+    } else {
+      auto op = SceneManager::UnloadSceneAsync("Overlay");
+      ASSERT_NE(op, nullptr);
+      EXPECT_TRUE(op->isDone());
+      EXPECT_EQ(notices, (Lines{"unloaded Overlay", "unloaded CanvasWarriorsScene"}));
+      EXPECT_EQ(SceneManager::sceneCount(), 1);
+    }
+  }
+}

@@ -27,6 +27,7 @@ class Scene {
   std::string name_;
   int handle_ = 0;
   bool loaded_ = false;
+  bool unloading_ = false;
   std::vector<GameObject*> roots_;
 };
 
