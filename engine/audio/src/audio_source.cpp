@@ -13,8 +13,9 @@ namespace eng {
 namespace {
 
 std::vector<AudioSource*>& Sources() {
-  static std::vector<AudioSource*> v;
-  return v;
+  // Never destroyed: sources on objects torn down at exit still leave it.
+  static auto* v = new std::vector<AudioSource*>;
+  return *v;
 }
 
 // Pushes volume and mute changes made during the frame to the playing voices.

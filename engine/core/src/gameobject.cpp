@@ -437,6 +437,8 @@ void World::Purge() {
 }
 
 void World::Clear() {
+  // Scene loads and unloads asked for by what is torn down are dropped.
+  processingSceneOps = true;
   batchDepth = 0;
   pendingAwake.clear();
   std::vector<GameObject*> roots;
@@ -462,6 +464,7 @@ void World::Clear() {
   pendingLoads.clear();
   pendingUnloads.clear();
   inFrame = inFixed = paused = quitRequested = false;
+  processingSceneOps = false;
 }
 
 // ---------------------------------------------------------------------------

@@ -157,3 +157,19 @@ TEST_F(ScenesTest, ScenesAskedToUnloadWhileAnotherUnloadsGoAfterIt) {
     }
   }
 }
+
+TEST_F(ScenesTest, AResetIgnoresTheUnloadsAndLoadsItsObjectsAskFor) {
+  struct AsksOnDestroy : Component {
+    void OnDestroy() override {
+      SceneManager::UnloadSceneAsync("Overlay");
+      SceneManager::LoadScene("GameScene");
+    }
+  };
+  SceneManager::Register("Overlay", [](Scene&) { GameObject::Create("OverlayRoot")->AddComponent<AsksOnDestroy>(); });
+  SceneManager::LoadScene("MainScene");
+  SceneManager::LoadScene("Overlay", LoadSceneMode::Additive);
+  Engine::Reset();
+  EXPECT_EQ(SceneManager::sceneCount(), 0);
+  Engine::Step(1.0 / 60);
+  EXPECT_EQ(GameObject::FindByName("GameSceneRoot"), nullptr);
+}

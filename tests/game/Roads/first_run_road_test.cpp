@@ -17,7 +17,8 @@ class FirstRunRoadTest : public RoadTest {
   // Plays the tutorial the way a new player does, from the nickname panel to
   // the last line of the story.
   static void PlayTutorial() {
-    ManageGameTutorial* tutorial = Tutorial();
+    // The tutorial goes with the battle scene at its last step.
+    const eng::Ref<ManageGameTutorial> tutorial(Tutorial());
     ASSERT_NE(tutorial, nullptr);
     // The nickname: a tap on the field, the keys, an avatar, confirm.
     eng::GameObject* field = eng::UiTest::FindPath(std::string(kTutorial) + "IntroStep/NicknameInput");
