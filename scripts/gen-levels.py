@@ -31,6 +31,48 @@ ENEMY_USELESS_CARDS = {"Coins Of Charon", "Lucky Clover"}
 PASSIVE_CARDS = {"Fire Defense", "Poison Defense", "Source of Mana", "Coins Of Charon", "Lucky Clover"}
 
 
+# Per-level difficulty steps found with the balance sweep (vellmora-sim --sweep):
+# one line per world, one integer per level (the boss last). 0 leaves the level
+# as the rules below make it; each step up makes the AI act 10 % sooner (up to
+# four steps), each step beyond four adds one level to every enemy unit; steps
+# down do the opposite. Applied to both laps.
+TUNING = """
+0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0
+0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0
+0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0
+0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0
+0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0
+0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0
+0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0
+0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0
+0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0
+0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0
+0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0
+0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0
+0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0
+0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0
+0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0
+0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0
+0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0
+0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0
+"""
+PACE_STEPS = 4      # steps that only change the AI's pace
+PACE_FACTOR = 0.9   # waits x 0.9 per step up
+
+
+def tuning_steps():
+    rows = [[int(x) for x in line.split()] for line in TUNING.strip().splitlines()]
+    assert len(rows) == WORLDS and all(len(r) == LEVELS_PER_WORLD for r in rows), "TUNING: 18 lines of 26 steps"
+    return rows
+
+
+def tuned(steps):
+    """(wait factor, unit level offset) of a difficulty step count."""
+    pace = max(-PACE_STEPS, min(PACE_STEPS, steps))
+    extra = steps - pace
+    return PACE_FACTOR ** pace, extra
+
+
 def load(name):
     with open(os.path.join(DATA, name), encoding="utf-8") as f:
         return json.load(f)
@@ -157,7 +199,7 @@ def waiting_times(world, lvl, boss, lap2):
     return round(lo, 2), round(hi, 2)
 
 
-def pick_army(cat, world, lvl, lap2, boss, plain_fortress, fortress_level, salt):
+def pick_army(cat, world, lvl, lap2, boss, plain_fortress, fortress_level, salt, level_offset=0):
     """Four unit ids (-1 empty) and their levels for one enemy set."""
     mana = enemy_mana(plain_fortress, fortress_level)
     first = start_capacity(mana)   # slots 0 and 1 are summoned from the start
@@ -208,6 +250,7 @@ def pick_army(cat, world, lvl, lap2, boss, plain_fortress, fortress_level, salt)
             levels[slot] = base + 1           # the boss's escort
         else:
             levels[slot] = max(0, base - (1 if slot >= 2 else 0))
+    levels = [max(0, v + level_offset) if a >= 0 else 0 for v, a in zip(levels, army)]
     return army, levels
 
 
@@ -231,8 +274,9 @@ def pick_cards(cat, world, lvl, lap2, boss, salt):
     return cards, levels, probs
 
 
-def make_level(cat, world, lvl, kind):
-    """kind: "campaign", "bonus" or "tutorial"."""
+def make_level(cat, world, lvl, kind, steps=0):
+    """kind: "campaign", "bonus" or "tutorial"; steps: the level's difficulty steps (TUNING)."""
+    wait_factor, level_offset = tuned(steps)
     boss = kind == "campaign" and lvl == LEVELS_PER_WORLD - 1
     salt = {"campaign": 0, "bonus": 1, "tutorial": 2}[kind]
     duration = 120 + 30 * (world // 6) + (30 if boss or kind == "bonus" else 0)
@@ -249,8 +293,9 @@ def make_level(cat, world, lvl, kind):
         if not lap2:
             plain_fid = fid
         lo, hi = waiting_times(world, lvl, boss, lap2)
+        lo, hi = round(lo * wait_factor, 2), round(hi * wait_factor, 2)
         # The enemy's mana comes from the plain fortress in both laps.
-        army, army_levels = pick_army(cat, world, lvl, lap2, boss, cat.fortress(plain_fid), flevel, salt)
+        army, army_levels = pick_army(cat, world, lvl, lap2, boss, cat.fortress(plain_fid), flevel, salt, level_offset)
         cards, card_levels, probs = pick_cards(cat, world, lvl, lap2, boss, salt)
         out.update({
             "minWaitingTime" + sfx: lo,
@@ -308,9 +353,10 @@ def strength(level, cat, sfx=""):
 
 def campaign(cat):
     levels = []
+    steps = tuning_steps()
     for w in range(WORLDS):
         for l in range(LEVELS_PER_WORLD):
-            levels.append(make_level(cat, w, l, "campaign"))
+            levels.append(make_level(cat, w, l, "campaign", steps[w][l]))
     # Design rules kept by the numbers.
     for i, lv in enumerate(levels):
         w, l = divmod(i, LEVELS_PER_WORLD)

@@ -17,6 +17,7 @@ const std::vector<FileEntry>& ContentFiles() {
          BattlePassTrack::Load(root, out.battlePassTrack, problems);
        },
        [](const GameContent& content, Problems& problems) { BattlePassTrack::Check(content.battlePassTrack, problems); }},
+      {"progression.json", &LoadProgression, &CheckProgression},
       // Further data files: {"levels.json", &LoadLevels, &CheckLevels}, ...
   };
   return files;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Domain/BattlePassTrack.h"
+#include "content/Progression.h"
 #include "Scriptables/Cards.h"
 #include "Scriptables/Fortresses.h"
 #include "Scriptables/Levels.h"
@@ -25,6 +26,7 @@ struct GameContent {
   std::vector<SurvivalLevel> survivalLevels;
   OnlineAssets onlineAssets;
   BattlePassTrack battlePassTrack;
+  Progression progression;
   // Catalogs of further data files are added here, one member per catalog.
 
   // Files that were read, parsed and loaded without a problem.
