@@ -5,8 +5,8 @@
 //   vellmora-sim --check-data [--assets DIR]
 //   vellmora-sim --level N [--lap L] [--seed S] [--army IDS] [--cards IDS]
 //                [--upgrades K] [--progression] [--repeat K] [--assets DIR]
-//   vellmora-sim --sweep [--seeds K] [--lap L] [--from N] [--to M] [--jobs J]
-//                [--compare-seeds K] [--assets DIR]
+//   vellmora-sim --sweep [--seeds K] [--first-seed S] [--lap L] [--from N]
+//                [--to M] [--jobs J] [--compare-seeds K] [--assets DIR]
 //
 // Exit status: 0 when the data are clean / the battles ran, 1 when problems
 // were found (or the assets folder is missing), 2 for a wrong command line.
@@ -32,7 +32,8 @@ constexpr const char* kUsage =
     "usage: vellmora-sim --check-data [--assets DIR]\n"
     "       vellmora-sim --level N [--lap L] [--seed S] [--army IDS] [--cards IDS] [--upgrades K] [--progression]\n"
     "                    [--repeat K]\n"
-    "       vellmora-sim --sweep [--seeds K] [--lap L] [--from N] [--to M] [--jobs J] [--compare-seeds K]\n"
+    "       vellmora-sim --sweep [--seeds K] [--first-seed S] [--lap L] [--from N] [--to M] [--jobs J]\n"
+    "                    [--compare-seeds K]\n"
     "  --check-data    load every data file and check it; prints each problem\n"
     "  --level N       run the campaign level of index N (0 to 467) headless and print one JSON line\n"
     "  --lap L         completed campaign laps (default 0)\n"
@@ -45,6 +46,7 @@ constexpr const char* kUsage =
     "  --sweep         play every level (or --from N --to M) with its world's expected progression, seeds\n"
     "                  1..K (--seeds, default 5), and print one row per level: index, win rate in percent,\n"
     "                  mean battle seconds, then a summary per world; progress goes to stderr\n"
+    "  --first-seed S  the sweep's seeds start at S instead of 1\n"
     "  --jobs J        battles side by side in J child processes (default: one per processor)\n"
     "  --compare-seeds K  also play the next lap with K seeds per level and summarise it per world\n"
     "  --draw          also draw every frame offscreen (the result must not change)\n"
@@ -157,7 +159,8 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     long long n = 0;
-    if (arg == "--seeds" || arg == "--from" || arg == "--to" || arg == "--jobs" || arg == "--compare-seeds") {
+    if (arg == "--seeds" || arg == "--from" || arg == "--to" || arg == "--jobs" || arg == "--compare-seeds" ||
+        arg == "--first-seed") {
       const auto text = value(i, argv[i]);
       if (!text) return UsageError(std::string(arg) + " needs a number");
       const long long lo = arg == "--seeds" ? 1 : 0;
@@ -165,6 +168,8 @@ int main(int argc, char** argv) {
       sweepOnly = true;
       if (arg == "--seeds")
         sweep.seeds = int(n);
+      else if (arg == "--first-seed")
+        sweep.firstSeed = int(n);
       else if (arg == "--from")
         sweep.from = int(n);
       else if (arg == "--to")
@@ -229,7 +234,8 @@ int main(int argc, char** argv) {
     return UsageError(
         "--sweep plays with the expected progression: no --seed, --army, --cards, --upgrades, --progression or "
         "--repeat");
-  if (!sweepMode && sweepOnly) return UsageError("--seeds, --from, --to, --jobs and --compare-seeds go with --sweep");
+  if (!sweepMode && sweepOnly)
+    return UsageError("--seeds, --first-seed, --from, --to, --jobs and --compare-seeds go with --sweep");
   if (progression && (battle.army || battle.cards || battle.upgrades != 0))
     return UsageError("--progression replaces --army, --cards and --upgrades");
   if (!checkData && !battleMode && !sweepMode) return UsageError("nothing to do");

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -130,6 +131,8 @@ void WorldSummary(const std::vector<SweepRow>& rows, const std::string& prefix, 
 std::string CheckSweepOptions(const SweepOptions& o, const Content::GameContent& content) {
   const int levels = int(content.levels.levels.size());
   if (o.seeds < 1) return "--seeds must be 1 or more";
+  if (o.firstSeed < 0 || std::int64_t(o.firstSeed) + o.seeds - 1 > 4294967295LL)
+    return "--first-seed: the seeds must stay within 0 and 4294967295";
   if (o.lap < 0) return "--lap must be 0 or more";
   if (o.jobs < 0) return "--jobs must be 0 (one per processor) or more";
   if (o.compareSeeds < 0) return "--compare-seeds must be 0 or more";
@@ -239,11 +242,11 @@ void RunSweep(const SweepOptions& o, const std::filesystem::path& assetsDir, std
   auto plan = [&](int lap, int seeds) {
     std::vector<BattleOptions> runs;
     for (int level = o.from; level <= to; ++level) {
-      for (int s = 1; s <= seeds; ++s) {
+      for (int s = 0; s < seeds; ++s) {
         BattleOptions b;
         b.level = level;
         b.lap = lap;
-        b.seed = std::uint32_t(s);
+        b.seed = std::uint32_t(o.firstSeed + s);
         b.progress = *content.progression.Find(level / kLevelsPerWorld, lap);
         runs.push_back(b);
       }
@@ -266,9 +269,11 @@ void RunSweep(const SweepOptions& o, const std::filesystem::path& assetsDir, std
     next = Rows(o.from, to, o.compareSeeds, RunBattles(plan(o.lap + 1, o.compareSeeds), jobs, report("next lap")));
 
   std::fprintf(out, "# vellmora-sim --sweep --seeds %d --lap %d --from %d --to %d", o.seeds, o.lap, o.from, to);
+  if (o.firstSeed != 1) std::fprintf(out, " --first-seed %d", o.firstSeed);
   if (o.compareSeeds > 0) std::fprintf(out, " --compare-seeds %d", o.compareSeeds);
   std::fprintf(out, "\n");
-  std::fprintf(out, "# each level played with seeds 1 to %d and the expected progression of its world\n", o.seeds);
+  std::fprintf(out, "# each level played with seeds %d to %d and the expected progression of its world\n",
+               o.firstSeed, o.firstSeed + o.seeds - 1);
   std::fprintf(out, "# columns: level index, win rate in percent, mean battle seconds\n");
   std::fprintf(out, "# data digest %s (units, cards, fortresses, levels, progression)\n",
                BattleDataDigest(assetsDir).c_str());

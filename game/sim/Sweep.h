@@ -19,7 +19,8 @@ struct GameContent;
 namespace sim {
 
 struct SweepOptions {
-  int seeds = 5;         // seeds 1..seeds per level
+  int seeds = 5;         // seeds firstSeed..firstSeed + seeds - 1 per level
+  int firstSeed = 1;
   int lap = 0;           // completed laps of the rows
   int from = 0;          // first level index
   int to = -1;           // last level index, included; -1: the last level
