@@ -24,11 +24,64 @@ SLOTS = 4
 SURVIVAL_WAVES = 100
 BACKGROUNDS = 6
 AI_MANA_UPGRADES = 3
+LAP2_FIRST_WORLD = 11  # second lap: world w brings the units of world 11 + w / 2
 
 # Passive cards take effect when the battle loads; the two that only raise the
 # coin and card drops would do nothing for the enemy.
 ENEMY_USELESS_CARDS = {"Coins Of Charon", "Lucky Clover"}
 PASSIVE_CARDS = {"Fire Defense", "Poison Defense", "Source of Mana", "Coins Of Charon", "Lucky Clover"}
+
+
+# Per-level difficulty steps found with the balance sweep (vellmora-sim --sweep):
+# one line per world, one integer per level (the boss last). 0 leaves the level
+# as the rules below make it; every three steps add one level to every enemy
+# unit, and the one step left over either way makes the AI's waits 10 % shorter
+# (up) or longer (down); a step count written with "p" (4p) only changes the
+# waits, by that many steps, for levels where one unit level is too much (a
+# boss's Epic). Applied to both laps.
+TUNING = """
+0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 3p
+0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 6p
+0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 5
+0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 -2
+18 22 19 17 13 13 19 25 19 17 19 16 16 19 13 19 13 19 4 14 10 4 15 16 4 8
+4 7 13 13 12 10 13 0 11 13 0 4 7 12 6 7 10 10 2 8 4 0 2 1 0 3
+16 32 19 16 19 15 4 16 -9 0 20 22 -7 19 17 24 13 16 -6:-3 17 16 4 13 19 7 15
+33 -7 19 23 16 13 13 32 23 -10 -4 22 24 26 29 14 14 5 14 13 14 0 20 13 7 3
+26 13 17 -3 19 29 -8 20 10 20 10 14 16 -13 9 15 4 4 0 10 -10 4 13 1 0 0
+10 4 13 17 7 4 1 8 21 12 16 -7 1 7 -4 4 0 -19 6 6 0 4 -7 11 4 -12
+0 10 16 13 19 4 -6 -1 7 14 14 0 0 10 -4 4 13 12 -7 7 10 0 10 13 7 0
+13 29 19 5 12 12 18 6 19 18 16 19 13 16 13 3 3 0 0 0 13 0 13 -6 -7 6
+0 6 4 13 0 0 8 0 7 0 7 5 0 0 8 4 -3 0 4 0 10 0 -2 2 0 6
+13 1 0 16 0 12 7 -1 16 9 0 7 16 12 1 10 10 6 0 -11 11 -4 13 17 -2 0
+0 4 0 0 0 -4 -1 0 4 1 0 7 4 4 0 1 -11 13 -16 0 -3 0 0 -7 -10 2
+0 -9 7 10 13 -3 4 4 -4 0 12 7 -6 -16 0 0 0 11 -13 7 0 2 0 0 -1 -4
+-5 0 14 0 4 0 17 0 10 2 13 0 0 5 -9 4 -12 2 0 4 0 -9 -10 -1 0 -11
+4 0 10 10 4 -10 1 0 -13 6 4 7 0 -5 2 13 9 4 16 4 1 0 -5 -7 0 -7
+"""
+STEPS_PER_LEVEL = 3  # steps that make one enemy unit level
+PACE_FACTOR = 0.9    # waits x 0.9 per remaining step up
+
+
+def tuning_steps():
+    rows = [line.split() for line in TUNING.strip().splitlines()]
+    assert len(rows) == WORLDS and all(len(r) == LEVELS_PER_WORLD for r in rows), "TUNING: 18 lines of 26 steps"
+    return rows
+
+
+def tuned(steps):
+    """(wait factor, unit level offset) of a difficulty step count ("3", "-2", "4p"),
+    or of a unit level offset and pace steps given apart ("-6:-3")."""
+    steps = str(steps)
+    if ":" in steps:
+        levels, pace = (int(v) for v in steps.split(":"))
+        return PACE_FACTOR ** pace, levels
+    if steps.endswith("p"):
+        return PACE_FACTOR ** int(steps[:-1]), 0
+    steps = int(steps)
+    levels = int(math.floor(steps / STEPS_PER_LEVEL + 0.5))
+    pace = steps - STEPS_PER_LEVEL * levels
+    return PACE_FACTOR ** pace, levels
 
 
 def load(name):
@@ -96,11 +149,16 @@ def reachable_capacity(mana):
 
 # ---------------------------------------------------------------- campaign
 
+def lap2_world(world):
+    """The world whose units and levels a second-lap world brings: its players own
+    the whole army already, so the first worlds come back with late units."""
+    return min(WORLDS - 1, LAP2_FIRST_WORLD + world // 2)
+
+
 def unit_level(world, lvl, lap2):
-    base = int(world * 0.6 + lvl / LEVELS_PER_WORLD)
     if lap2:
-        base += 3 + int(world * 0.2)
-    return base
+        return int(7.5 + 0.5 * world + lvl / LEVELS_PER_WORLD)
+    return int(world * 0.6 + lvl / LEVELS_PER_WORLD)
 
 
 def filled_slots(world, lvl, lap2, boss):
@@ -157,12 +215,16 @@ def waiting_times(world, lvl, boss, lap2):
     return round(lo, 2), round(hi, 2)
 
 
-def pick_army(cat, world, lvl, lap2, boss, plain_fortress, fortress_level, salt):
+def pick_army(cat, world, lvl, lap2, boss, plain_fortress, fortress_level, salt, level_offset=0):
     """Four unit ids (-1 empty) and their levels for one enemy set."""
     mana = enemy_mana(plain_fortress, fortress_level)
     first = start_capacity(mana)   # slots 0 and 1 are summoned from the start
     reach = reachable_capacity(mana)
-    lo, hi = (max(0, world - 4), world + 1) if not lap2 else (max(0, world - 2), min(WORLDS - 1, world + 4))
+    if lap2:
+        w2 = lap2_world(world)
+        lo, hi = max(0, w2 - 2), min(WORLDS - 1, w2 + 4)
+    else:
+        lo, hi = max(0, world - 4), world + 1
     if world == 0 and lvl < 4 and not lap2:
         hi = 0  # the first levels only bring the first units
     n = filled_slots(world, lvl, lap2, boss)
@@ -197,7 +259,7 @@ def pick_army(cat, world, lvl, lap2, boss, plain_fortress, fortress_level, salt)
         # Late in a world some regular levels bring one of the older epics in slot 3.
         if slot == 3 and not boss and (lvl % 3 == 0 and lvl > 0 if lap2 else (world >= 4 and lvl in (18, 21, 24))):
             epics = [e for e in cat.epics
-                     if e["minWorldToReward"] <= world - (0 if lap2 else 2) and e["manaCost"] < reach]
+                     if e["minWorldToReward"] <= (lap2_world(world) if lap2 else world - 2) and e["manaCost"] < reach]
             if epics:
                 pool = epics[-1:]
         u = choose(pool, world, lvl, slot, salt)
@@ -208,6 +270,7 @@ def pick_army(cat, world, lvl, lap2, boss, plain_fortress, fortress_level, salt)
             levels[slot] = base + 1           # the boss's escort
         else:
             levels[slot] = max(0, base - (1 if slot >= 2 else 0))
+    levels = [max(0, v + level_offset) if a >= 0 else 0 for v, a in zip(levels, army)]
     return army, levels
 
 
@@ -231,8 +294,9 @@ def pick_cards(cat, world, lvl, lap2, boss, salt):
     return cards, levels, probs
 
 
-def make_level(cat, world, lvl, kind):
-    """kind: "campaign", "bonus" or "tutorial"."""
+def make_level(cat, world, lvl, kind, steps=0):
+    """kind: "campaign", "bonus" or "tutorial"; steps: the level's difficulty steps (TUNING)."""
+    wait_factor, level_offset = tuned(steps)
     boss = kind == "campaign" and lvl == LEVELS_PER_WORLD - 1
     salt = {"campaign": 0, "bonus": 1, "tutorial": 2}[kind]
     duration = 120 + 30 * (world // 6) + (30 if boss or kind == "bonus" else 0)
@@ -249,8 +313,9 @@ def make_level(cat, world, lvl, kind):
         if not lap2:
             plain_fid = fid
         lo, hi = waiting_times(world, lvl, boss, lap2)
+        lo, hi = round(lo * wait_factor, 2), round(hi * wait_factor, 2)
         # The enemy's mana comes from the plain fortress in both laps.
-        army, army_levels = pick_army(cat, world, lvl, lap2, boss, cat.fortress(plain_fid), flevel, salt)
+        army, army_levels = pick_army(cat, world, lvl, lap2, boss, cat.fortress(plain_fid), flevel, salt, level_offset)
         cards, card_levels, probs = pick_cards(cat, world, lvl, lap2, boss, salt)
         out.update({
             "minWaitingTime" + sfx: lo,
@@ -307,21 +372,28 @@ def strength(level, cat, sfx=""):
 
 
 def campaign(cat):
-    levels = []
+    steps = tuning_steps()
+    levels, rules = [], []
     for w in range(WORLDS):
         for l in range(LEVELS_PER_WORLD):
-            levels.append(make_level(cat, w, l, "campaign"))
-    # Design rules kept by the numbers.
+            levels.append(make_level(cat, w, l, "campaign", steps[w][l]))
+            rules.append(make_level(cat, w, l, "campaign"))
+    # Design rules kept by the numbers. Lap 2 is harder level by level, tuned or
+    # not; the boss and world rules hold for the levels as the rules make them,
+    # and once TUNING has moved them the sweep's table is the judge (bosses won
+    # clearly less often than their world's levels, later worlds harder:
+    # data/balance.txt and its test).
     for i, lv in enumerate(levels):
         w, l = divmod(i, LEVELS_PER_WORLD)
         assert strength(lv, cat, "_lap2") > strength(lv, cat), f"level {i}: lap 2 must be harder"
+        assert strength(rules[i], cat, "_lap2") > strength(rules[i], cat), f"level {i}: lap 2 must be harder"
         if l == LEVELS_PER_WORLD - 1:
-            regular = [strength(x, cat) for x in levels[i - l:i]]
-            assert strength(lv, cat) > max(regular), f"level {i}: the boss must be the world's hardest"
+            regular = [strength(x, cat) for x in rules[i - l:i]]
+            assert strength(rules[i], cat) > max(regular), f"level {i}: the boss must be the world's hardest"
     for sfx in ("", "_lap2"):
         for w in range(1, WORLDS):
-            a = sum(strength(x, cat, sfx) for x in levels[(w - 1) * 26:(w - 1) * 26 + 25])
-            b = sum(strength(x, cat, sfx) for x in levels[w * 26:w * 26 + 25])
+            a = sum(strength(x, cat, sfx) for x in rules[(w - 1) * 26:(w - 1) * 26 + 25])
+            b = sum(strength(x, cat, sfx) for x in rules[w * 26:w * 26 + 25])
             assert b > a, f"world {w}{sfx} must be harder than world {w - 1}"
     return levels
 

@@ -4,7 +4,9 @@
 //
 //   vellmora-sim --check-data [--assets DIR]
 //   vellmora-sim --level N [--lap L] [--seed S] [--army IDS] [--cards IDS]
-//                [--upgrades K] [--repeat K] [--assets DIR]
+//                [--upgrades K] [--progression] [--repeat K] [--assets DIR]
+//   vellmora-sim --sweep [--seeds K] [--first-seed S] [--lap L] [--from N]
+//                [--to M] [--jobs J] [--compare-seeds K] [--assets DIR]
 //
 // Exit status: 0 when the data are clean / the battles ran, 1 when problems
 // were found (or the assets folder is missing), 2 for a wrong command line.
@@ -22,12 +24,16 @@
 #include "content/ContentLoader.h"
 #include "content/Startup.h"
 #include "sim/BattleRunner.h"
+#include "sim/Sweep.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: vellmora-sim --check-data [--assets DIR]\n"
-    "       vellmora-sim --level N [--lap L] [--seed S] [--army IDS] [--cards IDS] [--upgrades K] [--repeat K]\n"
+    "       vellmora-sim --level N [--lap L] [--seed S] [--army IDS] [--cards IDS] [--upgrades K] [--progression]\n"
+    "                    [--repeat K]\n"
+    "       vellmora-sim --sweep [--seeds K] [--first-seed S] [--lap L] [--from N] [--to M] [--jobs J]\n"
+    "                    [--compare-seeds K]\n"
     "  --check-data    load every data file and check it; prints each problem\n"
     "  --level N       run the campaign level of index N (0 to 467) headless and print one JSON line\n"
     "  --lap L         completed campaign laps (default 0)\n"
@@ -35,7 +41,14 @@ constexpr const char* kUsage =
     "  --army IDS      the player's unit ids, comma-separated (at most 4)\n"
     "  --cards IDS     the player's spell card ids, comma-separated (at most 4)\n"
     "  --upgrades K    level 0..6 of every attribute of the army, cards and fortress\n"
+    "  --progression   play with the expected progression of the level's world (progression.json)\n"
     "  --repeat K      run seeds S..S+K-1 and print a summary line after them\n"
+    "  --sweep         play every level (or --from N --to M) with its world's expected progression, seeds\n"
+    "                  1..K (--seeds, default 5), and print one row per level: index, win rate in percent,\n"
+    "                  mean battle seconds, then a summary per world; progress goes to stderr\n"
+    "  --first-seed S  the sweep's seeds start at S instead of 1\n"
+    "  --jobs J        battles side by side in J child processes (default: one per processor)\n"
+    "  --compare-seeds K  also play the next lap with K seeds per level and summarise it per world\n"
     "  --draw          also draw every frame offscreen (the result must not change)\n"
     "  --assets DIR    read the data from DIR instead of the installed or source data folder\n"
     "  --help          show this help\n";
@@ -78,13 +91,20 @@ bool ParseInt(const std::string& text, long long min, long long max, long long& 
   }
 }
 
-int RunBattles(const std::optional<std::filesystem::path>& assets, const sim::BattleOptions& options, int repeat) {
+int RunBattles(const std::optional<std::filesystem::path>& assets, sim::BattleOptions options, int repeat,
+               bool progression) {
   std::string report;
   if (!Content::LoadForGame(assets, report)) {
     std::fprintf(stderr, "vellmora-sim: the game data cannot be used, %s", report.c_str());
     return 1;
   }
   if (const std::string bad = sim::CheckOptions(options, *Content::Current()); !bad.empty()) return UsageError(bad);
+  if (progression) {
+    const int world = options.level / 26;
+    const Content::ExpectedProgress* p = Content::Current()->progression.Find(world, options.lap);
+    if (!p) return UsageError("progression.json has no entry for world " + std::to_string(world));
+    options.progress = *p;
+  }
   int victories = 0;
   double simulated = 0;
   const auto start = std::chrono::steady_clock::now();
@@ -105,6 +125,18 @@ int RunBattles(const std::optional<std::filesystem::path>& assets, const sim::Ba
   return 0;
 }
 
+int Sweep(const std::optional<std::filesystem::path>& assets, const sim::SweepOptions& options) {
+  std::string report;
+  if (!Content::LoadForGame(assets, report)) {
+    std::fprintf(stderr, "vellmora-sim: the game data cannot be used, %s", report.c_str());
+    return 1;
+  }
+  if (const std::string bad = sim::CheckSweepOptions(options, *Content::Current()); !bad.empty())
+    return UsageError(bad);
+  sim::RunSweep(options, Content::FindAssetsDir(assets).path, stdout, stderr);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -112,6 +144,11 @@ int main(int argc, char** argv) {
   std::optional<std::filesystem::path> assets;
   sim::BattleOptions battle;
   bool battleMode = false;
+  bool sweepMode = false;
+  bool progression = false;
+  bool battleOnly = false;  // an option of single battles was given
+  bool sweepOnly = false;   // an option of the sweep was given
+  sim::SweepOptions sweep;
   bool draw = false;
   long long repeat = 1;
   auto value = [&](int& i, const char* name) -> std::optional<std::string> {
@@ -122,7 +159,31 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     long long n = 0;
-    if (arg == "--level" || arg == "--lap" || arg == "--seed" || arg == "--upgrades" || arg == "--repeat") {
+    if (arg == "--seeds" || arg == "--from" || arg == "--to" || arg == "--jobs" || arg == "--compare-seeds" ||
+        arg == "--first-seed") {
+      const auto text = value(i, argv[i]);
+      if (!text) return UsageError(std::string(arg) + " needs a number");
+      const long long lo = arg == "--seeds" ? 1 : 0;
+      if (!ParseInt(*text, lo, 1000000, n)) return UsageError(std::string(arg) + ": not a valid number: " + *text);
+      sweepOnly = true;
+      if (arg == "--seeds")
+        sweep.seeds = int(n);
+      else if (arg == "--first-seed")
+        sweep.firstSeed = int(n);
+      else if (arg == "--from")
+        sweep.from = int(n);
+      else if (arg == "--to")
+        sweep.to = int(n);
+      else if (arg == "--jobs")
+        sweep.jobs = int(n);
+      else
+        sweep.compareSeeds = int(n);
+    } else if (arg == "--sweep") {
+      sweepMode = true;
+    } else if (arg == "--progression") {
+      progression = true;
+      battleOnly = true;
+    } else if (arg == "--level" || arg == "--lap" || arg == "--seed" || arg == "--upgrades" || arg == "--repeat") {
       const auto text = value(i, argv[i]);
       if (!text) return UsageError(std::string(arg) + " needs a number");
       const long long lo = arg == "--repeat" ? 1 : 0;
@@ -133,12 +194,16 @@ int main(int argc, char** argv) {
         battleMode = true;
       } else if (arg == "--lap") {
         battle.lap = int(n);
+        sweep.lap = int(n);
       } else if (arg == "--seed") {
         battle.seed = std::uint32_t(n);
+        battleOnly = true;
       } else if (arg == "--upgrades") {
         battle.upgrades = int(n);
+        battleOnly = true;
       } else {
         repeat = n;
+        battleOnly = true;
       }
     } else if (arg == "--army" || arg == "--cards") {
       const auto text = value(i, argv[i]);
@@ -146,6 +211,7 @@ int main(int argc, char** argv) {
       auto ids = sim::ParseIdList(*text);
       if (!ids) return UsageError(std::string(arg) + ": not a comma-separated list of ids: " + *text);
       (arg == "--army" ? battle.army : battle.cards) = std::move(*ids);
+      battleOnly = true;
     } else if (arg == "--draw") {
       draw = true;
     } else if (arg == "--check-data") {
@@ -163,7 +229,16 @@ int main(int argc, char** argv) {
     }
   }
   if (checkData && battleMode) return UsageError("--check-data and --level do not go together");
-  if (!checkData && !battleMode) return UsageError("nothing to do");
+  if (sweepMode && (checkData || battleMode)) return UsageError("--sweep goes with neither --check-data nor --level");
+  if (sweepMode && battleOnly)
+    return UsageError(
+        "--sweep plays with the expected progression: no --seed, --army, --cards, --upgrades, --progression or "
+        "--repeat");
+  if (!sweepMode && sweepOnly)
+    return UsageError("--seeds, --first-seed, --from, --to, --jobs and --compare-seeds go with --sweep");
+  if (progression && (battle.army || battle.cards || battle.upgrades != 0))
+    return UsageError("--progression replaces --army, --cards and --upgrades");
+  if (!checkData && !battleMode && !sweepMode) return UsageError("nothing to do");
   try {
     if (battleMode) {
       // Drawing every frame offscreen must not change the battle: its digest stays the same.
@@ -174,8 +249,9 @@ int main(int argc, char** argv) {
         if (dir.ok()) eng::ArtLibrary::Default().SetDataDirectory(dir.path);
         renderer = std::make_unique<eng::Renderer>(std::make_unique<eng::OffscreenRenderBackend>(480, 270));
       }
-      return RunBattles(assets, battle, int(repeat));
+      return RunBattles(assets, battle, int(repeat), progression);
     }
+    if (sweepMode) return Sweep(assets, sweep);
     return CheckData(assets);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "vellmora-sim: %s\n", e.what());

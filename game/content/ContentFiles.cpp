@@ -28,6 +28,7 @@ const std::vector<FileEntry>& ContentFiles() {
       {Bosses::FILE_NAME, &LoadBosses, &CheckBosses},
       {MenuTexts::FILE_NAME, &LoadMenuTexts, &CheckMenuTexts},
       {"map_styles.json", &LoadMapStyles, &CheckMapStyles},
+      {"progression.json", &LoadProgression, &CheckProgression},
       // Further data files: {"levels.json", &LoadLevels, &CheckLevels}, ...
   };
   return files;

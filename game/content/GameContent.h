@@ -7,6 +7,7 @@
 #include "Scriptables/LoadingTip.h"
 #include "Scriptables/Bosses.h"
 #include "Scriptables/Backgrounds.h"
+#include "content/Progression.h"
 #include "Scriptables/Cards.h"
 #include "Scriptables/Fortresses.h"
 #include "Scriptables/Levels.h"
@@ -38,6 +39,7 @@ struct GameContent {
   std::vector<MapStyle> mapStyles;
   std::vector<MapMotivationText> mapMotivationTexts;
   Backgrounds backgrounds;
+  Progression progression;
   // Catalogs of further data files are added here, one member per catalog.
 
   // Files that were read, parsed and loaded without a problem.

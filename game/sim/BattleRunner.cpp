@@ -8,6 +8,7 @@
 
 #include <eng/core.h>
 
+#include "Domain/Equipment.h"
 #include "Game/DisplayFortress.h"
 #include "Game/DisplayUnit.h"
 #include "Game/ManageGame.h"
@@ -17,6 +18,7 @@
 #include "Game/ManageGameUI.h"
 #include "Game/ManageGameUnits.h"
 #include "Managers/EstadoJuego.h"
+#include "Scriptables/Card.h"
 #include "Scriptables/Unit.h"
 #include "content/GameContent.h"
 #include "content/Startup.h"
@@ -83,23 +85,106 @@ std::string StateDigest(const ManageGame& game, long long frames, const std::str
   return d.Hex();
 }
 
-// The player's side: every ready army slot the mana pays for, then every ready card.
-void PlayerPolicy(ManageGame& game) {
-  if (ManageGameUI::gameFinished) return;
-  ManageGameUnits* units = game.manageGameUnits.get();
-  ManageGameMana* mana = game.manageGameMana.get();
-  if (units && mana) {
-    for (int slot = 0; slot < ManageGameUnits::NUM_SLOTS; ++slot) {
-      const Unit* unit = units->currentArmy[slot];
-      if (unit && units->IsPlayerSlotReady(slot) && mana->manaBallCurrent >= unit->manaCost)
-        units->InstantiateUnitButton_Player(slot);
-    }
-  }
-  if (ManageGameCards* cards = game.manageGameCards.get()) {
-    for (int slot = 0; slot < ManageGameCards::NUM_SLOTS; ++slot)
-      if (cards->IsCardReady_Player(slot)) cards->InstantiateCardButton_Player(slot);
-  }
+// Card ids by what they need on the field (the opponent reads the same lists).
+constexpr int kCardsNeedingFoes[] = {0, 8, 18, 15, 6, 11, 23, 14, 17, 20};
+constexpr int kCardsNeedingFriends[] = {16, 2, 9, 3, 14, 13, 1};
+constexpr int kCardOnlyWithoutFriends = 23;
+constexpr int kCardWithBothSides = 14;
+
+template <std::size_t N>
+bool Contains(const int (&ids)[N], int id) {
+  return std::find(std::begin(ids), std::end(ids), id) != std::end(ids);
 }
+
+// Whether a card does something now, with `own` and `foes` units on the field.
+bool CardUseful(const Card& card, std::size_t own, std::size_t foes) {
+  if (card.id == kCardOnlyWithoutFriends) return foes > 0 && own == 0;
+  if (card.id == kCardWithBothSides) return foes > 0 && own > 0;
+  const bool friendly = Contains(kCardsNeedingFriends, card.id);
+  if (Contains(kCardsNeedingFoes, card.id)) return foes > 0 || (friendly && own > 0);
+  if (friendly) return own > 0;
+  return true;
+}
+
+// The player's side. A player is no machine: after each action (a mana-ball
+// upgrade, a summon, a card) the next one comes after a reaction time drawn
+// from its own generator (seeded with the battle's seed, so the game's random
+// stream is left alone). At each decision:
+//  1. the mana ball is upgraded whenever it can be and is paid for;
+//  2. while upgrades remain, mana is saved for the next one, and units are
+//     summoned only when the enemy has more units on the field;
+//  3. the dearest ready slot goes first; when it cannot be paid yet the mana
+//     is kept for it (cheaper slots wait) unless the enemy has more units;
+//  4. otherwise a ready card is played when it has something to act on.
+class SimPlayer {
+ public:
+  static constexpr double kMinReaction = 0.3;  // battle seconds
+  static constexpr double kMaxReaction = 1.8;
+
+  explicit SimPlayer(std::uint32_t seed) : state_(0x632BE59BD9B4E019ull ^ (std::uint64_t(seed) << 17)) {}
+
+  void Act(ManageGame& game) {
+    const double now = eng::Time::timeAsDouble();
+    if (ManageGameUI::gameFinished || now < nextAction_) return;
+    if (Decide(game)) nextAction_ = now + kMinReaction + (kMaxReaction - kMinReaction) * Unit01();
+  }
+
+ private:
+  // splitmix64: a fixed generator, the same on every platform.
+  double Unit01() {
+    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    return double(z >> 11) / double(1ull << 53);
+  }
+
+  bool Decide(ManageGame& game) {
+    ManageGameUnits* units = game.manageGameUnits.get();
+    ManageGameMana* mana = game.manageGameMana.get();
+    const std::size_t own = game.GetUnitsInBattle(true).size();
+    const std::size_t foes = game.GetUnitsInBattle(false).size();
+    const bool outnumbered = foes > own;
+    if (units && mana) {
+      const bool canUpgrade = mana->manaBallMax < mana->runtimeManaPlayer;
+      if (canUpgrade && mana->manaBallCurrent >= mana->manaBallCost) {
+        mana->ManaBallButton_Player();
+        return true;
+      }
+      if (!canUpgrade || outnumbered) {
+        std::array<int, ManageGameUnits::NUM_SLOTS> order{};
+        for (int i = 0; i < ManageGameUnits::NUM_SLOTS; ++i) order[size_t(i)] = i;
+        auto cost = [&](int slot) {
+          const Unit* u = units->currentArmy[size_t(slot)];
+          return u ? u->manaCost : -1;
+        };
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return cost(a) > cost(b); });
+        for (int slot : order) {
+          const Unit* unit = units->currentArmy[size_t(slot)];
+          if (!unit || !units->IsPlayerSlotReady(slot) || unit->manaCost > mana->manaBallMax) continue;
+          if (mana->manaBallCurrent >= unit->manaCost) {
+            units->InstantiateUnitButton_Player(slot);
+            return true;
+          }
+          if (!outnumbered) break;  // keep the mana for this one
+        }
+      }
+    }
+    if (ManageGameCards* cards = game.manageGameCards.get()) {
+      for (int slot = 0; slot < ManageGameCards::NUM_SLOTS; ++slot) {
+        const Card* card = cards->equipment ? cards->equipment->GetEquippedCard(slot) : nullptr;
+        if (cards->IsCardReady_Player(slot) && (!card || CardUseful(*card, own, foes))) {
+          cards->InstantiateCardButton_Player(slot);
+          return true;
+        }
+      }
+    }
+    return false;
+  }
+
+  std::uint64_t state_;
+  double nextAction_ = 0;
+};
 
 void ApplyUpgrades(EstadoJuego& state, int k) {
   for (int id : state.equipment.army) {
@@ -117,6 +202,29 @@ void ApplyUpgrades(EstadoJuego& state, int k) {
   if (f >= 0 && f < int(state.fortressAttributes.size())) {
     FortressAttributes& a = state.fortressAttributes[size_t(f)];
     a.currentHealthLevel = a.currentDefenseLevel = a.currentManaLevel = k;
+  }
+}
+
+void ApplyProgress(EstadoJuego& state, const Content::ExpectedProgress& p) {
+  state.equipment.army = p.army;
+  state.equipment.cards = p.cards;
+  state.equipment.fortress = p.fortress;
+  for (int id : p.army) {
+    if (id < 0 || id >= int(state.unitAttributes.size())) continue;
+    UnitAttributes& a = state.unitAttributes[size_t(id)];
+    a.unlocked = true;
+    a.currentHealthLevel = a.currentAttackLevel = a.currentDefenseLevel = a.currentSpeedLevel = p.unitLevel;
+    a.currentTrainingHealthLevel = a.currentTrainingAttackLevel = a.currentTrainingDefenseLevel =
+        a.currentTrainingSpeedLevel = p.trainingLevel;
+  }
+  for (int id : p.cards) {
+    if (id < 0 || id >= int(state.cardAttributes.size())) continue;
+    state.cardAttributes[size_t(id)].unlocked = true;
+    state.cardAttributes[size_t(id)].currentLevel = p.cardLevel;
+  }
+  if (p.fortress >= 0 && p.fortress < int(state.fortressAttributes.size())) {
+    FortressAttributes& a = state.fortressAttributes[size_t(p.fortress)];
+    a.currentHealthLevel = a.currentDefenseLevel = a.currentManaLevel = p.fortressLevel;
   }
 }
 
@@ -195,9 +303,13 @@ BattleReport RunBattle(const BattleOptions& o) {
   // Played at normal speed, boss battles without their introduction panel.
   state->speedIndex = 0;
   ManageGameUI::skipBossPanel = true;
-  if (o.army) Equip(state->equipment.army, *o.army);
-  if (o.cards) Equip(state->equipment.cards, *o.cards);
-  ApplyUpgrades(*state, o.upgrades);
+  if (o.progress) {
+    ApplyProgress(*state, *o.progress);
+  } else {
+    if (o.army) Equip(state->equipment.army, *o.army);
+    if (o.cards) Equip(state->equipment.cards, *o.cards);
+    ApplyUpgrades(*state, o.upgrades);
+  }
 
   scenes::RegisterBattleScene();
   eng::SceneManager::LoadScene(scenes::kBattleScene);
@@ -211,11 +323,12 @@ BattleReport RunBattle(const BattleOptions& o) {
 
   const long long maxFrames = static_cast<long long>(std::ceil(o.maxSeconds / o.frameTime));
   long long frames = 0;
+  SimPlayer player(o.seed);
   while (frames < maxFrames && game->battleResult == 0) {
     eng::Engine::Step(o.frameTime);
     ++frames;
     if (!ManageGame::Instance) break;
-    PlayerPolicy(*game);
+    player.Act(*game);
   }
   if (game->battleResult > 0)
     report.result = "victory";

@@ -4,13 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "content/Progression.h"
+
 namespace Content {
 struct GameContent;
 }
 
 // Runs one campaign battle headless at a fixed frame time, the player's side
-// played by a simple policy (summon whatever the mana allows, play every card
-// as soon as it is ready), and reports how it went. Used by vellmora-sim.
+// played by a simple policy (upgrade the mana ball first, then summon the
+// dearest ready unit the mana pays for, play each ready card when it has
+// something to act on), and reports how it went. Used by vellmora-sim.
 namespace sim {
 
 struct BattleOptions {
@@ -20,6 +23,9 @@ struct BattleOptions {
   std::optional<std::vector<int>> army;  // unit ids (at most 4); none: the new player's army
   std::optional<std::vector<int>> cards;  // spell card ids (at most 4); none: no cards
   int upgrades = 0;                       // level of every attribute of the army, cards and fortress
+  // A whole loadout (army, cards, fortress and their levels); when set it
+  // replaces army, cards and upgrades.
+  std::optional<Content::ExpectedProgress> progress;
   double frameTime = 1.0 / 60;
   double maxSeconds = 3600;  // battle seconds after which the run stops unfinished
 };
