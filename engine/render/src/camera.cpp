@@ -10,9 +10,21 @@
 
 namespace eng {
 
+namespace {
+// Every camera alive, in creation order: the main camera is asked for often
+// (each world-to-screen mapping), so it is not searched among all components.
+std::vector<Camera*>& LiveCameras() {
+  static auto* cameras = new std::vector<Camera*>;
+  return *cameras;
+}
+}  // namespace
+
 Camera::Camera() {
   InstallCameraServices();
+  LiveCameras().push_back(this);
 }
+
+Camera::~Camera() { std::erase(LiveCameras(), this); }
 
 void InstallCameraServices() {
   UiServices& s = UiServicesHook();
@@ -58,8 +70,8 @@ std::vector<Camera*> Camera::allCamerasInDrawOrder() {
 
 Camera* Camera::main() {
   Camera* first = nullptr;
-  for (Camera* c : FindObjectsOfType<Camera>()) {
-    if (!c->enabled()) continue;
+  for (Camera* c : LiveCameras()) {
+    if (c->IsDestroyed() || !c->enabled() || !c->gameObject() || !c->gameObject()->activeInHierarchy()) continue;
     if (c->gameObject()->CompareTag("MainCamera")) return c;
     if (!first) first = c;
   }

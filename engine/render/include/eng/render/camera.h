@@ -37,6 +37,9 @@ class Camera : public Component {
   static std::vector<Camera*> allCamerasInDrawOrder();
 
   Camera();
+  ~Camera() override;
+  Camera(const Camera&) = delete;
+  Camera& operator=(const Camera&) = delete;
 };
 
 // Gives the UI its camera mapping (UiServices::worldToScreen/screenToWorld,
