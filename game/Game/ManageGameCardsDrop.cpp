@@ -23,17 +23,7 @@ void ManageGameCardsDrop::OnDestroy() {
 }
 
 void ManageGameCardsDrop::MakePool() {
-  gameCardsPool.clear();
-  eng::GameObject* container = gameCardsContainer.get();
-  if (!container || gameCardPrefab.empty() || !eng::Templates::Has(gameCardPrefab)) return;
-  gameCardsPool.reserve(NUM_GAME_CARDS_TO_GENERATE);
-  for (int i = 0; i < NUM_GAME_CARDS_TO_GENERATE; ++i) {
-    eng::GameObject* card = eng::Instantiate(gameCardPrefab, container, false);
-    if (!card) continue;
-    card->SetActive(false);
-    PooledObject::Of(card);
-    gameCardsPool.emplace_back(card);
-  }
+  PooledObject::Fill(gameCardsPool, gameCardsContainer.get(), gameCardPrefab, NUM_GAME_CARDS_TO_GENERATE);
 }
 
 void ManageGameCardsDrop::InstantiateGameCard(eng::Vector3 position) {

@@ -25,17 +25,7 @@ void ManageGameCoins::OnDestroy() {
 }
 
 void ManageGameCoins::MakePool() {
-  gameCoinsPool.clear();
-  eng::GameObject* container = gameCoinsContainer.get();
-  if (!container || gameCoinPrefab.empty() || !eng::Templates::Has(gameCoinPrefab)) return;
-  gameCoinsPool.reserve(NUM_GAME_COINS_TO_GENERATE);
-  for (int i = 0; i < NUM_GAME_COINS_TO_GENERATE; ++i) {
-    eng::GameObject* coin = eng::Instantiate(gameCoinPrefab, container, false);
-    if (!coin) continue;
-    coin->SetActive(false);
-    PooledObject::Of(coin);
-    gameCoinsPool.emplace_back(coin);
-  }
+  PooledObject::Fill(gameCoinsPool, gameCoinsContainer.get(), gameCoinPrefab, NUM_GAME_COINS_TO_GENERATE);
 }
 
 eng::Vector3 ManageGameCoins::WorldToContainer(eng::GameObject* container, eng::Vector3 world) {

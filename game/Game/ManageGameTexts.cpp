@@ -25,17 +25,7 @@ void ManageGameTexts::OnDestroy() {
 }
 
 void ManageGameTexts::MakePool() {
-  gameTextsPool.clear();
-  eng::GameObject* container = gameTextsContainer.get();
-  if (!container || gameTextPrefab.empty() || !eng::Templates::Has(gameTextPrefab)) return;
-  gameTextsPool.reserve(NUM_GAME_TEXTS_TO_GENERATE);
-  for (int i = 0; i < NUM_GAME_TEXTS_TO_GENERATE; ++i) {
-    eng::GameObject* obj = eng::Instantiate(gameTextPrefab, container, false);
-    if (!obj) continue;
-    obj->SetActive(false);
-    PooledObject::Of(obj);
-    gameTextsPool.emplace_back(obj);
-  }
+  PooledObject::Fill(gameTextsPool, gameTextsContainer.get(), gameTextPrefab, NUM_GAME_TEXTS_TO_GENERATE);
 }
 
 eng::Vector2 ManageGameTexts::GetWorldRect(eng::Vector2 size) const {

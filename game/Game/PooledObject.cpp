@@ -44,3 +44,17 @@ eng::GameObject* PooledObject::HandOut(const std::vector<eng::Ref<eng::GameObjec
   mark->handedOutAt = ++nextHandOut;
   return taken;
 }
+
+void PooledObject::Fill(std::vector<eng::Ref<eng::GameObject>>& pool, eng::GameObject* container,
+                        const std::string& prefab, int count) {
+  pool.clear();
+  if (!container || prefab.empty() || !eng::Templates::Has(prefab)) return;
+  pool.reserve(std::size_t(count));
+  for (int i = 0; i < count; ++i) {
+    eng::GameObject* obj = eng::Instantiate(prefab, container, false);
+    if (!obj) continue;
+    obj->SetActive(false);
+    Of(obj);
+    pool.emplace_back(obj);
+  }
+}

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <eng/core.h>
@@ -24,4 +25,9 @@ class PooledObject : public eng::Component {
 
   // The mark of `obj` (added when missing).
   static PooledObject* Of(eng::GameObject* obj);
+
+  // Fills `pool` with `count` hidden copies of the template `prefab` under
+  // `container`, each with its mark; empty when either is missing.
+  static void Fill(std::vector<eng::Ref<eng::GameObject>>& pool, eng::GameObject* container,
+                   const std::string& prefab, int count);
 };
