@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/temp_dir.h"
 #include "support/run_program.h"
 
 namespace {
@@ -17,7 +18,7 @@ struct Result {
 };
 
 Result Game(const std::string& args) {
-  const auto dir = std::filesystem::temp_directory_path() / "vellmora-battle-option-test";
+  const auto dir = testsupport::OwnTempDir("vellmora-battle-option-test");
   const auto r = testsupport::RunHeadless(VELLMORA_BIN, args + " --data-dir '" + dir.string() + "'");
   return {r.code, r.out};
 }

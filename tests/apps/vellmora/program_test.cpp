@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "support/temp_dir.h"
 #include "support/run_program.h"
 
 namespace {
@@ -32,7 +33,7 @@ class ProgramExit : public ::testing::TestWithParam<ExitCase> {};
 
 TEST_P(ProgramExit, ExitsWithTheRightCodeAndMessage) {
   const auto& c = GetParam();
-  const auto dir = std::filesystem::temp_directory_path() / "vellmora-program-test";
+  const auto dir = testsupport::OwnTempDir("vellmora-program-test");
   RunResult r = RunGame(std::string(c.args) + " --data-dir " + dir.string());
   EXPECT_EQ(r.code, c.code) << r.out;
   EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
@@ -51,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ExitCase{"--headless --scene NoSuchScene", 2, "no scene is called 'NoSuchScene'"}));
 
 TEST(Program, BrokenOrMissingDataStopsStartUpNamingTheFault) {
-  const auto dir = std::filesystem::temp_directory_path() / "vellmora-broken-assets";
+  const auto dir = testsupport::OwnTempDir("vellmora-broken-assets");
   std::filesystem::remove_all(dir);
   std::filesystem::copy(VELLMORA_TEST_DATA_DIR, dir, std::filesystem::copy_options::recursive);
   { std::ofstream(dir / "units.json") << "{ \"units\": [ {\"id\": 0, "; }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/temp_dir.h"
 #include "Scriptables/MenuTexts.h"
 #include "content/ContentFiles.h"
 #include "content/ContentLoader.h"
@@ -47,7 +48,7 @@ TEST(MenuTexts, NamesThePlayerWhereverTheLineAsks) {
 class MenuTextsFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = std::filesystem::path(::testing::TempDir()) / "vellmora-menu-texts";
+    dir = testsupport::OwnTempDir("vellmora-menu-texts");
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
   }

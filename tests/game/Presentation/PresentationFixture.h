@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/temp_dir.h"
 #include "Managers/EstadoJuego.h"
 #include "Managers/SoundManager.h"
 
@@ -25,7 +26,7 @@ class PresentationTest : public ::testing::Test {
     previousSink_ = eng::Debug::SetSink([this](eng::LogLevel level, std::string_view msg) {
       if (level == eng::LogLevel::Error) errors.emplace_back(msg);
     });
-    dataDir_ = std::filesystem::path(::testing::TempDir()) / "vellmora-presentation";
+    dataDir_ = testsupport::OwnTempDir("vellmora-presentation");
     EstadoJuego::persistentDataPath = dataDir_.string();
     EstadoJuego::onSave = nullptr;
     EstadoJuego::onLoad = nullptr;
@@ -40,6 +41,8 @@ class PresentationTest : public ::testing::Test {
     EstadoJuego::languageOverride.clear();
     eng::Audio::SetBackend(nullptr);
     eng::Debug::SetSink(previousSink_);
+    std::error_code ignored;
+    std::filesystem::remove_all(dataDir_, ignored);
   }
 
   static void Frames(int n, double dt) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
 #include "DMComponents/MultiLangText.h"
 #include "Managers/EstadoJuego.h"
 #include "Managers/Messages.h"
@@ -54,7 +55,7 @@ class RewardedVideoTest : public ::testing::Test {
     clock_ = 0;
     eng::Time::SetRealtimeSource([this] { return clock_; });
     previousSink_ = eng::Debug::SetSink([this](eng::LogLevel, std::string_view m) { logs.emplace_back(m); });
-    dataDir = std::filesystem::path(::testing::TempDir()) / "vellmora-ads";
+    dataDir = testsupport::OwnTempDir("vellmora-ads");
     std::filesystem::create_directories(dataDir);
     EstadoJuego::persistentDataPath = dataDir.string();
     EstadoJuego::onSave = nullptr;
@@ -352,7 +353,9 @@ TEST(DesktopAdsSettingsTest, ReadsModeAndSecondsFromTheSettingsFile) {
       {R"({"desktopAds": "sometimes", "desktopAdSeconds": -1})", DesktopAdsMode::Ready, 5, true},
       {R"(not json)", DesktopAdsMode::Ready, 5, true},
   };
-  const auto file = std::filesystem::path(::testing::TempDir()) / "vellmora-ads-settings.json";
+  const auto dir = testsupport::OwnTempDir("vellmora-ads-settings");
+  std::filesystem::create_directories(dir);
+  const auto file = dir / "settings.json";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);
     std::ofstream(file) << c.json;
@@ -368,6 +371,7 @@ TEST(DesktopAdsSettingsTest, ReadsModeAndSecondsFromTheSettingsFile) {
   }
   std::filesystem::remove(file);
   EXPECT_EQ(DesktopAdsSettings::Load(file).mode, DesktopAdsMode::Ready);  // no file: defaults
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
