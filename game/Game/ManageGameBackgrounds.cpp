@@ -65,20 +65,17 @@ void ManageGameBackgrounds::LateUpdate() {
 
 void ManageGameBackgrounds::LoadBackground(const Level* level) {
   currentLevel = level;
-  if (!level) return;
-  DisableAllBackgrounds();
-  EnableBackgroundLevel(level->background);
-  SetBackgroundImages();
-  SetEnemyFortressPosition();
-  CheckIfScrollIsNecessary();
-  SetVelocities();
+  if (level) DressField(level->background);
 }
 
 void ManageGameBackgrounds::LoadSurvivalBackground(const SurvivalLevel* level) {
   currentSurvivalLevel = level;
-  if (!level) return;
+  if (level) DressField(level->background);
+}
+
+void ManageGameBackgrounds::DressField(int background) {
   DisableAllBackgrounds();
-  EnableBackgroundLevel(level->background);
+  EnableBackgroundLevel(background);
   SetBackgroundImages();
   SetEnemyFortressPosition();
   CheckIfScrollIsNecessary();

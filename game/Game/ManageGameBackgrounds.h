@@ -68,6 +68,8 @@ class ManageGameBackgrounds : public eng::Component {
 
   void LoadBackground(const Level* level);
   void LoadSurvivalBackground(const SurvivalLevel* level);
+  // Shows background `background` and sets the field up for it (both loads).
+  void DressField(int background);
   void DisableAllBackgrounds();
   void EnableBackgroundLevel(int n);
   void SetBackgroundImages();

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
+
+#include "eng/description_file.h"
 #include <numbers>
 #include <sstream>
 
@@ -177,24 +179,10 @@ float SynthDescription::length() const {
 std::vector<SynthDescription> ParseAudioFile(const std::string& text, const std::string& fileLabel,
                                              std::vector<std::string>& errors) {
   std::vector<SynthDescription> out;
-  json root;
-  try {
-    root = json::parse(text);
-  } catch (const json::parse_error& e) {
-    errors.push_back(fileLabel + ": not valid JSON (" + e.what() + ")");
-    return out;
-  }
-  if (!root.is_object() || !root.contains("clips") || !root["clips"].is_object()) {
-    errors.push_back(fileLabel + ": needs a \"clips\" object mapping each key to its sound");
-    return out;
-  }
-  for (auto it = root.begin(); it != root.end(); ++it)
-    if (it.key() != "clips" && it.key() != "comment")
-      errors.push_back(fileLabel + ": unknown top-level field '" + it.key() + "'");
-  for (auto it = root["clips"].begin(); it != root["clips"].end(); ++it) {
-    ClipReader r{fileLabel, it.key(), errors};
-    if (auto d = r.Clip(it.value())) out.push_back(std::move(*d));
-  }
+  ForEachDescription(text, fileLabel, "clips", "its sound", errors, [&](const std::string& key, const json& value) {
+    ClipReader r{fileLabel, key, errors};
+    if (auto d = r.Clip(value)) out.push_back(std::move(*d));
+  });
   return out;
 }
 

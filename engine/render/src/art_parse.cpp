@@ -1,6 +1,8 @@
 // Reading art descriptions from data/art/*.json.
 #include <cmath>
 #include <nlohmann/json.hpp>
+
+#include "eng/description_file.h"
 #include <set>
 
 #include "eng/render/art.h"
@@ -269,24 +271,10 @@ std::optional<Color> ParseArtColor(const std::string& text) {
 std::vector<ArtDescription> ParseArtFile(const std::string& text, const std::string& fileLabel,
                                          std::vector<std::string>& errors) {
   std::vector<ArtDescription> out;
-  json root;
-  try {
-    root = json::parse(text);
-  } catch (const json::parse_error& e) {
-    errors.push_back(fileLabel + ": not valid JSON (" + e.what() + ")");
-    return out;
-  }
-  if (!root.is_object() || !root.contains("sprites") || !root["sprites"].is_object()) {
-    errors.push_back(fileLabel + ": needs a \"sprites\" object mapping each key to its drawing");
-    return out;
-  }
-  for (auto it = root.begin(); it != root.end(); ++it)
-    if (it.key() != "sprites" && it.key() != "comment")
-      errors.push_back(fileLabel + ": unknown top-level field '" + it.key() + "'");
-  for (auto it = root["sprites"].begin(); it != root["sprites"].end(); ++it) {
-    SpriteReader r{fileLabel, it.key(), errors};
-    if (auto d = r.Sprite(it.value())) out.push_back(std::move(*d));
-  }
+  ForEachDescription(text, fileLabel, "sprites", "its drawing", errors, [&](const std::string& key, const json& value) {
+    SpriteReader r{fileLabel, key, errors};
+    if (auto d = r.Sprite(value)) out.push_back(std::move(*d));
+  });
   return out;
 }
 
