@@ -92,7 +92,7 @@ int RunWindowed(int frames, const std::string& screenshot) {
     // default); a frame-rate manager asking for a very high cap paces the game
     // itself at the end of each frame.
     auto frameBudget = [] {
-      const int rate = eng::Application::targetFrameRate > 0 ? eng::Application::targetFrameRate : 60;
+      const int rate = eng::Application::targetFrameRate > 0 ? int(eng::Application::targetFrameRate) : 60;
       return std::chrono::microseconds(1000000 / rate);
     };
     bool running = true;

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "Domain/DateTime.h"
+#include <eng/per_run.h>
 
 // The treasure chest that fills with coins over time: one income every 5 s of
 // game time up to a capacity, whether the game runs or not. Income and
@@ -59,7 +60,7 @@ struct Bank {
   void CheckInitBank();
 
   // Called after a capacity level-up so the bank-full reminders are rebuilt.
-  static inline std::function<void()> onUpdateBankText;
+  static inline eng::PerRun<std::function<void()>> onUpdateBankText;
 
  private:
   static float TicksSince(const std::optional<DateTime>& date);

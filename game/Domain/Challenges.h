@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Domain/DateTime.h"
+#include <eng/per_run.h>
 
 // The kinds of challenge events, one per challenge of the book.
 enum class ChallengeTypes : int {
@@ -218,11 +219,11 @@ struct Challenges {
   static std::string DayId(const DateTime& date);
 
   // The seed of each draw's new generator; a fresh random seed unless a test sets it.
-  static inline std::function<std::uint32_t()> drawSeed;
+  static inline eng::PerRun<std::function<std::uint32_t()>> drawSeed;
 
   // The most recent EventListener calls (at most MAX_RECORDED_EVENTS, oldest dropped first).
   static constexpr std::size_t MAX_RECORDED_EVENTS = 4096;
-  static inline std::vector<ChallengeEvent> recordedEvents;
+  static inline eng::PerRun<std::vector<ChallengeEvent>> recordedEvents;
 
  private:
   void ResetChallenges(bool daily, bool firstDraw);

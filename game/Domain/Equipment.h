@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include <eng/per_run.h>
 
 class Unit;
 class Card;
@@ -69,5 +70,5 @@ struct Equipment {
   bool AddExp(int exp);
 
   // Receives the new total experience (the games-service leaderboard plugs in here).
-  static inline std::function<void(std::int64_t)> onReportTotalScore;
+  static inline eng::PerRun<std::function<void(std::int64_t)>> onReportTotalScore;
 };

@@ -2,6 +2,8 @@
 #include <functional>
 #include <string>
 
+#include <eng/per_run.h>
+
 // Small shared reads of the battle's state, kept in one place so the single-
 // player and online battles ask the same questions the same way.
 namespace BattleState {
@@ -17,10 +19,10 @@ bool Simulates();
 // Presentation hooks (tests and tools plug in here); unset, the calls below go
 // to the sound manager when there is one. Sounds never change the battle, so
 // headless battles play alike.
-inline std::function<void(const std::string& clip, float volume)> onPlaySfx;
-inline std::function<bool()> onIsSfxMuted;
+inline eng::PerRun<std::function<void(const std::string& clip, float volume)>> onPlaySfx;
+inline eng::PerRun<std::function<bool()>> onIsSfxMuted;
 // The music source plays again (after a revive).
-inline std::function<void()> onResumeMusic;
+inline eng::PerRun<std::function<void()>> onResumeMusic;
 
 // Plays the sound effect of that clip key (volume 0 to 1); nothing for "".
 void PlaySfx(const std::string& clip, float volume);

@@ -10,6 +10,7 @@
 #include <eng/ui.h>
 
 #include "Scriptables/Unit.h"
+#include <eng/per_run.h>
 
 class Projectile;
 class RainObject;
@@ -202,7 +203,7 @@ class DisplayUnit : public eng::Component {
 
  // Floating numbers as they are shown (after the 0.2 s spacing); for
   // observers such as tests and the replay digest. Unset: nothing.
-  static inline std::function<void(const DisplayUnit&, const std::string&, eng::Color)> onFloatingText;
+  static inline eng::PerRun<std::function<void(const DisplayUnit&, const std::string&, eng::Color)>> onFloatingText;
 
   // Death sequences entered (at most one per unit).
   int deathSequencesStarted() const { return deathCount_; }

@@ -7,6 +7,7 @@
 #include <eng/core.h>
 
 #include "Scriptables/Unit.h"
+#include <eng/per_run.h>
 
 namespace eng {
 class Text;
@@ -31,7 +32,7 @@ class ManageGameUsedCards;
 // and to a revive, and releases the preloaded assets when the scene is left.
 class ManageGame : public eng::Component {
  public:
-  static inline eng::Ref<ManageGame> Instance;
+  static inline eng::PerRun<eng::Ref<ManageGame>> Instance;
 
   // ---- scene data ----
   const OnlineAssets* onlineAssets = nullptr;
@@ -122,7 +123,7 @@ class ManageGame : public eng::Component {
   void ReleaseFrozenSpritesRefs();
 
   // Releases one preloaded asset reference (the asset store plugs in; nothing by default).
-  static inline std::function<void(const std::string&)> onReleaseAsset;
+  static inline eng::PerRun<std::function<void(const std::string&)>> onReleaseAsset;
 
  private:
   bool setUpDone_ = false;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include <eng/per_run.h>
 
 struct Equipment;
 class Level;
@@ -91,7 +92,7 @@ class ManageGameCards : public eng::Component {
     std::function<eng::GameObject*(eng::GameObject* source, bool sourceIsPlayer, float maxAttackDistance)>
         getTheNearestEnemy;
   };
-  static inline SurvivalServices survival;
+  static inline eng::PerRun<SurvivalServices> survival;
 
   // ---- set-up ----
   void LoadDependencies(Equipment* equipment, const Level* currentLevel, ManageGameFortress* manageGameFortress);

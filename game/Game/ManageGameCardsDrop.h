@@ -3,6 +3,7 @@
 #include <vector>
 
 #include <eng/core.h>
+#include <eng/per_run.h>
 
 // The card pickups of a campaign battle: a killed enemy may drop a card on the
 // battle canvas; every card the player touches counts one card, and the result
@@ -11,7 +12,7 @@
 class ManageGameCardsDrop : public eng::Component {
  public:
   static constexpr int NUM_GAME_CARDS_TO_GENERATE = 20;
-  static inline eng::Ref<ManageGameCardsDrop> Instance;
+  static inline eng::PerRun<eng::Ref<ManageGameCardsDrop>> Instance;
 
   eng::Ref<eng::GameObject> gameCardsContainer;  // parent of the pooled pickups
   std::string gameCardPrefab;                    // template key of a pickup with a GameCard

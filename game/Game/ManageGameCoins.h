@@ -3,6 +3,7 @@
 #include <vector>
 
 #include <eng/core.h>
+#include <eng/per_run.h>
 
 // The coin pickups of a battle: a killed enemy may drop coins on the battle
 // canvas; every coin the player touches counts one coin pack, paid out when the
@@ -10,7 +11,7 @@
 class ManageGameCoins : public eng::Component {
  public:
   static constexpr int NUM_GAME_COINS_TO_GENERATE = 20;
-  static inline eng::Ref<ManageGameCoins> Instance;
+  static inline eng::PerRun<eng::Ref<ManageGameCoins>> Instance;
 
   eng::Ref<eng::GameObject> gameCoinsContainer;  // parent of the pooled pickups
   std::string gameCoinPrefab;                    // template key of a pickup with a GameCoin

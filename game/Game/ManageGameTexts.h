@@ -4,15 +4,16 @@
 
 #include <eng/core.h>
 #include <eng/ui.h>
+#include <eng/per_run.h>
 
 // Floating damage numbers and words over units and fortresses, in every battle
 // scene. The text objects are a pool made when the scene starts.
 class ManageGameTexts : public eng::Component {
  public:
   static constexpr int NUM_GAME_TEXTS_TO_GENERATE = 200;
-  static inline eng::Ref<ManageGameTexts> Instance;
+  static inline eng::PerRun<eng::Ref<ManageGameTexts>> Instance;
   // The pick counter; it lives as long as the application.
-  static inline int actualGameTextToGenerate = 0;
+  static inline eng::PerRun<int> actualGameTextToGenerate = 0;
 
   eng::Ref<eng::GameObject> gameTextsContainer;  // parent of the pooled texts
   std::string gameTextPrefab;                    // template key of a text object (a GameText below it)

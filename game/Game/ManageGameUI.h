@@ -8,6 +8,7 @@
 #include <eng/ui.h>
 
 #include "Domain/PrizeUnit.h"
+#include <eng/per_run.h>
 
 class ManageGameAI;
 class ManageGameTutorial;
@@ -23,10 +24,10 @@ class ManageGameUI : public eng::Component {
  public:
   // The battle-over flag of the campaign and online battles: units, fortresses,
   // the opponent, spell cards and summoning stop acting while it is true.
-  static inline bool gameFinished = false;
+  static inline eng::PerRun<bool> gameFinished = false;
   // The simulator plays boss battles without their introduction panel (which
   // holds the time scale at 0 until dismissed).
-  static inline bool skipBossPanel = false;
+  static inline eng::PerRun<bool> skipBossPanel = false;
 
   static constexpr int NUM_SPEEDS = 3;
   static constexpr int NUM_BOSSES = 18;

@@ -5,9 +5,6 @@
 #include "Scriptables/Level.h"
 #include "Scriptables/SurvivalLevel.h"
 
-ManageGameUsedCards::UsedCardsPropsValues ManageGameUsedCards::cardsPlayer;
-ManageGameUsedCards::UsedCardsPropsValues ManageGameUsedCards::cardsEnemy;
-
 ManageGameUsedCards::ManageGameUsedCards(const Level* currentLevel) {
   cardsPlayer = UsedCardsPropsValues{};
   cardsEnemy = UsedCardsPropsValues{};

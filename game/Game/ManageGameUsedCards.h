@@ -1,4 +1,5 @@
 #pragma once
+#include <eng/per_run.h>
 
 class Level;
 class SurvivalLevel;
@@ -43,8 +44,8 @@ class ManageGameUsedCards {
     int fireCatapultDamage = 0;
   };
 
-  static UsedCardsPropsValues cardsPlayer;
-  static UsedCardsPropsValues cardsEnemy;
+  static inline eng::PerRun<UsedCardsPropsValues> cardsPlayer;
+  static inline eng::PerRun<UsedCardsPropsValues> cardsEnemy;
 
   // Campaign battle: both records anew, holding the level.
   explicit ManageGameUsedCards(const Level* currentLevel);

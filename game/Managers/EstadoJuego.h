@@ -27,6 +27,7 @@
 #include "Domain/TrainingRoom.h"
 #include "Domain/UnitAttributes.h"
 #include "Utils/ConstantsDM.h"
+#include <eng/per_run.h>
 
 class Units;
 class Cards;
@@ -40,7 +41,7 @@ class OnlineAssets;
 // a later copy destroys its own object when it is created.
 class EstadoJuego : public eng::Component {
  public:
-  static inline eng::Ref<EstadoJuego> estadoJuego;
+  static inline eng::PerRun<eng::Ref<EstadoJuego>> estadoJuego;
 
   EstadoJuego();
 
@@ -145,8 +146,8 @@ class EstadoJuego : public eng::Component {
   // both to nullptr to keep everything in memory (saves are then only counted).
   static void SaveToFile();
   static bool LoadFromFile(EstadoJuego& state);
-  static inline std::function<void()> onSave = &EstadoJuego::SaveToFile;
-  static inline std::function<bool(EstadoJuego&)> onLoad = &EstadoJuego::LoadFromFile;
+  static inline eng::PerRun<std::function<void()>> onSave = &EstadoJuego::SaveToFile;
+  static inline eng::PerRun<std::function<bool(EstadoJuego&)>> onLoad = &EstadoJuego::LoadFromFile;
 
   // Saves through the registered game state; nothing when there is none.
   static void RequestSave();
@@ -179,7 +180,7 @@ class EstadoJuego : public eng::Component {
   static int RoundHalfToEven(double seconds);
 
   // The device's UTC clock, read once per run by GetServerTime; tests put a fixed clock here.
-  static inline std::function<DateTime()> deviceUtcNow = [] { return DateTime::UtcNow(); };
+  static inline eng::PerRun<std::function<DateTime()>> deviceUtcNow = [] { return DateTime::UtcNow(); };
 
   // ---- language ----
   // languageDetected from the system locale (or languageOverride).
@@ -197,11 +198,11 @@ class EstadoJuego : public eng::Component {
 
   // ---- platform hooks ----
   // Keeps the screen from dimming; called for every copy that is created.
-  static inline std::function<void()> onKeepScreenAwake;
+  static inline eng::PerRun<std::function<void()>> onKeepScreenAwake;
   // Set while the local-notification service exists: at quit it schedules the
   // reminders and clears the service's own instance.
-  static inline std::function<void()> onQuitNotifications;
+  static inline eng::PerRun<std::function<void()>> onQuitNotifications;
 
  private:
-  static inline EstadoJuego* savingNow_ = nullptr;  // the state Guardar is saving
+  static inline eng::PerRun<EstadoJuego*> savingNow_ = nullptr;  // the state Guardar is saving
 };

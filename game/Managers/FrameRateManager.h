@@ -2,6 +2,7 @@
 #include <eng/core.h>
 
 #include <functional>
+#include <eng/per_run.h>
 
 // Holds the game to a steady frame rate by its own timing: the program's frame
 // loop is told to run uncapped and without vertical sync, and at the end of
@@ -11,11 +12,11 @@
 // it. One instance lives across scene changes; a later copy removes itself.
 class FrameRateManager : public eng::Component {
  public:
-  static inline eng::Ref<FrameRateManager> frameRateManager;
+  static inline eng::PerRun<eng::Ref<FrameRateManager>> frameRateManager;
 
   // Suspends the main thread for that many milliseconds (null: the thread
   // really sleeps). Tests put a fake clock's advance here.
-  static inline std::function<void(int milliseconds)> sleepFunction;
+  static inline eng::PerRun<std::function<void(int milliseconds)>> sleepFunction;
 
   // The frame loop's cap while the manager runs (in effect none).
   int MaxRate = 9999;

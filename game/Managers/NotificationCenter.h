@@ -30,6 +30,7 @@
 #include <vector>
 
 #include <eng/core.h>
+#include <eng/per_run.h>
 
 // A message name as the bus takes it: a literal, a std::string or a string_view.
 // A null C string reads as the empty (missing) name.
@@ -113,7 +114,7 @@ class NotificationCenter : public eng::Component {
 
   void OnDestroy() override;
 
-  static inline eng::Ref<NotificationCenter> defaultCenter;
+  static inline eng::PerRun<eng::Ref<NotificationCenter>> defaultCenter;
 
  private:
   std::map<std::string, ObserverList, std::less<>> notifications;

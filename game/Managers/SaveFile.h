@@ -22,6 +22,8 @@
 #include <string_view>
 #include <vector>
 
+#include <eng/per_run.h>
+
 #include "Managers/DatosAGuardar.h"
 
 class EstadoJuego;
@@ -92,7 +94,7 @@ std::string WriteAtomically(const std::string& path, std::span<const std::uint8_
 
 // The points of a save at which a test may stop the process.
 enum class SaveStage { PartWritten, Written, Synced, Renamed };
-inline std::function<void(SaveStage)> onSaveStage;
+inline eng::PerRun<std::function<void(SaveStage)>> onSaveStage;
 
 // The whole content of a file, or the reason it cannot be read.
 Outcome<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path);

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <eng/per_run.h>
 
 // Plays the game's music and sound effects through two sources: a looping
 // music source and a source for one-shot effects. One instance lives across
@@ -18,7 +19,7 @@ class SoundManager : public eng::Component {
  public:
   using Clip = std::shared_ptr<eng::AudioClip>;
 
-  static inline eng::Ref<SoundManager> soundManager;
+  static inline eng::PerRun<eng::Ref<SoundManager>> soundManager;
 
   eng::Ref<eng::AudioSource> sourceSfx;
   eng::Ref<eng::AudioSource> sourceMusic;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Scriptables/Level.h"
+#include <eng/per_run.h>
 
 struct LevelsProgress;
 
@@ -80,7 +81,7 @@ class Levels {
 
   // Receives the analytics events logged here (the analytics service plugs in):
   // "full_lap" with the integer parameter "next_lap" = the new lap count.
-  static inline std::function<void(std::string_view event, std::string_view param, int value)> onLogEvent;
+  static inline eng::PerRun<std::function<void(std::string_view event, std::string_view param, int value)>> onLogEvent;
 
  private:
   static LevelsProgress* Progress();

@@ -5,7 +5,7 @@
 namespace {
 
 std::vector<AnalyticsEvent>& Store() {
-  static std::vector<AnalyticsEvent> events;
+  static eng::PerRun<std::vector<AnalyticsEvent>> events;
   return events;
 }
 

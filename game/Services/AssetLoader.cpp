@@ -16,6 +16,7 @@ struct Pending {
 // everything when the engine resets.
 class LoaderSystem : public eng::System {
  public:
+  eng::SystemOrder order() const override { return eng::SystemOrder::AssetLoads; }
   void EndOfFrame() override {
     // A completion handler may start further loads: they wait for the next frame.
     std::vector<Pending> batch;

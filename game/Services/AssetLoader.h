@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <eng/per_run.h>
 
 enum class AssetKind {
   Object,  // a template registered with eng::Templates
@@ -56,5 +57,5 @@ class AssetLoader {
 
   // Called as each load starts, before it is queued; whatever it throws
   // reaches the caller of LoadAssetAsync (the store's own errors look like this).
-  static inline std::function<void(const std::string& key, AssetKind kind)> onLoadStarting;
+  static inline eng::PerRun<std::function<void(const std::string& key, AssetKind kind)>> onLoadStarting;
 };

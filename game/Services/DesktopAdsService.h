@@ -17,6 +17,7 @@
 #include <eng/core.h>
 
 #include "Services/AdsService.h"
+#include <eng/per_run.h>
 
 class MultiLangTextController;
 
@@ -93,7 +94,7 @@ class DesktopAdPlayer : public eng::Component {
 class DesktopAdsService : public AdsService {
  public:
   // When set, used in place of the settings file (tests).
-  static inline std::optional<DesktopAdsSettings> settingsOverride;
+  static inline eng::PerRun<std::optional<DesktopAdsSettings>> settingsOverride;
 
   // Its component lives on a child "DesktopAds" of `host`, whose life it shares.
   explicit DesktopAdsService(eng::GameObject* host);

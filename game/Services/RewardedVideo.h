@@ -17,13 +17,14 @@
 
 #include "Managers/NotificationCenter.h"
 #include "Services/AdsService.h"
+#include <eng/per_run.h>
 
 class RewardedVideo : public eng::Component {
  public:
-  static inline eng::Ref<RewardedVideo> rewardedVideoInstance;
+  static inline eng::PerRun<eng::Ref<RewardedVideo>> rewardedVideoInstance;
   // Makes the ads service for the component's object; empty: the desktop
   // stand-in (Services/DesktopAdsService.h).
-  static inline std::function<std::unique_ptr<AdsService>(eng::GameObject* host)> adsServiceFactory;
+  static inline eng::PerRun<std::function<std::unique_ptr<AdsService>(eng::GameObject* host)>> adsServiceFactory;
 
   // Battles between two interstitials, set after every ad shown or paid.
   static constexpr int kWaitTimeAfterAd = 5;

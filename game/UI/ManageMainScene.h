@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Managers/SoundManager.h"
+#include <eng/per_run.h>
 
 class OnlineAssets;
 
@@ -62,7 +63,7 @@ class ManageMainScene : public eng::Component {
   eng::Routine AnimateExperienceBar(float target);
 
   // The games service's leaderboard screen; nothing happens while unset.
-  static inline std::function<void()> onShowLeaderboard;
+  static inline eng::PerRun<std::function<void()>> onShowLeaderboard;
 
  private:
   // Asks the game clock, then calls `then` (the clock always answers).

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Domain/PrizeUnit.h"
+#include <eng/per_run.h>
 
 class MultiLangTextController;
 
@@ -67,12 +68,12 @@ class ManageStageSelectScene : public eng::Component {
   // The game's store page, opened by a rating above 3 stars.
   static inline std::string storePageAddress = "https://vellmora.example/store";
   // Hands an address to the system to open (a browser); tests put a recorder here.
-  static inline std::function<void(const std::string& address)> openAddress;
+  static inline eng::PerRun<std::function<void(const std::string& address)>> openAddress;
   // The in-app review flow. requestReviewFlow asks the platform for a flow and
   // later calls `answer(error)`; launchReviewFlow shows it and later calls
   // `ended()`. On this desktop build there is none: every request reports an error.
-  static inline std::function<void(std::function<void(bool error)> answer)> requestReviewFlow;
-  static inline std::function<void(std::function<void()> ended)> launchReviewFlow;
+  static inline eng::PerRun<std::function<void(std::function<void(bool error)> answer)>> requestReviewFlow;
+  static inline eng::PerRun<std::function<void(std::function<void()> ended)>> launchReviewFlow;
 
   // ---- lifecycle ----
   void OnEnable() override;

@@ -8,7 +8,7 @@ namespace {
 
 // Enabled virtual cameras, in the order they were enabled.
 std::vector<eng::Ref<VirtualCamera>>& Enabled() {
-  static std::vector<eng::Ref<VirtualCamera>> cameras;
+  static eng::PerRun<std::vector<eng::Ref<VirtualCamera>>> cameras;
   return cameras;
 }
 

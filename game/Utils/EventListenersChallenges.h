@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Domain/Challenges.h"
+#include <eng/per_run.h>
 
 // Turns one game event into progress for every challenge tier that counts it:
 // each operation forwards its amount, unchanged, in a fixed order, to
@@ -54,7 +55,7 @@ class EventListenersChallenges {
     bool operator==(const Call&) const = default;
   };
   static constexpr std::size_t MAX_CALLS = 4096;  // the oldest half is dropped beyond this
-  static inline std::vector<Call> calls;
+  static inline eng::PerRun<std::vector<Call>> calls;
 
   // The challenge kinds an operation feeds, in order (empty for an unknown name).
   static const std::vector<ChallengeTypes>& TypesFed(std::string_view operation);

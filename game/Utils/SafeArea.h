@@ -3,6 +3,7 @@
 #include <eng/ui.h>
 
 #include <utility>
+#include <eng/per_run.h>
 
 // Fits its UI panel once, when created, to the screen's safe area (the part
 // not covered by notches or rounded corners): the anchors become the safe
@@ -24,7 +25,7 @@ class SafeArea : public eng::Component {
 class SafeAreaHandler : public eng::Component {
  public:
   // Whether the game runs on a phone or tablet (false on the desktop).
-  static inline bool mobilePlatform = false;
+  static inline eng::PerRun<bool> mobilePlatform = false;
 
   eng::Ref<eng::RectTransform> panelSafeArea;
   eng::Rect currentSafeArea{0, 0, 0, 0};

@@ -284,10 +284,8 @@ BattleReport RunBattle(const BattleOptions& o) {
   report.seed = o.seed;
 
   eng::Engine::Reset();
-  eng::Time::SetTimeScale(1);
   eng::Random::Game().InitState(o.seed);
   eng::Random::Cosmetic().InitState(o.seed ^ 0x9E3779B9u);
-  ManageGameUI::gameFinished = false;
 
   // A new player's state: nothing is read from or written to disk.
   EstadoJuego::onLoad = nullptr;
@@ -313,22 +311,23 @@ BattleReport RunBattle(const BattleOptions& o) {
 
   scenes::RegisterBattleScene();
   eng::SceneManager::LoadScene(scenes::kBattleScene);
-  ManageGame* game = ManageGame::Instance.get();
-  if (!game) {
-    report.result = "timeout";
-    report.digest = Digest().Hex();
-    ManageGameUI::skipBossPanel = false;
-    return report;
-  }
-
+  // The battle's controller, read only while it lives: a frame may end the battle scene.
+  const eng::Ref<ManageGame> game = ManageGame::Instance;
   const long long maxFrames = static_cast<long long>(std::ceil(o.maxSeconds / o.frameTime));
   long long frames = 0;
   SimPlayer player(o.seed);
-  while (frames < maxFrames && game->battleResult == 0) {
+  while (game && frames < maxFrames && game->battleResult == 0) {
     eng::Engine::Step(o.frameTime);
     ++frames;
-    if (!ManageGame::Instance) break;
-    player.Act(*game);
+    if (game) player.Act(*game);
+  }
+  if (!game) {
+    report.result = "timeout";
+    report.frames = frames;
+    report.seconds = eng::Time::timeAsDouble();
+    report.digest = Digest().Hex();
+    eng::Engine::Reset();
+    return report;
   }
   if (game->battleResult > 0)
     report.result = "victory";
@@ -342,7 +341,6 @@ BattleReport RunBattle(const BattleOptions& o) {
   report.enemy = {game->tallyEnemy.summons, game->tallyPlayer.unitsLost, game->tallyEnemy.cardsPlayed};
   report.digest = StateDigest(*game, frames, report.result);
   eng::Engine::Reset();
-  ManageGameUI::skipBossPanel = false;
   return report;
 }
 

@@ -9,6 +9,7 @@ namespace eng::detail {
 // Advances every live animation component once per frame, in creation order.
 class AnimationSystem final : public System {
  public:
+  SystemOrder order() const override { return SystemOrder::Animation; }
   static AnimationSystem& Get() {
     // Never destroyed: the engine's list of systems may outlive any static here.
     static AnimationSystem* s = [] {

@@ -21,6 +21,7 @@ std::vector<AudioSource*>& Sources() {
 // Pushes volume and mute changes made during the frame to the playing voices.
 class AudioSync : public System {
  public:
+  SystemOrder order() const override { return SystemOrder::Audio; }
   void EndOfFrame() override {
     for (AudioSource* s : std::vector<AudioSource*>(Sources()))
       if (!s->IsDestroyed()) s->ApplyVolume();

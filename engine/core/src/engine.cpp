@@ -78,11 +78,17 @@ void Engine::Reset() {
   Random::Cosmetic().InitState(0xC05Eu);
   SceneManager::sceneLoaded().Clear();
   SceneManager::sceneUnloaded().Clear();
+  // Last, so what the teardown recorded or cleared is forgotten too.
+  detail::PerRunSlot::RestoreAll();
 }
 
 void Engine::AddSystem(System* s) {
   auto& v = Systems();
-  if (std::find(v.begin(), v.end(), s) == v.end()) v.push_back(s);
+  if (std::find(v.begin(), v.end(), s) != v.end()) return;
+  // After every system of the same or an earlier place.
+  const auto at = std::upper_bound(v.begin(), v.end(), s->order(),
+                                   [](SystemOrder o, const System* other) { return o < other->order(); });
+  v.insert(at, s);
 }
 void Engine::RemoveSystem(System* s) { std::erase(Systems(), s); }
 

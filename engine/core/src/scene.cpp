@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "eng/per_run.h"
 #include "world.h"
 
 namespace eng {
@@ -11,7 +12,7 @@ std::map<std::string, SceneManager::Builder>& Builders() {
   static std::map<std::string, SceneManager::Builder> b;
   return b;
 }
-int gAsyncFrames = 3;
+PerRun<int> gAsyncFrames = 3;
 Event<Scene&, LoadSceneMode>& LoadedEvent() {
   static Event<Scene&, LoadSceneMode> e;
   return e;

@@ -19,6 +19,7 @@ class PhysicsWorld final : public System {
   // The system if it exists (used from destructors, which must not create it).
   static PhysicsWorld* Peek();
 
+  SystemOrder order() const override { return SystemOrder::Physics; }
   void FixedStep() override;
   void Reset() override;
 

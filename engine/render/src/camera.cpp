@@ -39,6 +39,7 @@ void InstallCameraServices() {
     return cam->ScreenToWorldPoint({screen.x, screen.y, 0});
   };
   s.sortingLayerIndex = [](const std::string& name) { return SortingLayers::IndexOf(name); };
+  KeepUiServicesAcrossRuns();
 }
 
 Vector3 Camera::WorldToScreenPoint(Vector3 world) const {

@@ -17,6 +17,7 @@ namespace {
 // Steps every particle system on an active object once per frame.
 class ParticleSimulation : public System {
  public:
+  SystemOrder order() const override { return SystemOrder::Particles; }
   void AfterRoutines() override {
     // A copy, so the walk stays sound even if the list changes meanwhile.
     const std::vector<ParticleSystem*> systems = detail::Registry<ParticleSystem>();

@@ -96,6 +96,7 @@ Renderer::~Renderer() {
     s.screenSize = defaults.screenSize;
     s.measureText = defaults.measureText;
     s.spriteSize = defaults.spriteSize;
+    KeepUiServicesAcrossRuns();
   } else {
     live.back()->InstallUiServices();
   }
@@ -113,6 +114,7 @@ void Renderer::InstallUiServices() {
     return text_.Measure(text, fontSize, richText, bold, maxWidth);
   };
   s.spriteSize = [this](const std::string& key) { return art_->SizeOf(key); };
+  KeepUiServicesAcrossRuns();
 }
 
 void Renderer::SetBackend(std::unique_ptr<RenderBackend> backend) {

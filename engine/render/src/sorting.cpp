@@ -1,6 +1,7 @@
 #include "eng/render/sorting.h"
 
 #include <eng/log.h>
+#include <eng/per_run.h>
 
 #include <set>
 
@@ -10,11 +11,11 @@ std::vector<std::string> DefaultLayers() {
   return {"Background", "Default", "Units", "Effects", "UI"};
 }
 std::vector<std::string>& Layers() {
-  static std::vector<std::string> layers = DefaultLayers();
+  static PerRun<std::vector<std::string>> layers = DefaultLayers();
   return layers;
 }
 std::set<std::string, std::less<>>& Warned() {
-  static std::set<std::string, std::less<>> warned;
+  static PerRun<std::set<std::string, std::less<>>> warned;
   return warned;
 }
 }  // namespace

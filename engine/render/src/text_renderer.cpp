@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <eng/log.h>
+#include <eng/per_run.h>
 
 #include <algorithm>
 #include <cctype>
@@ -45,7 +46,7 @@ int CodepointCount(const std::string& s) {
 }
 
 std::set<std::string>& WarnedFonts() {
-  static std::set<std::string> warned;
+  static PerRun<std::set<std::string>> warned;
   return warned;
 }
 

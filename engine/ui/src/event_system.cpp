@@ -337,9 +337,7 @@ bool Input::wantsTextInput() { return FocusedField() != nullptr; }
 void Input::SetWorldPicker(WorldPicker picker) { In().picker = std::move(picker); }
 
 void Input::Reset() {
-  WorldPicker picker = std::move(In().picker);
-  In() = InputState{};
-  In().picker = std::move(picker);
+  In() = InputState{};  // the world picker too: whoever needs one sets it for the run
   uidetail::ResetEventSystem();
 }
 

@@ -27,6 +27,7 @@ RefreshState& R() {
 
 class UiSystem final : public System {
  public:
+  SystemOrder order() const override { return SystemOrder::UiEvents; }
   void AfterRoutines() override { EventSystem::ProcessPending(); }
   // Sizes change only through the rect setters (which bump the generation) or
   // a new screen size; only then can a size-change notice be due. Drawing and
@@ -196,8 +197,11 @@ void Ui::Install() {
   installed = true;
   static UiSystem system;
   Engine::AddSystem(&system);
-  UiDrawListBuilderHook() = [](UiDrawList& out) { Ui::BuildDrawList(out); };
-  UiPointerHook() = [](const UiPointerEvent& e) { Input::PushPointer(e); };
+  // For the whole process: Engine::Reset brings these back.
+  UiDrawListBuilderSlot() = [](UiDrawList& out) { Ui::BuildDrawList(out); };
+  UiDrawListBuilderSlot().SetFresh(UiDrawListBuilderSlot().value());
+  UiPointerSlot() = [](const UiPointerEvent& e) { Input::PushPointer(e); };
+  UiPointerSlot().SetFresh(UiPointerSlot().value());
 }
 
 void Ui::MarkDirty() { ++R().generation; }

@@ -72,7 +72,6 @@ class DirectDrawing : public RenderTest {
       tilted.rotation = -15;
     };
     for (int f = 0; f < frames; ++f) renderer.DrawFrame();
-    eng::UiDrawListBuilderHook() = nullptr;
     SDL_Surface* s = out->CaptureFrame();
     std::vector<Uint8> bytes;
     if (!s) return bytes;

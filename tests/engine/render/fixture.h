@@ -15,7 +15,6 @@ class RenderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     eng::Engine::Reset();
-    eng::SortingLayers::ResetToDefault();
     eng::UiDrawListBuilderHook() = nullptr;
     previousSink_ = eng::Debug::SetSink([this](eng::LogLevel level, std::string_view msg) {
       (level == eng::LogLevel::Info ? infos : problems).emplace_back(msg);
@@ -23,8 +22,6 @@ class RenderTest : public ::testing::Test {
   }
   void TearDown() override {
     eng::Engine::Reset();
-    eng::UiDrawListBuilderHook() = nullptr;
-    eng::SortingLayers::ResetToDefault();
     eng::Debug::SetSink(previousSink_);
   }
   static void Frame(double dt = 1.0 / 60.0) { eng::Engine::Step(dt); }

@@ -274,7 +274,6 @@ TEST_F(HitTest, CameraCanvasMapsThroughTheCamera) {
   EXPECT_TRUE(UiTest::Click(b->gameObject()));
   EXPECT_EQ(UiTest::Tap({700, 250}), b->gameObject());
   EXPECT_EQ(clicks, 2);
-  UiServicesHook() = UiServices{};
 }
 
 }  // namespace

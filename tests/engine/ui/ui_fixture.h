@@ -13,13 +13,10 @@ class UiFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     Engine::Reset();
-    Screen::Reset();
     Screen::SetSize(1000, 500);
   }
   void TearDown() override {
     Engine::Reset();
-    Screen::Reset();
-    Input::SetWorldPicker(nullptr);
   }
 
   // An overlay canvas covering the 1000x500 screen.

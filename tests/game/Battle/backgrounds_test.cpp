@@ -31,10 +31,6 @@ class Backgrounds : public BattleFixture {
     BattleFixture::SetUp();
     ManageGameUI::skipBossPanel = true;
   }
-  void TearDown() override {
-    ManageGameUI::skipBossPanel = false;
-    BattleFixture::TearDown();
-  }
   ManageGameBackgrounds* Build(int levelIndex, int laps = 0) {
     if (!BuildCampaignBattle(levelIndex, laps)) return nullptr;
     bg = game->manageGameBackgrounds.get();

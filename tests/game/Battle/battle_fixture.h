@@ -39,7 +39,6 @@ class BattleFixture : public ::testing::Test {
   void SetUp() override {
     ASSERT_NE(Content::Current(), nullptr);
     eng::Engine::Reset();
-    eng::Time::SetTimeScale(1);
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     dataDir_ = std::filesystem::path(::testing::TempDir()) / "vellmora-battle" /
                (std::string(info->test_suite_name()) + "." + info->name());
@@ -47,12 +46,8 @@ class BattleFixture : public ::testing::Test {
     EstadoJuego::persistentDataPath = dataDir_.string();
     EstadoJuego::onSave = nullptr;
     EstadoJuego::onLoad = nullptr;
-    Challenges::recordedEvents.clear();
-    EventListenersChallenges::calls.clear();
-    ManageGameUI::gameFinished = false;
     sounds.clear();
     BattleState::onPlaySfx = [this](const std::string& clip, float volume) { sounds.emplace_back(clip, volume); };
-    BattleState::onIsSfxMuted = nullptr;
     scenes::RegisterBattleScene();
     // The game state of a new player (no save file is read).
     state = eng::GameObject::Create("EstadoJuego")->AddComponent<EstadoJuego>();
@@ -62,9 +57,6 @@ class BattleFixture : public ::testing::Test {
 
   void TearDown() override {
     eng::Engine::Reset();
-    BattleState::onPlaySfx = nullptr;
-    BattleState::onIsSfxMuted = nullptr;
-    ManageGameUI::gameFinished = false;
   }
 
   Content::GameContent& content() const { return *Content::Current(); }

@@ -27,11 +27,6 @@ class FortressTest : public BattleFixture {
     attacker = obj->GetComponent<DisplayUnit>();
     obj->transform().SetPosition({-100, -2, 0});
   }
-  void TearDown() override {
-    ManageGameUsedCards::cardsPlayer = {};
-    ManageGameUsedCards::cardsEnemy = {};
-    BattleFixture::TearDown();
-  }
 
   DisplayFortress* own = nullptr;
   DisplayFortress* enemy = nullptr;

@@ -16,11 +16,6 @@ class SummonTest : public BattleFixture {
     ASSERT_NE(BuildCampaignBattle(0), nullptr);
     StepFrames(1);
   }
-  void TearDown() override {
-    ManageGameUsedCards::cardsPlayer = {};
-    ManageGameUsedCards::cardsEnemy = {};
-    BattleFixture::TearDown();
-  }
   int PlayerUnitsInRegistry() const { return int(game->GetUnitsInBattle(true).size()); }
 };
 

@@ -51,7 +51,6 @@ class CardsTest : public ::testing::Test {
     state->units = &content->units;
     state->fortresses = &content->fortresses;
     state->equipment.cards = {-1, -1, -1, -1};
-    ManageGameUI::gameFinished = false;
     sounds.clear();
     BattleState::onPlaySfx = [this](const std::string& clip, float volume) { sounds.emplace_back(clip, volume); };
     ManageGameUsedCards fresh(&level);
@@ -98,10 +97,6 @@ class CardsTest : public ::testing::Test {
 
   void TearDown() override {
     eng::Engine::Reset();
-    BattleState::onPlaySfx = nullptr;
-    ManageGameUI::gameFinished = false;
-    ManageGameCards::survival = {};
-    EstadoJuego::estadoJuego.reset();
     EstadoJuego::persistentDataPath.clear();
     std::filesystem::remove_all(dataDir_);
   }

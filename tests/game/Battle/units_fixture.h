@@ -44,12 +44,6 @@ class UnitsTest : public BattleFixture {
     enemyPoint = eng::GameObject::Create("SummoningPointEnemy", field);
   }
 
-  void TearDown() override {
-    DisplayUnit::onFloatingText = nullptr;
-    BattleFixture::TearDown();
-    ManageGameUsedCards fresh(static_cast<const Level*>(nullptr));
-    (void)fresh;
-  }
 
   // A plain unit of the catalog's shape with the given stats (no elements).
   static Unit MakeUnit(const std::string& name, const std::string& role, int health, int attack, int defense,

@@ -26,15 +26,10 @@ class GameStateTest : public ::testing::Test {
     EstadoJuego::persistentDataPath = dataDir.string();
     EstadoJuego::onSave = nullptr;
     EstadoJuego::onLoad = nullptr;
-    EstadoJuego::onQuitNotifications = nullptr;
     EstadoJuego::languageOverride = "en";
-    Equipment::onReportTotalScore = nullptr;
-    Challenges::recordedEvents.clear();
-    EventListenersChallenges::calls.clear();
   }
   void TearDown() override {
     eng::Engine::Reset();
-    EstadoJuego::estadoJuego.reset();
     EstadoJuego::persistentDataPath.clear();
     EstadoJuego::languageOverride.clear();
     eng::Debug::SetSink(previousSink_);

@@ -34,18 +34,13 @@ class LoadingFixture : public ::testing::Test {
   void SetUp() override {
     ASSERT_NE(Content::Current(), nullptr);
     eng::Engine::Reset();
-    eng::Time::SetTimeScale(1);
-    eng::SceneManager::SetAsyncLoadFrames(3);
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     dataDir = std::filesystem::path(::testing::TempDir()) / "vellmora-loading" /
               (std::string(info->test_suite_name()) + "." + info->name());
     std::filesystem::remove_all(dataDir);
     std::filesystem::create_directories(dataDir);
     EstadoJuego::persistentDataPath = dataDir.string();
-    EstadoJuego::onSave = &EstadoJuego::SaveToFile;
-    EstadoJuego::onLoad = &EstadoJuego::LoadFromFile;
     EstadoJuego::languageOverride = "en";
-    AssetLoader::onLoadStarting = nullptr;
     previousSink_ = eng::Debug::SetSink([this](eng::LogLevel level, std::string_view msg) {
       if (level == eng::LogLevel::Error) errors.emplace_back(msg);
       if (level == eng::LogLevel::Warning) warnings.emplace_back(msg);
@@ -54,9 +49,6 @@ class LoadingFixture : public ::testing::Test {
 
   void TearDown() override {
     eng::Engine::Reset();
-    eng::SceneManager::SetAsyncLoadFrames(3);
-    eng::Time::SetTimeScale(1);
-    AssetLoader::onLoadStarting = nullptr;
     EstadoJuego::persistentDataPath.clear();
     EstadoJuego::languageOverride.clear();
     eng::Debug::SetSink(previousSink_);

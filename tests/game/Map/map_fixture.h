@@ -28,26 +28,14 @@ class MapTest : public PresentationTest {
   void SetUp() override {
     PresentationTest::SetUp();
     ASSERT_NE(Content::Current(), nullptr);
-    eng::Time::SetTimeScale(1);
     scenes::RegisterAll();
-    Analytics::Clear();
     ManageStageSelectScene::openAddress = [this](const std::string& a) { opened.push_back(a); };
-    ManageStageSelectScene::requestReviewFlow = nullptr;
-    ManageStageSelectScene::launchReviewFlow = nullptr;
     NewState();
-  }
-  void TearDown() override {
-    ManageStageSelectScene::openAddress = nullptr;
-    ManageStageSelectScene::requestReviewFlow = nullptr;
-    ManageStageSelectScene::launchReviewFlow = nullptr;
-    PresentationTest::TearDown();
   }
 
   // A returning player (the first visit is behind) at the start of the campaign.
   void NewState(int language = 1) {
     eng::Engine::Reset();
-    EstadoJuego::estadoJuego.reset();
-    Analytics::Clear();
     MakeSoundManager();
     state = MakeState(language);
     state->isFirstTime = false;

@@ -25,13 +25,8 @@ class MenuTest : public PresentationTest {
   void SetUp() override {
     PresentationTest::SetUp();
     testsupport::UseAuthoredContent();
-    previousClock_ = EstadoJuego::deviceUtcNow;
     EstadoJuego::deviceUtcNow = [] { return DateTime::Utc(2026, 3, 4, 10, 0, 0); };
     scenes::RegisterAll();
-  }
-  void TearDown() override {
-    PresentationTest::TearDown();
-    EstadoJuego::deviceUtcNow = previousClock_;
   }
 
   // A game state past the first run (or on it), with a sound manager.
@@ -67,7 +62,4 @@ class MenuTest : public PresentationTest {
   }
   static bool Active(const eng::Ref<eng::GameObject>& go) { return go && go->activeSelf(); }
   static int Clicks() { return Recorder().PlayCount("ui/click"); }
-
- private:
-  std::function<DateTime()> previousClock_;
 };

@@ -21,10 +21,6 @@ class FrameRateManagerTest : public PresentationTest {
       now += ms / 1000.0;
     };
   }
-  void TearDown() override {
-    PresentationTest::TearDown();
-    FrameRateManager::sleepFunction = nullptr;
-  }
   static FrameRateManager* Make(const std::string& name = "FrameRateManager") {
     auto* go = eng::GameObject::Create(name);
     const eng::Ref<eng::GameObject> alive(go);

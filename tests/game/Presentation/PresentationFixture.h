@@ -20,7 +20,6 @@ class PresentationTest : public ::testing::Test {
  protected:
   void SetUp() override {
     eng::Engine::Reset();
-    eng::Screen::Reset();
     eng::Time::SetRealtimeSource(nullptr);
     eng::Audio::SetBackend(nullptr);  // a fresh recorder
     previousSink_ = eng::Debug::SetSink([this](eng::LogLevel level, std::string_view msg) {
@@ -34,9 +33,7 @@ class PresentationTest : public ::testing::Test {
   }
   void TearDown() override {
     eng::Engine::Reset();
-    eng::Screen::Reset();
     eng::Time::SetRealtimeSource(nullptr);
-    EstadoJuego::estadoJuego.reset();
     EstadoJuego::persistentDataPath.clear();
     EstadoJuego::languageOverride.clear();
     eng::Audio::SetBackend(nullptr);

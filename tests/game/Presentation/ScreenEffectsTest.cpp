@@ -14,10 +14,6 @@ class ScreenEffectsTest : public PresentationTest {
     canvas = eng::GameObject::Create("Canvas");
     canvas->AddComponent<eng::Canvas>();
   }
-  void TearDown() override {
-    SafeAreaHandler::mobilePlatform = false;
-    PresentationTest::TearDown();
-  }
   // A wipe with its two images, set up before the object first wakes.
   static SceneRevealEffect* MakeReveal(eng::GameObject* parent) {
     auto* go = eng::CreateUiObject("Reveal", parent);

@@ -91,7 +91,6 @@ TEST_F(TweenyCodeIATest, ScaleWithChildrenRunsOnTheGameStateAndSkipsGrandchildre
 
   // Without a game state the end values are set at once.
   eng::Engine::Reset();
-  EstadoJuego::estadoJuego.reset();
   auto* lone = eng::GameObject::Create("Lone");
   TweenyCodeIA::ScaleGameObjectAndChilds(lone, {3, 3, 3}, 1);
   EXPECT_EQ(lone->transform().localScale, (eng::Vector3{3, 3, 3}));

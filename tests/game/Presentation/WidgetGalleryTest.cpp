@@ -75,7 +75,6 @@ TEST_F(WidgetGalleryTest, TextsFollowTheLanguage) {
   };
   for (const Case& c : cases) {
     eng::Engine::Reset();
-    EstadoJuego::estadoJuego.reset();
     Open(c.language);
     EXPECT_EQ(TextOf("Canvas/Title"), c.title);
     EXPECT_EQ(TextOf("Canvas/PlayButton/Label"), c.button);

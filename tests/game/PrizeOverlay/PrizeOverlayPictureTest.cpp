@@ -28,7 +28,6 @@ class PrizeOverlayPictureTest : public PrizeOverlayTest {
   // The gallery with the game's catalogs under the overlay.
   void StartWithCatalogs(int language) {
     eng::Engine::Reset();
-    EstadoJuego::estadoJuego.reset();
     units.units.clear();
     cards.cards.clear();
     Start(language);

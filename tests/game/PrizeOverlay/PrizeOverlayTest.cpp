@@ -111,7 +111,6 @@ TEST_F(PrizeOverlayTest, AnEmptyPoolClosesAtOnce) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     eng::Engine::Reset();
-    EstadoJuego::estadoJuego.reset();
     eng::Audio::SetBackend(nullptr);
     units.units.clear();
     cards.cards.clear();
@@ -147,7 +146,6 @@ TEST_F(PrizeOverlayTest, ManualSteppingShowsTheButtonsLateAndCaptionsNext) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.next);
     eng::Engine::Reset();
-    EstadoJuego::estadoJuego.reset();
     units.units.clear();
     cards.cards.clear();
     unloaded.clear();
@@ -217,7 +215,6 @@ TEST_F(PrizeOverlayTest, TheOverlayUnloadsTheSceneOfItsOrigin) {
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.origin));
     eng::Engine::Reset();
-    EstadoJuego::estadoJuego.reset();
     units.units.clear();
     cards.cards.clear();
     unloaded.clear();
@@ -268,7 +265,6 @@ TEST_F(PrizeOverlayTest, TheReadyBadgeMarksCardsThisGroupMadeReady) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     eng::Engine::Reset();
-    EstadoJuego::estadoJuego.reset();
     units.units.clear();
     cards.cards.clear();
     Start();

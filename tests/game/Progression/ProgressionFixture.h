@@ -33,10 +33,6 @@ class ProgressionTest : public ::testing::Test {
     EstadoJuego::onSave = nullptr;
     EstadoJuego::onLoad = nullptr;
     EstadoJuego::languageOverride = "en";
-    Equipment::onReportTotalScore = nullptr;
-    Bank::onUpdateBankText = nullptr;
-    Challenges::recordedEvents.clear();
-    EventListenersChallenges::calls.clear();
     Challenges::drawSeed = [this] { return ++seedCounter; };
     ManagePrizes::SeedRandom(1234);
     Utils::SeedRandom(5678);
@@ -52,12 +48,9 @@ class ProgressionTest : public ::testing::Test {
 
   void TearDown() override {
     eng::Engine::Reset();
-    EstadoJuego::estadoJuego.reset();
     EstadoJuego::persistentDataPath.clear();
     EstadoJuego::languageOverride.clear();
-    EstadoJuego::deviceUtcNow = [] { return DateTime::UtcNow(); };
     eng::Time::SetRealtimeSource(nullptr);
-    Challenges::drawSeed = nullptr;
     eng::Debug::SetSink(previousSink_);
     std::error_code ec;
     std::filesystem::remove_all(dataDir, ec);

@@ -16,10 +16,6 @@ class EndToEndTest : public ResultsTest {
     ResultsTest::SetUp();
     EstadoJuego::onSave = &EstadoJuego::SaveToFile;
   }
-  void TearDown() override {
-    EstadoJuego::onSave = nullptr;
-    ResultsTest::TearDown();
-  }
 };
 
 TEST_F(EndToEndTest, ABattleWonEndsOnTheVictoryScreenAndIsSaved) {

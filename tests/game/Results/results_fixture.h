@@ -32,9 +32,7 @@ class ResultsTest : public BattleFixture {
   void SetUp() override {
     BattleFixture::SetUp();
     scenes::RegisterPlaceholders();
-    Analytics::Clear();
     ManagePrizes::SeedRandom(7);
-    ManageGameUI::skipBossPanel = false;
   }
 
   // Builds the campaign battle of `level` and lets its objects start; a bonus

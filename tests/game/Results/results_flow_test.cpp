@@ -113,7 +113,6 @@ TEST_F(ResultsTest, PauseWhileTheBossPanelHoldsTheClockResumesAtTheChosenSpeed) 
 TEST_F(ResultsTest, BossBattlesOfTheSimulatorSkipTheirPanel) {
   ManageGameUI::skipBossPanel = true;
   ASSERT_NE(StartBattle(25), nullptr);
-  ManageGameUI::skipBossPanel = false;
   EXPECT_FALSE(Active(ui->CanvasBoss));
   EXPECT_FLOAT_EQ(eng::Time::timeScale(), 1);
 }
@@ -296,13 +295,7 @@ struct AdCase {
   bool revived;
 };
 
-class ReviveAdTest : public ResultsTest, public ::testing::WithParamInterface<AdCase> {
- protected:
-  void TearDown() override {
-    DesktopAdsService::settingsOverride.reset();
-    ResultsTest::TearDown();
-  }
-};
+class ReviveAdTest : public ResultsTest, public ::testing::WithParamInterface<AdCase> {};
 
 TEST_P(ReviveAdTest, TheAdServiceAnswersTheReviveButton) {
   const AdCase& c = GetParam();

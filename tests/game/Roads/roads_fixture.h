@@ -18,15 +18,8 @@ class RoadTest : public LoadingFixture {
  protected:
   void SetUp() override {
     LoadingFixture::SetUp();
-    previousClock_ = EstadoJuego::deviceUtcNow;
     EstadoJuego::deviceUtcNow = [] { return DateTime::Utc(2026, 3, 4, 10, 0, 0); };
     ManageStageSelectScene::openAddress = [](const std::string&) {};
-  }
-  void TearDown() override {
-    ManageStageSelectScene::openAddress = nullptr;
-    EstadoJuego::deviceUtcNow = previousClock_;
-    EstadoJuego::estadoJuego.reset();
-    LoadingFixture::TearDown();
   }
 
   // Launches the game as the program does: the start scene, then wherever it leads.
@@ -99,7 +92,4 @@ class RoadTest : public LoadingFixture {
 
   // The save file as it lies in the folder.
   SaveFile::LoadReport Saved() const { return SaveFile::Load((dataDir / "datos.dat").string()); }
-
- private:
-  std::function<DateTime()> previousClock_;
 };

@@ -93,22 +93,13 @@ class SaveTest : public ::testing::Test {
     fs::remove_all(dir);
     fs::create_directories(dir);
     EstadoJuego::persistentDataPath = dir.string();
-    EstadoJuego::onSave = &EstadoJuego::SaveToFile;
-    EstadoJuego::onLoad = &EstadoJuego::LoadFromFile;
-    EstadoJuego::onQuitNotifications = nullptr;
     EstadoJuego::languageOverride = "en";
-    Equipment::onReportTotalScore = nullptr;
-    SaveFile::onSaveStage = nullptr;
-    Challenges::recordedEvents.clear();
-    EventListenersChallenges::calls.clear();
     file = dir / SaveFile::kFileName;
   }
   void TearDown() override {
     eng::Engine::Reset();
-    EstadoJuego::estadoJuego.reset();
     EstadoJuego::persistentDataPath.clear();
     EstadoJuego::languageOverride.clear();
-    SaveFile::onSaveStage = nullptr;
     eng::Debug::SetSink(previousSink_);
     std::error_code ec;
     fs::remove_all(dir, ec);

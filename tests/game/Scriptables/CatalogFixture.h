@@ -23,17 +23,14 @@ class CatalogTest : public ::testing::Test {
     EstadoJuego::onSave = nullptr;
     EstadoJuego::onLoad = nullptr;
     EstadoJuego::languageOverride = "en";
-    EventListenersChallenges::calls.clear();
     state = eng::GameObject::Create("EstadoJuego")->AddComponent<EstadoJuego>();
     ASSERT_EQ(EstadoJuego::estadoJuego.get(), state);
     state->saveRequests = 0;
   }
   void TearDown() override {
     eng::Engine::Reset();
-    EstadoJuego::estadoJuego.reset();
     EstadoJuego::persistentDataPath.clear();
     EstadoJuego::languageOverride.clear();
-    EventListenersChallenges::calls.clear();
     std::filesystem::remove_all(dataDir_);
   }
 

@@ -30,10 +30,6 @@ class LevelsTest : public CatalogTest {
       logged.push_back(std::string(event) + " " + std::string(param) + "=" + std::to_string(value));
     };
   }
-  void TearDown() override {
-    Levels::onLogEvent = nullptr;
-    CatalogTest::TearDown();
-  }
   LevelsProgress& progress() { return state->levelsProgress; }
   // Plays level `index` and wins it.
   void Win(int index) {
@@ -225,7 +221,6 @@ TEST_F(LevelsTest, AProgressBeyondTheLastWorldMarksNoFlag) {
 
 TEST(LevelsWithoutState, ReadsGiveNothingAndChangesDoNothing) {
   eng::Engine::Reset();
-  EstadoJuego::estadoJuego.reset();
   Levels campaign = MakeCampaign(30);
   EXPECT_EQ(campaign.GetCurrentGameLevel(), nullptr);
   EXPECT_EQ(Levels::GetProgressWorld(true), 0);

@@ -20,14 +20,6 @@ OnlineAssets MakeShop() {
 
 class OnlineAssetsTest : public CatalogTest {
  protected:
-  void SetUp() override {
-    CatalogTest::SetUp();
-    Challenges::recordedEvents.clear();
-  }
-  void TearDown() override {
-    Challenges::recordedEvents.clear();
-    CatalogTest::TearDown();
-  }
   Equipment& equipment() { return state->equipment; }
   int BuyAvatarEvents() const {
     int n = 0;
@@ -191,7 +183,6 @@ TEST(OnlineAssetsColours, TitleColourFollowsItsRange) {
 
 TEST(OnlineAssetsWithoutState, EverythingFails) {
   eng::Engine::Reset();
-  EstadoJuego::estadoJuego.reset();
   const OnlineAssets shop = MakeShop();
   EXPECT_EQ(shop.GetEquippedAvatar(), nullptr);
   EXPECT_FALSE(shop.BuyNickname("x"));

@@ -51,7 +51,6 @@ class RewardedVideoTest : public ::testing::Test {
  protected:
   void SetUp() override {
     eng::Engine::Reset();
-    eng::Screen::Reset();
     clock_ = 0;
     eng::Time::SetRealtimeSource([this] { return clock_; });
     previousSink_ = eng::Debug::SetSink([this](eng::LogLevel, std::string_view m) { logs.emplace_back(m); });
@@ -61,9 +60,7 @@ class RewardedVideoTest : public ::testing::Test {
     EstadoJuego::onSave = nullptr;
     EstadoJuego::onLoad = nullptr;
     EstadoJuego::languageOverride = "en";
-    Analytics::Clear();
     DesktopAdsService::settingsOverride = DesktopAdsSettings{DesktopAdsMode::Ready, 5};
-    RewardedVideo::adsServiceFactory = nullptr;
 
     state = eng::GameObject::Create("EstadoJuego")->AddComponent<EstadoJuego>();
     state->waitTime = 3;
@@ -73,13 +70,9 @@ class RewardedVideoTest : public ::testing::Test {
   }
   void TearDown() override {
     eng::Engine::Reset();
-    eng::Screen::Reset();
     eng::Time::SetRealtimeSource(nullptr);
-    EstadoJuego::estadoJuego.reset();
     EstadoJuego::persistentDataPath.clear();
     EstadoJuego::languageOverride.clear();
-    DesktopAdsService::settingsOverride.reset();
-    Analytics::Clear();
     eng::Debug::SetSink(previousSink_);
     std::filesystem::remove_all(dataDir);
   }

@@ -18,8 +18,6 @@ class ChallengeEventsTest : public ::testing::Test {
     EstadoJuego::persistentDataPath = ::testing::TempDir();
     EstadoJuego::onLoad = nullptr;
     EstadoJuego::onSave = nullptr;
-    Challenges::recordedEvents.clear();
-    EventListenersChallenges::calls.clear();
     state = eng::GameObject::Create("EstadoJuego")->AddComponent<EstadoJuego>();
   }
   void TearDown() override {

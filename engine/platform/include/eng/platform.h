@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "eng/per_run.h"
 
 namespace eng {
 
@@ -35,8 +36,8 @@ class Application {
   // per second the loop caps itself to (-1: the loop's own default cap; a
   // very high value such as 9999: no cap, the game paces itself).
   // vSyncCount: 0 = no vertical sync, 1 = wait for every display refresh.
-  static inline int targetFrameRate = -1;
-  static inline int vSyncCount = 1;
+  static inline PerRun<int> targetFrameRate = -1;
+  static inline PerRun<int> vSyncCount = 1;
 };
 
 }  // namespace eng

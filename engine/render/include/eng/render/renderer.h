@@ -72,6 +72,7 @@ class Renderer : public System {
   void SetDirectDrawing(bool on) { direct_ = on; }
   bool directDrawing() const { return direct_; }
 
+  SystemOrder order() const override { return SystemOrder::Drawing; }
   void EndOfFrame() override { DrawFrame(); }
   // Draws one frame now; `present` shows it in a window.
   void DrawFrame(bool present = true);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "eng/math.h"
+#include "eng/per_run.h"
 #include "eng/ui/text.h"
 
 namespace eng {
@@ -119,15 +120,18 @@ class UiDrawList {
 };
 
 // --- The hooks where the UI and the renderer meet -------------------------
+// Each hook is a per-run slot: what the UI and the renderer install becomes its
+// fresh value (kept by Engine::Reset); what a run or a test assigns lasts one run.
 
 // Set by the UI: fills `out` (already cleared) with every enabled canvas of
 // the frame, back to front. Called by the renderer once per drawn frame, after
 // the world has been drawn. Unset: no UI is drawn.
 using UiDrawListBuilder = std::function<void(UiDrawList& out)>;
-inline UiDrawListBuilder& UiDrawListBuilderHook() {
-  static UiDrawListBuilder hook;
+inline PerRun<UiDrawListBuilder>& UiDrawListBuilderSlot() {
+  static PerRun<UiDrawListBuilder> hook;
   return hook;
 }
+inline UiDrawListBuilder& UiDrawListBuilderHook() { return UiDrawListBuilderSlot(); }
 
 // Set by the renderer: what the UI may ask about drawing. Every member has a
 // headless fallback, so the UI never has to test for them.
@@ -160,10 +164,14 @@ struct UiServices {
     return 1;
   };
 };
-inline UiServices& UiServicesHook() {
-  static UiServices services;
+inline PerRun<UiServices>& UiServicesSlot() {
+  static PerRun<UiServices> services;
   return services;
 }
+inline UiServices& UiServicesHook() { return UiServicesSlot(); }
+// Makes the services as they are now the ones every run starts with (for
+// the renderer and the cameras, which install them for as long as they live).
+inline void KeepUiServicesAcrossRuns() { UiServicesSlot().SetFresh(UiServicesSlot().value()); }
 
 // Pointer input for the UI, in screen space. The window loop maps window
 // pixels to screen space (letterbox included) and calls this hook, set by the UI.
@@ -174,9 +182,10 @@ struct UiPointerEvent {
   int button = 0;    // 0 = primary
 };
 using UiPointerHandler = std::function<void(const UiPointerEvent&)>;
-inline UiPointerHandler& UiPointerHook() {
-  static UiPointerHandler hook;
+inline PerRun<UiPointerHandler>& UiPointerSlot() {
+  static PerRun<UiPointerHandler> hook;
   return hook;
 }
+inline UiPointerHandler& UiPointerHook() { return UiPointerSlot(); }
 
 }  // namespace eng

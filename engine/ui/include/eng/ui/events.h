@@ -10,6 +10,7 @@
 #include "eng/math.h"
 #include "eng/object.h"
 #include "eng/ui/types.h"
+#include "eng/per_run.h"
 
 namespace eng {
 
@@ -109,7 +110,7 @@ class EventTrigger : public Component, public IPointerDownHandler, public IPoint
 class EventSystem {
  public:
   // Distance in screen pixels a press must move before it becomes a drag.
-  static inline float pixelDragThreshold = 10;
+  static inline PerRun<float> pixelDragThreshold = 10;
 
   // Dispatches every queued pointer and keyboard event now (the UI does this
   // once per frame, after the routines).
