@@ -76,7 +76,7 @@ TEST_F(Backgrounds, EachLevelShowsTheBackgroundOfItsIndexAndTheLapLookOnlyInLaps
     ASSERT_NE(look, nullptr);
     for (int laps : {0, 1}) {
       SCOPED_TRACE(laps);
-      BattleFixture::SetUp();
+      SetUp();  // a fresh run, without the boss panel
       ASSERT_NE(Build(levelIndex, laps), nullptr);
       ASSERT_EQ(bg->backgrounds.size(), std::size_t(Levels::NUM_BACKGROUNDS));
       for (int n = 0; n < Levels::NUM_BACKGROUNDS; ++n) {
@@ -229,7 +229,7 @@ TEST_F(Backgrounds, TheClosingPanGoesToTheWinnersSide) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.message) + (c.survival ? " survival" : ""));
-    BattleFixture::SetUp();
+    SetUp();  // a fresh run, without the boss panel
     ASSERT_NE(Build(LevelWithDistance(2104)), nullptr);
     ASSERT_TRUE(FinishOpeningPan());
     // Dragged half way.

@@ -29,13 +29,15 @@ class MapTest : public PresentationTest {
     PresentationTest::SetUp();
     ASSERT_NE(Content::Current(), nullptr);
     scenes::RegisterAll();
-    ManageStageSelectScene::openAddress = [this](const std::string& a) { opened.push_back(a); };
     NewState();
   }
 
   // A returning player (the first visit is behind) at the start of the campaign.
   void NewState(int language = 1) {
     eng::Engine::Reset();
+    EstadoJuego::onSave = nullptr;  // in memory
+    EstadoJuego::onLoad = nullptr;
+    ManageStageSelectScene::openAddress = [this](const std::string& a) { opened.push_back(a); };
     MakeSoundManager();
     state = MakeState(language);
     state->isFirstTime = false;
