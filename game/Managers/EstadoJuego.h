@@ -143,7 +143,8 @@ class EstadoJuego : public eng::Component {
   // Where saves go and where the load reads: the save file at rutaArchivo by
   // default (SaveToFile writes the state Guardar was called on, LoadFromFile reads
   // it and is false when there is no sound save). Tests and the simulator set
-  // both to nullptr to keep everything in memory (saves are then only counted).
+  // both to nullptr to keep everything in memory (saves are then only counted);
+  // Engine::Reset brings the save file back.
   static void SaveToFile();
   static bool LoadFromFile(EstadoJuego& state);
   static inline eng::PerRun<std::function<void()>> onSave = &EstadoJuego::SaveToFile;
@@ -187,7 +188,8 @@ class EstadoJuego : public eng::Component {
   void SetLanguage();
   // 0 for a Spanish, Catalan or Basque locale name ("es", "ca_ES.UTF-8", "eu-ES"), else 1.
   static int LanguageFromLocale(std::string_view locale);
-  // Set by --lang: used instead of the system locale when not empty.
+  // Set by --lang: used instead of the system locale when not empty. Process
+  // configuration, like persistentDataPath: Engine::Reset keeps both.
   static inline std::string languageOverride;
 
   // ---- save folder ----

@@ -24,7 +24,8 @@ class SafeArea : public eng::Component {
 // on mobile platforms only.
 class SafeAreaHandler : public eng::Component {
  public:
-  // Whether the game runs on a phone or tablet (false on the desktop).
+  // Whether the game runs on a phone or tablet (false on the desktop). A phone
+  // program says so once with mobilePlatform.SetFresh(true), which resets keep.
   static inline eng::PerRun<bool> mobilePlatform = false;
 
   eng::Ref<eng::RectTransform> panelSafeArea;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "eng/per_run.h"
 #include "eng/ui/canvas.h"
 #include "ui_internal.h"
 
@@ -18,7 +19,7 @@ Vector2 Mul(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }
 namespace uidetail {
 namespace {
 std::unordered_map<const GameObject*, Ref<RectTransform>>& RectCache() {
-  static std::unordered_map<const GameObject*, Ref<RectTransform>> cache;
+  static PerRun<std::unordered_map<const GameObject*, Ref<RectTransform>>> cache;  // forgotten with the run
   return cache;
 }
 }  // namespace
