@@ -450,13 +450,18 @@ bool InRange(int v, E first, E last) {
   return v >= int(first) && v <= int(last);
 }
 
+// Reads the records out of a graph (nrbf::Graph, or the lighter nrbf::Document a load reads).
+template <class G>
 class Decoder {
  public:
-  Decoder(const nrbf::Graph& g, std::vector<std::string>& repairs) : g_(g), repairs_(repairs) {}
+  using ClassT = std::remove_cvref_t<decltype(*std::declval<const G&>().GetClass(Ref{}))>;
+  using ArrayT = std::remove_cvref_t<decltype(*std::declval<const G&>().GetArray(Ref{}))>;
+
+  Decoder(const G& g, std::vector<std::string>& repairs) : g_(g), repairs_(repairs) {}
 
   // A record's members, looked up by name (each expected at the next position).
   struct Rec {
-    const nrbf::ClassObject& c;
+    const ClassT& c;
     const Path& path;
     std::size_t next = 0;
 
@@ -489,7 +494,7 @@ class Decoder {
     if (const Primitive* p = v.AsPrimitive()) return "a " + std::string(nrbf::PrimitiveTypeName(p->type()));
     const Ref r = *v.AsRef();
     if (g_.GetString(r)) return "a text";
-    if (const nrbf::ClassObject* c = g_.GetClass(r)) return "a " + c->layout.name + " record";
+    if (const ClassT* c = g_.GetClass(r)) return "a " + c->layout.name + " record";
     if (g_.GetArray(r)) return "an array";
     return "a dangling reference";
   }
@@ -572,7 +577,7 @@ class Decoder {
   int EnumValue(const Value& v, const Path& p) {
     if (const Primitive* prim = v.AsPrimitive()) {
       if (prim->type() == PrimitiveType::Int32) return *prim->AsInt32();
-    } else if (const nrbf::ClassObject* c = g_.ClassOf(v)) {
+    } else if (const ClassT* c = g_.ClassOf(v)) {
       if (c->values.size() == 1 && c->layout.memberNames.size() == 1 && c->layout.memberNames[0] == "value__") {
         if (const Primitive* inner = c->values[0].AsPrimitive(); inner && inner->type() == PrimitiveType::Int32) {
           return *inner->AsInt32();
@@ -600,9 +605,9 @@ class Decoder {
   // ---- records, arrays and lists
 
   // The record a value holds, or null for null; a value of another kind is refused.
-  const nrbf::ClassObject* RecordValue(const Value& v, const Path& p, std::string_view cls) {
+  const ClassT* RecordValue(const Value& v, const Path& p, std::string_view cls) {
     if (v.IsNull()) return nullptr;
-    const nrbf::ClassObject* c = g_.ClassOf(v);
+    const ClassT* c = g_.ClassOf(v);
     if (!c || c->layout.name != cls) Fail(p, "expected a " + std::string(cls) + " record, found " + KindOf(v));
     return c;
   }
@@ -615,7 +620,7 @@ class Decoder {
       Note(p, "missing; set to a new record");
       return firstRun();
     }
-    const nrbf::ClassObject* c = RecordValue(*v, p, cls);
+    const ClassT* c = RecordValue(*v, p, cls);
     if (!c) {
       Note(p, "null; set to a new record");
       return firstRun();
@@ -624,7 +629,7 @@ class Decoder {
   }
 
   // The array a member holds; null for a missing member (noted) or null (noted when `noteNull`).
-  const nrbf::ArrayObject* ArrayMember(Rec& r, std::string_view name, const Path& p, bool noteNull) {
+  const ArrayT* ArrayMember(Rec& r, std::string_view name, const Path& p, bool noteNull) {
     const Value* v = r.Get(name);
     if (!v) {
       Note(p, "missing; set to its first-run value");
@@ -634,7 +639,7 @@ class Decoder {
       if (noteNull) Note(p, "null; set to its first-run value");
       return nullptr;
     }
-    const nrbf::ArrayObject* a = g_.ArrayOf(*v);
+    const ArrayT* a = g_.ArrayOf(*v);
     if (!a) Fail(p, "expected an array, found " + KindOf(*v));
     return a;
   }
@@ -644,7 +649,7 @@ class Decoder {
   template <class T, class Make>
   std::vector<T> FixedRecords(Rec& r, std::string_view name, std::string_view cls, int size, Make firstRun) {
     const Path p{&r.path, name};
-    const nrbf::ArrayObject* a = ArrayMember(r, name, p, true);
+    const ArrayT* a = ArrayMember(r, name, p, true);
     const std::size_t n = std::size_t(size);
     std::vector<T> out;
     out.reserve(n);
@@ -655,7 +660,7 @@ class Decoder {
       }
       for (std::size_t i = 0; i < a->elements.size() && i < n; ++i) {
         const Path e{&p, "", long(i)};
-        const nrbf::ClassObject* c = RecordValue(a->elements[i], e, cls);
+        const ClassT* c = RecordValue(a->elements[i], e, cls);
         if (c) {
           out.push_back(Decode<T>(*c, e));
         } else {
@@ -672,7 +677,7 @@ class Decoder {
   template <class T, class Get>
   std::optional<std::vector<T>> PrimitiveArray(Rec& r, std::string_view name, const Path& p, PrimitiveType type,
                                                Get get, bool noteNull) {
-    const nrbf::ArrayObject* a = ArrayMember(r, name, p, noteNull);
+    const ArrayT* a = ArrayMember(r, name, p, noteNull);
     if (!a) return std::nullopt;
     std::vector<T> out;
     out.reserve(a->elements.size());
@@ -729,11 +734,11 @@ class Decoder {
       Note(p, "null; set to an empty list");
       return std::nullopt;
     }
-    const nrbf::ClassObject* c = g_.ClassOf(*v);
+    const ClassT* c = g_.ClassOf(*v);
     if (!c || !c->layout.name.starts_with(kListPrefix)) Fail(p, "expected a list, found " + KindOf(*v));
     const Value* items = c->Find("_items");
     const Value* size = c->Find("_size");
-    const nrbf::ArrayObject* a = items ? g_.ArrayOf(*items) : nullptr;
+    const ArrayT* a = items ? g_.ArrayOf(*items) : nullptr;
     if (items && !items->IsNull() && !a) Fail(p, "the list's items are " + KindOf(*items) + ", not an array");
     const Primitive* sp = size ? size->AsPrimitive() : nullptr;
     if (!sp || sp->type() != PrimitiveType::Int32) Fail(p, "the list has no Int32 count");
@@ -795,7 +800,7 @@ class Decoder {
     out.reserve(items->size());
     for (std::size_t i = 0; i < items->size(); ++i) {
       const Path e{&p, "", long(i)};
-      const nrbf::ClassObject* c = RecordValue((*items)[i], e, cls);
+      const ClassT* c = RecordValue((*items)[i], e, cls);
       if (!c) {
         Note(e, "null; dropped");
         continue;
@@ -810,7 +815,7 @@ class Decoder {
     std::unordered_map<std::uint32_t, std::shared_ptr<Relic>> byObject;  // a relic stored once is one relic
     return RecordList<std::shared_ptr<Relic>>(
         r, name, "Relic",
-        [&](const nrbf::ClassObject& c, const Path& e, const Value& v) -> std::optional<std::shared_ptr<Relic>> {
+        [&](const ClassT& c, const Path& e, const Value& v) -> std::optional<std::shared_ptr<Relic>> {
           const std::uint32_t id = v.AsRef()->index;
           auto it = byObject.find(id);
           if (it == byObject.end()) it = byObject.emplace(id, std::make_shared<Relic>(Decode<Relic>(c, e))).first;
@@ -821,7 +826,7 @@ class Decoder {
   // A record of a described class: its table's members over a new record (New()), then the
   // class's own check of the whole (Finish), if it has one.
   template <class T>
-  T Decode(const nrbf::ClassObject& c, const Path& p) {
+  T Decode(const ClassT& c, const Path& p) {
     Rec r{c, p};
     T rec = Saved<T>::New();
     std::apply([&](const auto&... f) { (f.Read(*this, r, rec), ...); }, Saved<T>::Fields());
@@ -829,7 +834,7 @@ class Decoder {
     return rec;
   }
 
-  const nrbf::Graph& g_;
+  const G& g_;
   std::vector<std::string>& repairs_;
 };
 
@@ -869,7 +874,8 @@ struct NumberField : Plain {
     if constexpr (std::is_same_v<T, bool>) e.w().Bool(rec.*m);
     if constexpr (std::is_same_v<T, float>) e.w().Single(rec.*m);
   }
-  void Read(Decoder& d, Decoder::Rec& r, C& rec) const {
+  template <class D>
+  void Read(D& d, typename D::Rec& r, C& rec) const {
     const T fallback = FirstValue(rec);
     if constexpr (std::is_same_v<T, int>) rec.*m = d.Int(r, name, fallback);
     if constexpr (std::is_same_v<T, bool>) rec.*m = d.Bool(r, name, fallback);
@@ -898,7 +904,8 @@ struct DateField : Plain {
   DateTime C::*m;
   MemberType Declared(bool) const { return Types::Get().date; }
   void Write(Encoder& e, const C& rec) const { e.w().DateTime(Encoder::Date(rec.*m)); }
-  void Read(Decoder& d, Decoder::Rec& r, C& rec) const { rec.*m = d.Date(r, name); }
+  template <class D>
+  void Read(D& d, typename D::Rec& r, C& rec) const { rec.*m = d.Date(r, name); }
 };
 template <class C>
 constexpr DateField<C> Date(const char* name, DateTime C::*m) {
@@ -912,7 +919,8 @@ struct SpanField : Plain {
   ::TimeSpan C::*m;
   MemberType Declared(bool) const { return Types::Get().span; }
   void Write(Encoder& e, const C& rec) const { e.w().TimeSpan(nrbf::TimeSpan{(rec.*m).ticks}); }
-  void Read(Decoder& d, Decoder::Rec& r, C& rec) const { rec.*m = d.Span(r, name); }
+  template <class D>
+  void Read(D& d, typename D::Rec& r, C& rec) const { rec.*m = d.Span(r, name); }
 };
 template <class C>
 constexpr SpanField<C> Span(const char* name, ::TimeSpan C::*m) {
@@ -934,7 +942,8 @@ struct OptDateField {
       e.w().Null();
     }
   }
-  void Read(Decoder& d, Decoder::Rec& r, C& rec) const { rec.*m = d.OptDate(r, name); }
+  template <class D>
+  void Read(D& d, typename D::Rec& r, C& rec) const { rec.*m = d.OptDate(r, name); }
 };
 template <class C>
 constexpr OptDateField<C> OptDate(const char* name, std::optional<DateTime> C::*m) {
@@ -949,7 +958,8 @@ struct TextField : Plain {
   std::string C::*m;
   MemberType Declared(bool) const { return Types::Get().text; }
   void Write(Encoder& e, const C& rec) const { e.Text(rec.*m); }
-  void Read(Decoder& d, Decoder::Rec& r, C& rec) const { rec.*m = d.Text(r, name).value_or(""); }
+  template <class D>
+  void Read(D& d, typename D::Rec& r, C& rec) const { rec.*m = d.Text(r, name).value_or(""); }
 };
 template <class C>
 constexpr TextField<C> Text(const char* name, std::string C::*m) {
@@ -969,7 +979,8 @@ struct OptTextField : Plain {
       e.w().Null();
     }
   }
-  void Read(Decoder& d, Decoder::Rec& r, C& rec) const { rec.*m = d.Text(r, name); }
+  template <class D>
+  void Read(D& d, typename D::Rec& r, C& rec) const { rec.*m = d.Text(r, name); }
 };
 template <class C>
 constexpr OptTextField<C> OptText(const char* name, std::optional<std::string> C::*m) {
@@ -992,7 +1003,8 @@ struct EnumField : Plain {
   EnumRange range;
   MemberType Declared(bool) const { return EnumClassOf<E>().type; }
   void Write(Encoder& e, const C& rec) const { e.Enum(EnumClassOf<E>(), int(rec.*m)); }
-  void Read(Decoder& d, Decoder::Rec& r, C& rec) const {
+  template <class D>
+  void Read(D& d, typename D::Rec& r, C& rec) const {
     if (std::optional<int> t = d.Enum(r, name, false)) {
       if (range.Takes(*t)) {
         rec.*m = E(*t);
@@ -1024,7 +1036,8 @@ struct OptEnumField {
       e.w().Null();
     }
   }
-  void Read(Decoder& d, Decoder::Rec& r, C& rec) const {
+  template <class D>
+  void Read(D& d, typename D::Rec& r, C& rec) const {
     if (std::optional<int> a = d.Enum(r, name, true)) {
       if (range.Takes(*a)) {
         rec.*m = E(*a);
@@ -1057,9 +1070,10 @@ struct EnumsField : Plain {
   EnumRange range;
   MemberType Declared(bool) const { return OfOurs(std::string(EnumClassOf<E>().name) + "[]"); }
   void Write(Encoder& e, const C& rec) const { e.Later<EnumsBody<E, N>>(rec.*m); }
-  void Read(Decoder& d, Decoder::Rec& r, C& rec) const {
+  template <class D>
+  void Read(D& d, typename D::Rec& r, C& rec) const {
     const Path tp{&r.path, name};
-    const nrbf::ArrayObject* a = d.ArrayMember(r, name, tp, true);
+    const auto* a = d.ArrayMember(r, name, tp, true);
     if (!a) return;
     auto& out = rec.*m;
     if (a->elements.size() != N) {
@@ -1106,7 +1120,8 @@ struct PrimitivesField : Plain {
   std::array<T, N> C::*m;
   MemberType Declared(bool) const { return std::is_same_v<T, int> ? Types::Get().intArray : Types::Get().boolArray; }
   void Write(Encoder& e, const C& rec) const { e.Later<PrimitivesBody<T, N>>(rec.*m); }
-  void Read(Decoder& d, Decoder::Rec& r, C& rec) const {
+  template <class D>
+  void Read(D& d, typename D::Rec& r, C& rec) const {
     if constexpr (std::is_same_v<T, int>) {
       rec.*m = d.FixedPrimitives(r, name, PrimitiveType::Int32, [](const Primitive& v) { return *v.AsInt32(); }, rec.*m);
     } else {
@@ -1136,7 +1151,8 @@ struct FlagsField : Plain {
   bool nullIsEmpty;
   MemberType Declared(bool) const { return Types::Get().boolArray; }
   void Write(Encoder& e, const C& rec) const { e.Later<FlagsBody>(rec.*m); }
-  void Read(Decoder& d, Decoder::Rec& r, C& rec) const { rec.*m = d.FlagArray(r, name, size, nullIsEmpty); }
+  template <class D>
+  void Read(D& d, typename D::Rec& r, C& rec) const { rec.*m = d.FlagArray(r, name, size, nullIsEmpty); }
 };
 template <class C>
 constexpr FlagsField<C> Flags(const char* name, std::vector<bool> C::*m, std::size_t size, bool nullIsEmpty) {
@@ -1158,9 +1174,10 @@ struct TextsField : Plain {
   std::array<std::string, N> C::*m;
   MemberType Declared(bool) const { return Types::Get().textArray; }
   void Write(Encoder& e, const C& rec) const { e.Later<TextsBody<N>>(rec.*m); }
-  void Read(Decoder& d, Decoder::Rec& r, C& rec) const {
+  template <class D>
+  void Read(D& d, typename D::Rec& r, C& rec) const {
     const Path tp{&r.path, name};
-    const nrbf::ArrayObject* a = d.ArrayMember(r, name, tp, true);
+    const auto* a = d.ArrayMember(r, name, tp, true);
     if (!a) return;
     auto& table = rec.*m;
     if (a->elements.size() != N) {
@@ -1239,7 +1256,8 @@ struct IntListField : Plain {
   std::vector<int> C::*m;
   MemberType Declared(bool) const { return IntListClass().type; }
   void Write(Encoder& e, const C& rec) const { e.List<IntListKind>(rec.*m); }
-  void Read(Decoder& d, Decoder::Rec& r, C& rec) const { rec.*m = d.IntList(r, name); }
+  template <class D>
+  void Read(D& d, typename D::Rec& r, C& rec) const { rec.*m = d.IntList(r, name); }
 };
 template <class C>
 constexpr IntListField<C> IntList(const char* name, std::vector<int> C::*m) {
@@ -1252,7 +1270,8 @@ struct TextListField : Plain {
   std::vector<std::string> C::*m;
   MemberType Declared(bool) const { return TextListClass().type; }
   void Write(Encoder& e, const C& rec) const { e.List<TextListKind>(rec.*m); }
-  void Read(Decoder& d, Decoder::Rec& r, C& rec) const { rec.*m = d.TextList(r, name); }
+  template <class D>
+  void Read(D& d, typename D::Rec& r, C& rec) const { rec.*m = d.TextList(r, name); }
   void FirstRun(C& rec) const { (rec.*m).clear(); }
 };
 template <class C>
@@ -1265,22 +1284,28 @@ template <class C, class T>
 struct RecordListField : Plain {
   const char* name;
   std::vector<T> C::*m;
-  bool (*keep)(Decoder&, const Path&, const T&) = nullptr;
+  std::string (*drop)(const T&) = nullptr;  // why an entry is dropped, "" to keep it
   MemberType Declared(bool) const { return RecordListKind<T>::Class().type; }
   void Write(Encoder& e, const C& rec) const { e.List<RecordListKind<T>>(rec.*m); }
-  void Read(Decoder& d, Decoder::Rec& r, C& rec) const {
-    rec.*m = d.RecordList<T>(r, name, Saved<T>::kName,
-                             [&](const nrbf::ClassObject& c, const Path& e, const Value&) -> std::optional<T> {
-                               T v = d.Decode<T>(c, e);
-                               if (keep && !keep(d, e, v)) return std::nullopt;
+  template <class D>
+  void Read(D& d, typename D::Rec& r, C& rec) const {
+    rec.*m = d.template RecordList<T>(r, name, Saved<T>::kName,
+                             [&](const auto& c, const Path& e, const Value&) -> std::optional<T> {
+                               T v = d.template Decode<T>(c, e);
+                               if (drop) {
+                                 if (std::string why = drop(v); !why.empty()) {
+                                   d.Note(e, why);
+                                   return std::nullopt;
+                                 }
+                               }
                                return v;
                              });
   }
 };
 template <class C, class T>
 constexpr RecordListField<C, T> RecordList(const char* name, std::vector<T> C::*m,
-                                           bool (*keep)(Decoder&, const Path&, const T&) = nullptr) {
-  return {{}, name, m, keep};
+                                           std::string (*drop)(const T&) = nullptr) {
+  return {{}, name, m, drop};
 }
 
 template <class C>
@@ -1289,7 +1314,8 @@ struct RelicsField : Plain {
   std::vector<std::shared_ptr<Relic>> C::*m;
   MemberType Declared(bool) const { return RelicListKind::Class().type; }
   void Write(Encoder& e, const C& rec) const { e.List<RelicListKind>(rec.*m); }
-  void Read(Decoder& d, Decoder::Rec& r, C& rec) const { rec.*m = d.Relics(r, name); }
+  template <class D>
+  void Read(D& d, typename D::Rec& r, C& rec) const { rec.*m = d.Relics(r, name); }
   void FirstRun(C& rec) const { (rec.*m).clear(); }
 };
 template <class C>
@@ -1315,8 +1341,9 @@ struct RecordsField : Plain {
   T (*firstRun)(std::size_t);
   MemberType Declared(bool) const { return LayoutsOf<T>().array; }
   void Write(Encoder& e, const C& rec) const { e.Later<RecordsBody<T>>(rec.*m); }
-  void Read(Decoder& d, Decoder::Rec& r, C& rec) const {
-    rec.*m = d.FixedRecords<T>(r, name, Saved<T>::kName, size, firstRun);
+  template <class D>
+  void Read(D& d, typename D::Rec& r, C& rec) const {
+    rec.*m = d.template FixedRecords<T>(r, name, Saved<T>::kName, size, firstRun);
   }
   void FirstRun(C& rec) const {
     auto& out = rec.*m;
@@ -1337,7 +1364,8 @@ struct RecordField : Plain {
   T (*firstRun)() = &Saved<T>::New;
   MemberType Declared(bool) const { return LayoutsOf<T>().element; }
   void Write(Encoder& e, const C& rec) const { e.Later<RecordBody<T>>(rec.*m); }
-  void Read(Decoder& d, Decoder::Rec& r, C& rec) const { rec.*m = d.Record<T>(r, name, Saved<T>::kName, firstRun); }
+  template <class D>
+  void Read(D& d, typename D::Rec& r, C& rec) const { rec.*m = d.template Record<T>(r, name, Saved<T>::kName, firstRun); }
   void FirstRun(C& rec) const { rec.*m = firstRun(); }
 };
 template <class C, class T>
@@ -1582,10 +1610,9 @@ struct Saved<Challenge> {
 };
 
 // A challenge of a kind the book does not know is dropped.
-bool KnownChallenge(Decoder& d, const Path& e, const Challenge& ch) {
-  if (InRange(int(ch.ChallengeType), ChallengeTypes::KILL_25_UNITS, ChallengeTypes::DAILY_REWARD_5)) return true;
-  d.Note(e, "unknown challenge kind " + std::to_string(int(ch.ChallengeType)) + "; dropped");
-  return false;
+std::string UnknownChallenge(const Challenge& ch) {
+  if (InRange(int(ch.ChallengeType), ChallengeTypes::KILL_25_UNITS, ChallengeTypes::DAILY_REWARD_5)) return "";
+  return "unknown challenge kind " + std::to_string(int(ch.ChallengeType)) + "; dropped";
 }
 
 template <>
@@ -1597,12 +1624,13 @@ struct Saved<Challenges> {
     static constexpr std::tuple fields{
         Text("idDays", &C::idDays),
         Text("idSeason", &C::idSeason),
-        RecordList("challenges", &C::challenges, &KnownChallenge),
+        RecordList("challenges", &C::challenges, &UnknownChallenge),
     };
     return fields;
   }
   // A book without entries can draw nothing: a new book, drawn again at the next clock reading.
-  static void Finish(Decoder& d, Challenges& book, const Path& p) {
+  template <class D>
+  static void Finish(D& d, Challenges& book, const Path& p) {
     if (!book.challenges.empty()) return;
     d.Note(Path{&p, "challenges"}, "no challenges; the book is replaced by a new one");
     book = Challenges("", "");
@@ -1730,9 +1758,10 @@ struct Saved<EstadoJuego> : RootTable<EstadoJuego> {};
 
 // ---------------------------------------------------------------- the walks from outside
 
-DatosAGuardar Decoder::Root() {
+template <class G>
+DatosAGuardar Decoder<G>::Root() {
   if (!g_.root) throw DecodeError{"the file names no root object"};
-  const nrbf::ClassObject* root = g_.GetClass(*g_.root);
+  const ClassT* root = g_.GetClass(*g_.root);
   if (!root) throw DecodeError{"the root object is " + KindOf(Value(*g_.root)) + ", not a DatosAGuardar record"};
   if (root->layout.name != kRootClass) {
     throw DecodeError{"the root object is a " + root->layout.name + " record, not a DatosAGuardar record"};
@@ -1836,10 +1865,11 @@ std::optional<nrbf::Ref> AddDefaultRecord(nrbf::Graph& graph, std::string_view c
   return Ref{scratch.root->index + base};
 }
 
-Outcome<Decoded> FromGraph(const nrbf::Graph& graph) {
+template <class G>
+Outcome<Decoded> DecodeSave(const G& graph) {
   Decoded out;
   try {
-    Decoder d(graph, out.repairs);
+    Decoder<G> d(graph, out.repairs);
     out.data = d.Root();
   } catch (const DecodeError& e) {
     return Outcome<Decoded>::Fail(e.reason);
@@ -1849,11 +1879,15 @@ Outcome<Decoded> FromGraph(const nrbf::Graph& graph) {
   return {std::move(out), ""};
 }
 
+Outcome<Decoded> FromGraph(const nrbf::Graph& graph) {
+  return DecodeSave(graph);
+}
+
 Outcome<Decoded> Parse(std::span<const std::uint8_t> bytes) {
   if (bytes.empty()) return Outcome<Decoded>::Fail("the file is empty");
-  auto graph = nrbf::Read(bytes);
-  if (!graph) return Outcome<Decoded>::Fail("not a readable save stream: " + graph.error().ToString());
-  return FromGraph(graph.value());
+  auto document = nrbf::ReadDocument(bytes);
+  if (!document) return Outcome<Decoded>::Fail("not a readable save stream: " + document.error().ToString());
+  return DecodeSave(document.value());
 }
 
 }  // namespace SaveFile
