@@ -556,21 +556,21 @@ class Decoder {
     return ToDate(*prim->AsDateTime());
   }
 
-  // A text, or nullopt for null (and a missing member, noted).
-  std::optional<std::string> Text(Rec& r, std::string_view name) {
+  // A text, or nullptr for null (and a missing member, noted); the text lives in the graph.
+  const std::string* Text(Rec& r, std::string_view name) {
     const Value* v = r.Get(name);
     const Path p{&r.path, name};
     if (!v) {
       Note(p, "missing; set to no text");
-      return std::nullopt;
+      return nullptr;
     }
     return TextValue(*v, p);
   }
-  std::optional<std::string> TextValue(const Value& v, const Path& p) {
-    if (v.IsNull()) return std::nullopt;
+  const std::string* TextValue(const Value& v, const Path& p) {
+    if (v.IsNull()) return nullptr;
     const std::string* s = g_.StringOf(v);
     if (!s) Fail(p, "expected a text, found " + KindOf(v));
-    return *s;
+    return s;
   }
 
   // An enumeration value: the inline `value__` struct the platform writes, or a boxed Int32.
@@ -780,12 +780,12 @@ class Decoder {
     out.reserve(items->size());
     for (std::size_t i = 0; i < items->size(); ++i) {
       const Path e{&p, "", long(i)};
-      std::optional<std::string> s = TextValue((*items)[i], e);
+      const std::string* s = TextValue((*items)[i], e);
       if (!s) {
         Note(e, "null; dropped");
         continue;
       }
-      out.push_back(std::move(*s));
+      out.push_back(*s);
     }
     return out;
   }
@@ -959,7 +959,10 @@ struct TextField : Plain {
   MemberType Declared(bool) const { return Types::Get().text; }
   void Write(Encoder& e, const C& rec) const { e.Text(rec.*m); }
   template <class D>
-  void Read(D& d, typename D::Rec& r, C& rec) const { rec.*m = d.Text(r, name).value_or(""); }
+  void Read(D& d, typename D::Rec& r, C& rec) const {
+    const std::string* s = d.Text(r, name);
+    rec.*m = s ? *s : std::string();
+  }
 };
 template <class C>
 constexpr TextField<C> Text(const char* name, std::string C::*m) {
@@ -980,7 +983,10 @@ struct OptTextField : Plain {
     }
   }
   template <class D>
-  void Read(D& d, typename D::Rec& r, C& rec) const { rec.*m = d.Text(r, name); }
+  void Read(D& d, typename D::Rec& r, C& rec) const {
+    const std::string* s = d.Text(r, name);
+    rec.*m = s ? std::optional<std::string>(*s) : std::nullopt;
+  }
 };
 template <class C>
 constexpr OptTextField<C> OptText(const char* name, std::optional<std::string> C::*m) {
@@ -1186,8 +1192,8 @@ struct TextsField : Plain {
     }
     for (std::size_t i = 0; i < a->elements.size() && i < N; ++i) {
       const Path e{&tp, "", long(i)};
-      if (std::optional<std::string> s = d.TextValue(a->elements[i], e)) {
-        table[i] = std::move(*s);
+      if (const std::string* s = d.TextValue(a->elements[i], e)) {
+        table[i] = *s;
       } else {
         d.Note(e, "null; set to the built-in text");
       }

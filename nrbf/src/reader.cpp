@@ -99,9 +99,9 @@ class Reader {
       Fail(pos_, std::to_string(size_ - pos_) + " bytes follow MessageEnd");
     }
     ResolveReferences();
-    auto root = ids_.find(rootId_);
-    if (root == ids_.end()) Fail(1, "the root object id " + std::to_string(rootId_) + " is never defined");
-    g_.root = Ref{root->second};
+    const std::optional<std::uint32_t> root = FindId(rootId_);
+    if (!root) Fail(1, "the root object id " + std::to_string(rootId_) + " is never defined");
+    g_.root = Ref{*root};
     CheckStringSlots();
     return std::move(g_);
   }
@@ -115,6 +115,32 @@ class Reader {
   };
 
   [[noreturn]] void Fail(std::size_t offset, std::string reason) { throw ParseError{offset, std::move(reason)}; }
+
+  // The slot of an id in idTable_; the table holds slots below one per byte of the stream.
+  static std::uint64_t IdSlot(std::int32_t id) {
+    const std::int64_t v = id;
+    return v > 0 ? std::uint64_t(2 * (v - 1)) : std::uint64_t(-2 * v - 1);
+  }
+  bool InTable(std::int32_t id) const { return IdSlot(id) < std::uint64_t(size_) + 64; }
+  std::optional<std::uint32_t> FindId(std::int32_t id) const {
+    if (InTable(id)) {
+      const std::uint64_t slot = IdSlot(id);
+      if (slot < idTable_.size() && idTable_[slot]) return idTable_[slot] - 1;
+      return std::nullopt;
+    }
+    auto it = ids_.find(id);
+    if (it == ids_.end()) return std::nullopt;
+    return it->second;
+  }
+  void AddId(std::int32_t id, std::uint32_t index) {
+    if (!InTable(id)) {
+      ids_.emplace(id, index);
+      return;
+    }
+    const auto slot = std::size_t(IdSlot(id));
+    if (slot >= idTable_.size()) idTable_.resize(std::max(slot + 1, 2 * idTable_.size()), 0);
+    idTable_[slot] = index + 1;
+  }
 
   // Element types without names are kept once per document.
   const MemberType& PrimitiveElement(PrimitiveType t) {
@@ -259,12 +285,12 @@ class Reader {
   template <class O>
   std::uint32_t Define(std::int32_t id, std::size_t off, O&& object) {
     if (id == 0) Fail(off, "object id 0 is not allowed");
-    if (ids_.count(id)) Fail(off, "object id " + std::to_string(id) + " defined twice");
+    if (FindId(id)) Fail(off, "object id " + std::to_string(id) + " defined twice");
     auto& objects = DocumentBuilder::Objects(g_);
     if (objects.size() >= std::numeric_limits<std::uint32_t>::max()) throw std::length_error("nrbf::Graph: too many objects");
     objects.emplace_back(std::forward<O>(object));
     const auto index = static_cast<std::uint32_t>(objects.size() - 1);
-    ids_.emplace(id, index);
+    AddId(id, index);
     offsets_.push_back(off);
     return index;
   }
@@ -550,9 +576,8 @@ class Reader {
         }
         case RecordType::MemberReference: {
           const std::int32_t id = I32("a MemberReference");
-          auto it = ids_.find(id);
-          if (it != ids_.end()) {
-            dest.emplace_back(Ref{it->second});
+          if (const std::optional<std::uint32_t> known = FindId(id)) {
+            dest.emplace_back(Ref{*known});
           } else {
             dest.emplace_back();
             fixups_.push_back(Fixup{owner, static_cast<std::uint32_t>(slot), id, off});
@@ -574,14 +599,14 @@ class Reader {
 
   void ResolveReferences() {
     for (const Fixup& f : fixups_) {
-      auto it = ids_.find(f.id);
-      if (it == ids_.end()) {
+      const std::optional<std::uint32_t> known = FindId(f.id);
+      if (!known) {
         Fail(f.offset, "reference to object id " + std::to_string(f.id) + ", which is never defined");
       }
       DocObject& owner = DocumentBuilder::Objects(g_)[f.owner];
       std::vector<Value>& slots = std::holds_alternative<DocClass>(owner) ? std::get<DocClass>(owner).values
                                                                            : std::get<DocArray>(owner).elements;
-      slots[f.slot] = Value(Ref{it->second});
+      slots[f.slot] = Value(Ref{*known});
     }
   }
 
@@ -613,7 +638,10 @@ class Reader {
   ReadOptions opt_;
   Document g_;
   std::int32_t rootId_ = 0;
-  std::unordered_map<std::int32_t, std::uint32_t> ids_;       // object id -> graph index
+  // Object id -> document index: ids near zero (every stream the platform writes) in a table
+  // indexed by the id folded to 0, 1, 2, ... (1 -> 0, -1 -> 1, 2 -> 2, ...), others in a map.
+  std::vector<std::uint32_t> idTable_;  // index + 1; 0 for none
+  std::unordered_map<std::int32_t, std::uint32_t> ids_;
   std::unordered_map<std::int32_t, const ClassLayout*> metadata_;  // metadata id -> its layout
   std::unordered_map<std::int32_t, std::string> libraries_;
   std::vector<std::size_t> offsets_;  // record offset per graph index

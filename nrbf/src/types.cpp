@@ -92,7 +92,7 @@ Primitive Primitive::FromDouble(double v) {
 }
 Primitive Primitive::FromDecimal(std::string text) {
   Primitive p(PrimitiveType::Decimal, 0);
-  p.text_ = std::move(text);
+  p.text_ = std::make_shared<const std::string>(std::move(text));
   return p;
 }
 Primitive Primitive::FromDateTime(DateTime v) {
@@ -159,7 +159,11 @@ std::optional<double> Primitive::AsDouble() const {
 }
 std::optional<std::string> Primitive::AsDecimal() const {
   if (type_ != PrimitiveType::Decimal) return std::nullopt;
-  return text_;
+  return decimalText();
+}
+const std::string& Primitive::decimalText() const {
+  static const std::string kNone;
+  return text_ ? *text_ : kNone;
 }
 std::optional<DateTime> Primitive::AsDateTime() const {
   if (type_ != PrimitiveType::DateTime) return std::nullopt;
