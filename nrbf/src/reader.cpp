@@ -16,7 +16,7 @@ namespace nrbf {
 // The reader's access to a document under construction.
 class DocumentBuilder {
  public:
-  static std::deque<DocObject>& Objects(Document& d) { return d.objects_; }
+  static std::vector<DocObject>& Objects(Document& d) { return d.objects_; }
   static ClassLayout& NewLayout(Document& d) { return d.layouts_.emplace_back(); }
   static const MemberType& Element(Document& d, MemberType t) { return d.elements_.emplace_back(std::move(t)); }
 };
@@ -140,6 +140,13 @@ class Reader {
     const auto slot = std::size_t(IdSlot(id));
     if (slot >= idTable_.size()) idTable_.resize(std::max(slot + 1, 2 * idTable_.size()), 0);
     idTable_[slot] = index + 1;
+  }
+
+  // The values of a class object or the elements of an array.
+  std::vector<Value>& Slots(std::uint32_t index) {
+    DocObject& o = DocumentBuilder::Objects(g_)[index];
+    if (auto* c = std::get_if<DocClass>(&o)) return c->values;
+    return std::get<DocArray>(o).elements;
   }
 
   // Element types without names are kept once per document.
@@ -463,24 +470,25 @@ class Reader {
     const std::uint32_t index = Define(id, off, std::move(c));
     if (definesMetadata) metadata_.emplace(id, &layout);
     // The deque keeps this reference valid while nested records add objects.
-    DocClass& obj = std::get<DocClass>(DocumentBuilder::Objects(g_)[index]);
-    const bool typed = obj.layout.hasMemberTypes;
-    while (obj.values.size() < count) {
-      const std::size_t slot = obj.values.size();
-      if (typed && obj.layout.memberTypes[slot].kind == BinaryType::Primitive) {
-        obj.values.push_back(ReadPrimitive(obj.layout.memberTypes[slot].primitive));
+    // Nested records add objects (moving this one): its values are looked up again after each.
+    const bool typed = layout.hasMemberTypes;
+    for (std::size_t slot = 0; slot < count;) {
+      if (typed && layout.memberTypes[slot].kind == BinaryType::Primitive) {
+        Slots(index).push_back(ReadPrimitive(layout.memberTypes[slot].primitive));
+        ++slot;
         continue;
       }
       const std::size_t recOff = pos_;
-      const std::size_t filled = ReadValueRecord(index, slot, count - slot, obj.values, depth);
+      const std::size_t filled = ReadValueRecord(index, slot, count - slot, depth);
       if (typed && filled > 1) {
         for (std::size_t i = slot; i < slot + filled; ++i) {
-          if (obj.layout.memberTypes[i].kind == BinaryType::Primitive) {
-            Fail(recOff, "a null run covers primitive member '" + obj.layout.memberNames[i] + "' of class " +
-                             obj.layout.name);
+          if (layout.memberTypes[i].kind == BinaryType::Primitive) {
+            Fail(recOff, "a null run covers primitive member '" + layout.memberNames[i] + "' of class " +
+                             layout.name);
           }
         }
       }
+      slot += filled;
     }
     return index;
   }
@@ -535,17 +543,13 @@ class Reader {
     DocArray a{element, {}};
     a.elements.reserve(std::min(length, Remaining()));
     const std::uint32_t index = Define(id, off, std::move(a));
-    DocArray& arr = std::get<DocArray>(DocumentBuilder::Objects(g_)[index]);
-    while (arr.elements.size() < length) {
-      const std::size_t slot = arr.elements.size();
-      ReadValueRecord(index, slot, length - slot, arr.elements, depth);
-    }
+    for (std::size_t slot = 0; slot < length;) slot += ReadValueRecord(index, slot, length - slot, depth);
     return index;
   }
 
   // Reads the record(s) standing for the value in `slot` of object `owner` and appends it to
   // `dest`; returns how many slots were filled (more than one for a null run).
-  std::size_t ReadValueRecord(std::uint32_t owner, std::size_t slot, std::size_t slotsLeft, std::vector<Value>& dest,
+  std::size_t ReadValueRecord(std::uint32_t owner, std::size_t slot, std::size_t slotsLeft,
                               std::uint32_t depth) {
     for (;;) {
       const std::size_t off = pos_;
@@ -555,7 +559,7 @@ class Reader {
           ReadLibrary(off);
           continue;
         case RecordType::ObjectNull:
-          dest.emplace_back();
+          Slots(owner).emplace_back();
           return 1;
         case RecordType::ObjectNullMultiple256:
         case RecordType::ObjectNullMultiple: {
@@ -571,27 +575,30 @@ class Reader {
           if (nullSlots_ > opt_.maxNullSlots) {
             Fail(off, "null runs expand past the limit of " + std::to_string(opt_.maxNullSlots) + " slots");
           }
-          dest.resize(dest.size() + count);
+          Slots(owner).resize(Slots(owner).size() + count);
           return count;
         }
         case RecordType::MemberReference: {
           const std::int32_t id = I32("a MemberReference");
           if (const std::optional<std::uint32_t> known = FindId(id)) {
-            dest.emplace_back(Ref{*known});
+            Slots(owner).emplace_back(Ref{*known});
           } else {
-            dest.emplace_back();
+            Slots(owner).emplace_back();
             fixups_.push_back(Fixup{owner, static_cast<std::uint32_t>(slot), id, off});
           }
           return 1;
         }
         case RecordType::MemberPrimitiveTyped: {
           const PrimitiveType t = PrimitiveCode("a MemberPrimitiveTyped");
-          dest.emplace_back(ReadPrimitive(t));
+          Slots(owner).emplace_back(ReadPrimitive(t));
           return 1;
         }
         default:
           if (!IsObjectRecord(rt)) Unexpected(rt, off, "where a value was expected");
-          dest.emplace_back(Ref{ReadObject(rt, off, depth + 1)});
+        {
+          const std::uint32_t child = ReadObject(rt, off, depth + 1);
+          Slots(owner).emplace_back(Ref{child});
+        }
           return 1;
       }
     }
@@ -603,9 +610,7 @@ class Reader {
       if (!known) {
         Fail(f.offset, "reference to object id " + std::to_string(f.id) + ", which is never defined");
       }
-      DocObject& owner = DocumentBuilder::Objects(g_)[f.owner];
-      std::vector<Value>& slots = std::holds_alternative<DocClass>(owner) ? std::get<DocClass>(owner).values
-                                                                           : std::get<DocArray>(owner).elements;
+      std::vector<Value>& slots = Slots(f.owner);
       slots[f.slot] = Value(Ref{*known});
     }
   }

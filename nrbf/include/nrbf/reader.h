@@ -84,7 +84,7 @@ class Document {
 
  private:
   friend class DocumentBuilder;
-  std::deque<DocObject> objects_;
+  std::vector<DocObject> objects_;
   std::deque<ClassLayout> layouts_;
   std::deque<MemberType> elements_;
 };
