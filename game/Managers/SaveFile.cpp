@@ -258,10 +258,7 @@ const Layouts& LayoutsOf() {
 // element type share one empty array.
 class Encoder {
  public:
-  explicit Encoder(std::vector<std::uint8_t>& out) : w_(out) {
-    texts_.reserve(512);
-    queue_.reserve(512);
-  }
+  explicit Encoder(std::vector<std::uint8_t>& out) : w_(out), texts_(1024) { queue_.reserve(1024); }
 
   template <class T>
   void Save(const T& root) {
@@ -295,13 +292,14 @@ class Encoder {
 
   // Equal texts are stored once: inline where first met, a reference after.
   void Text(const std::string& s) {
-    auto [it, fresh] = texts_.try_emplace(std::string_view(s), 0);
-    if (!fresh) {
-      w_.Reference(it->second);
+    TextSlot& slot = Find(s);
+    if (slot.id != 0) {
+      w_.Reference(slot.id);
       return;
     }
-    it->second = w_.NewId();
-    w_.String(it->second, StoredText(s, scratch_));
+    slot = TextSlot{s, w_.NewId()};
+    if (++textCount_ * 2 > texts_.size()) Grow();
+    w_.String(w_.LastId(), StoredText(s, scratch_));
   }
 
   // An enumeration value: an inline struct with its integer as `value__`.
@@ -412,9 +410,31 @@ class Encoder {
     std::int32_t id;
   };
 
+  // The texts written so far, by content (the caller's texts, which outlive the encoder), in
+  // an open-addressed table kept at most half full.
+  struct TextSlot {
+    std::string_view text;
+    std::int32_t id = 0;  // 0: free
+  };
+  TextSlot& Find(std::string_view s) {
+    const std::size_t mask = texts_.size() - 1;
+    for (std::size_t i = std::hash<std::string_view>{}(s) & mask;; i = (i + 1) & mask) {
+      TextSlot& slot = texts_[i];
+      if (slot.id == 0 || slot.text == s) return slot;
+    }
+  }
+  void Grow() {
+    std::vector<TextSlot> old(texts_.size() * 2);
+    old.swap(texts_);
+    for (const TextSlot& t : old) {
+      if (t.id != 0) Find(t.text) = t;
+    }
+  }
+
   nrbf::StreamWriter w_;
   std::vector<Pending> queue_;
-  std::unordered_map<std::string_view, std::int32_t> texts_;  // keyed by the caller's texts
+  std::vector<TextSlot> texts_;  // a power of two in size
+  std::size_t textCount_ = 0;
   std::string scratch_;
   std::vector<std::pair<const ListClass*, std::int32_t>> emptyArrays_;
   std::vector<std::pair<const Layouts*, const ClassLayout*>> chosen_;
@@ -501,11 +521,13 @@ class Decoder {
 
   // ---- members of primitive types
 
-  const Primitive* PrimitiveMember(Rec& r, std::string_view name, PrimitiveType type, const std::string& fallback) {
+  // `fallback()`: the text of the value a missing member gets (built only when one is missing).
+  template <class Fallback>
+  const Primitive* PrimitiveMember(Rec& r, std::string_view name, PrimitiveType type, Fallback fallback) {
     const Value* v = r.Get(name);
     const Path p{&r.path, name};
     if (!v) {
-      Note(p, "missing; set to " + fallback);
+      Note(p, "missing; set to " + std::string(fallback()));
       return nullptr;
     }
     const Primitive* prim = v->AsPrimitive();
@@ -516,15 +538,15 @@ class Decoder {
   }
 
   int Int(Rec& r, std::string_view name, int fallback) {
-    const Primitive* p = PrimitiveMember(r, name, PrimitiveType::Int32, std::to_string(fallback));
+    const Primitive* p = PrimitiveMember(r, name, PrimitiveType::Int32, [&] { return std::to_string(fallback); });
     return p ? *p->AsInt32() : fallback;
   }
   bool Bool(Rec& r, std::string_view name, bool fallback) {
-    const Primitive* p = PrimitiveMember(r, name, PrimitiveType::Boolean, fallback ? "true" : "false");
+    const Primitive* p = PrimitiveMember(r, name, PrimitiveType::Boolean, [&] { return fallback ? "true" : "false"; });
     return p ? *p->AsBool() : fallback;
   }
   float Float(Rec& r, std::string_view name, float fallback) {
-    const Primitive* p = PrimitiveMember(r, name, PrimitiveType::Single, std::to_string(fallback));
+    const Primitive* p = PrimitiveMember(r, name, PrimitiveType::Single, [&] { return std::to_string(fallback); });
     return p ? *p->AsSingle() : fallback;
   }
   static DateTime ToDate(const nrbf::DateTime& d) {
@@ -534,11 +556,11 @@ class Decoder {
     return DateTime(d.ticks, kind);
   }
   DateTime Date(Rec& r, std::string_view name) {
-    const Primitive* p = PrimitiveMember(r, name, PrimitiveType::DateTime, "the earliest date");
+    const Primitive* p = PrimitiveMember(r, name, PrimitiveType::DateTime, [] { return "the earliest date"; });
     return p ? ToDate(*p->AsDateTime()) : DateTime();
   }
   ::TimeSpan Span(Rec& r, std::string_view name) {
-    const Primitive* p = PrimitiveMember(r, name, PrimitiveType::TimeSpan, "zero");
+    const Primitive* p = PrimitiveMember(r, name, PrimitiveType::TimeSpan, [] { return "zero"; });
     return p ? ::TimeSpan(p->AsTimeSpan()->ticks) : ::TimeSpan();
   }
 
@@ -843,15 +865,6 @@ class Decoder {
 // Each kind knows, for a member `m` of a record class C: its declared type (Declared), how
 // it is written (Write), read and mended (Read), and its first-run value (FirstRun). A kind
 // whose declared type follows its value (kVaries) also says which one a record needs (Alt).
-
-template <class T>
-std::string FallbackText(T v) {
-  if constexpr (std::is_same_v<T, bool>) {
-    return v ? "true" : "false";
-  } else {
-    return std::to_string(v);
-  }
-}
 
 // Int32, Boolean and Single members. A missing one gets `first` when given, else the value
 // `dependent` computes from the members read before it, else the new record's value.

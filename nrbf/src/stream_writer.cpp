@@ -1,6 +1,7 @@
 #include "nrbf/stream_writer.h"
 
 #include <bit>
+#include <cstdint>
 
 #include "wire.h"
 
@@ -99,21 +100,22 @@ void StreamWriter::TypeInfo(const MemberType& t) {
 }
 
 void StreamWriter::Class(const ClassLayout& l, std::int32_t id) {
+  auto& recent = recent_[(reinterpret_cast<std::uintptr_t>(&l) >> 4) & 15];
+  const auto withId = [&](std::int32_t metaId) {
+    recent = {&l, metaId};
+    Put(out_, RecordType::ClassWithId);
+    Int32(id);
+    Int32(metaId);
+  };
+  if (recent.first == &l) return withId(recent.second);
   for (const auto& [known, metaId] : written_) {
-    if (known == &l) {
-      Put(out_, RecordType::ClassWithId);
-      Int32(id);
-      Int32(metaId);
-      return;
-    }
+    if (known == &l) return withId(metaId);
   }
   for (const auto& [known, metaId] : written_) {
     if (*known == l) {
-      written_.emplace_back(&l, metaId);
-      Put(out_, RecordType::ClassWithId);
-      Int32(id);
-      Int32(metaId);
-      return;
+      const std::int32_t same = metaId;  // emplace_back below may move the entry
+      written_.emplace_back(&l, same);
+      return withId(same);
     }
   }
   std::int32_t libraryId = 0;

@@ -48,6 +48,8 @@ class StreamWriter {
   void End();
 
   std::int32_t NewId() { return nextId_++; }
+  // The id NewId gave last.
+  std::int32_t LastId() const { return nextId_ - 1; }
 
   // A class instance's record (ClassWithMembersAndTypes / SystemClassWithMembersAndTypes the
   // first time, ClassWithId later); its member values follow. Requires layout.hasMemberTypes.
@@ -78,7 +80,9 @@ class StreamWriter {
 
  private:
   void Le(std::uint64_t v, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) out_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    std::uint8_t bytes[8];
+    for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<std::uint8_t>(v >> (8 * i));
+    out_.insert(out_.end(), bytes, bytes + n);
   }
   void Text(std::string_view s);
   std::int32_t Library(const std::string& name);
@@ -88,6 +92,7 @@ class StreamWriter {
   std::int32_t nextId_ = 1;
   std::vector<std::pair<const std::string*, std::int32_t>> libraries_;
   std::vector<std::pair<const ClassLayout*, std::int32_t>> written_;  // layouts with metadata
+  std::pair<const ClassLayout*, std::int32_t> recent_[16] = {};       // by address, a cache of written_
 };
 
 }  // namespace nrbf
