@@ -135,6 +135,18 @@ class Primitive {
   std::shared_ptr<const std::string> text_;
 };
 
+// The commonest ones, inline.
+inline Primitive Primitive::FromBool(bool v) { return {PrimitiveType::Boolean, v ? 1u : 0u}; }
+inline Primitive Primitive::FromInt32(std::int32_t v) { return {PrimitiveType::Int32, static_cast<std::uint32_t>(v)}; }
+inline std::optional<bool> Primitive::AsBool() const {
+  if (type_ != PrimitiveType::Boolean) return std::nullopt;
+  return bits_ != 0;
+}
+inline std::optional<std::int32_t> Primitive::AsInt32() const {
+  if (type_ != PrimitiveType::Int32) return std::nullopt;
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(bits_));
+}
+
 // The declared type of a class member or of an array's elements (BinaryTypeEnumeration plus
 // its additional type information).
 struct MemberType {
