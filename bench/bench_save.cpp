@@ -1,9 +1,13 @@
 // Save and load of a full game state (67 units, 15 fortresses, 25 cards, all 122
 // challenges, 20 relics), and the reference serializer (Mono's BinaryFormatter) on the
 // same records for comparison, when mono and mcs are installed:
-//   bench_save [--benchmark_filter=...]        our figures, then Mono's
+//   bench_save [--benchmark_filter=...]        our figures, then Mono's, then the ratios
 // Mono's figures come from the interop program of the save tests (tests/save/interop,
-// mode "bench"), compiled into a temporary folder.
+// mode "bench"), compiled into a temporary folder. The last lines compare the two runs:
+//   encode: ours 98.2 us, Mono 2226.3 us: 22.7x faster than Mono
+//   decode: ours ...
+// (ours: BM_SaveToBytes and BM_LoadFromBytes, real time; Mono: its serialize and
+// deserialize means over the same bytes).
 #include <benchmark/benchmark.h>
 #include <nrbf/reader.h>
 #include <nrbf/writer.h>
@@ -13,7 +17,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "Managers/DatosAGuardar.h"
 #include "Managers/EstadoJuego.h"
@@ -123,7 +130,15 @@ void BM_LoadFromBytes(benchmark::State& st) {
 }
 BENCHMARK(BM_LoadFromBytes)->Unit(benchmark::kMicrosecond);
 
-// The parts of it: reading the stream into a graph, and the records from the graph.
+// The parts of it: reading the stream as the load does (a document of shared layouts), and
+// the records from it; reading it into a graph (what the save tool edits), and the records
+// from a graph.
+void BM_LoadReadDocument(benchmark::State& st) {
+  const std::vector<std::uint8_t> bytes = *SaveFile::Serialize(FullState()).value;
+  for (auto _ : st) benchmark::DoNotOptimize(nrbf::ReadDocument(bytes));
+}
+BENCHMARK(BM_LoadReadDocument)->Unit(benchmark::kMicrosecond);
+
 void BM_LoadReadStream(benchmark::State& st) {
   const std::vector<std::uint8_t> bytes = *SaveFile::Serialize(FullState()).value;
   for (auto _ : st) benchmark::DoNotOptimize(nrbf::Read(bytes));
@@ -160,12 +175,23 @@ std::string Which(const char* program) {
   return s;
 }
 
+struct MonoFigures {
+  double serializeUs = 0, deserializeUs = 0;
+};
+
+// The value of `key=` in a line of the Mono program's output.
+std::optional<double> Figure(const std::string& line, const std::string& key) {
+  const std::size_t at = line.find(key + "=");
+  if (at == std::string::npos) return std::nullopt;
+  return std::strtod(line.c_str() + at + key.size() + 1, nullptr);
+}
+
 // Mono's BinaryFormatter on the same save: serialize and deserialize, mean of N runs.
-void RunMono() {
+std::optional<MonoFigures> RunMono() {
   const std::string mono = Which("mono"), mcs = Which("mcs");
   if (mono.empty() || mcs.empty()) {
     std::printf("\nMono's BinaryFormatter: not measured (mono and mcs are not installed; Debian package mono-devel)\n");
-    return;
+    return std::nullopt;
   }
   const fs::path src = fs::path(VELLMORA_SAVE_INTEROP_DIR);
   const fs::path out = Scratch();
@@ -175,7 +201,7 @@ void RunMono() {
                             " " + (src / "SaveInterop.cs").string() + " >/dev/null";
   if (std::system(build.c_str()) != 0) {
     std::printf("\nMono's BinaryFormatter: the interop program did not compile\n");
-    return;
+    return std::nullopt;
   }
   const auto bytes = *SaveFile::Serialize(FullState()).value;
   const fs::path file = out / "mono-bench.dat";
@@ -184,7 +210,45 @@ void RunMono() {
   const std::string run = mono + " " + (out / "SaveInterop.exe").string() + " bench " + file.string() + " 300";
   std::printf("\nMono's BinaryFormatter on the same save (%s):\n", run.c_str());
   std::fflush(stdout);
-  if (std::system(run.c_str()) != 0) std::printf("  the Mono run failed\n");
+  FILE* p = ::popen(run.c_str(), "r");
+  if (!p) return std::nullopt;
+  std::optional<MonoFigures> figures;
+  char buf[1024];
+  while (std::fgets(buf, sizeof buf, p)) {
+    std::fputs(buf, stdout);
+    const std::string line = buf;
+    auto ser = Figure(line, "serialize_us"), de = Figure(line, "deserialize_us");
+    if (ser && de) figures = MonoFigures{*ser, *de};
+  }
+  if (::pclose(p) != 0) {
+    std::printf("  the Mono run failed\n");
+    return std::nullopt;
+  }
+  return figures;
+}
+
+// Keeps the real time per iteration (in microseconds) of each benchmark while printing as usual.
+class KeepingReporter : public benchmark::ConsoleReporter {
+ public:
+  std::map<std::string, double> microseconds;
+
+  KeepingReporter() : ConsoleReporter(OO_Tabular) {}
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs) {
+      if (r.run_type != Run::RT_Iteration || r.iterations == 0) continue;
+      const double seconds = r.real_accumulated_time / double(r.iterations);
+      microseconds[r.benchmark_name()] = seconds * 1e6;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+void PrintRatio(const char* what, const KeepingReporter& ours, const char* benchmark, double monoUs) {
+  auto it = ours.microseconds.find(benchmark);
+  if (it == ours.microseconds.end() || it->second <= 0) return;
+  std::printf("%s: ours %.1f us, Mono %.1f us: %.1fx faster than Mono\n", what, it->second, monoUs,
+              monoUs / it->second);
 }
 
 }  // namespace
@@ -192,9 +256,14 @@ void RunMono() {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
+  KeepingReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  RunMono();
+  if (const auto mono = RunMono()) {
+    std::printf("\n");
+    PrintRatio("encode", reporter, "BM_SaveToBytes", mono->serializeUs);
+    PrintRatio("decode", reporter, "BM_LoadFromBytes", mono->deserializeUs);
+  }
   std::error_code ec;
   fs::remove_all(Scratch(), ec);
   return 0;

@@ -1,7 +1,14 @@
-// The save's records as an MS-NRBF graph, both ways.
+// The save's records, each described once: a table of its stored members (the name the
+// reference serializer gives it, its declared type, the C++ member it holds and how a
+// missing or damaged value is mended). Three walks share every table:
+//  - the encoder writes the stream straight to bytes, in the reference serializer's order;
+//  - the decoder reads a graph back, member by member, mending and noting what it must;
+//  - the first-run values (a new player, a record an older save lacks) come from it too.
+// A new saved member is one line in its class's table (see "the tables" below).
 #include "Managers/SaveFile.h"
 
 #include <nrbf/reader.h>
+#include <nrbf/stream_writer.h>
 #include <nrbf/writer.h>
 
 #include <algorithm>
@@ -13,6 +20,7 @@
 #include <memory>
 #include <new>
 #include <tuple>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 
@@ -22,6 +30,7 @@
 namespace SaveFile {
 namespace {
 
+using nrbf::ClassLayout;
 using nrbf::MemberType;
 using nrbf::Primitive;
 using nrbf::PrimitiveType;
@@ -43,7 +52,100 @@ std::string ListName(std::string_view element, std::string_view library) {
   return GenericName("System.Collections.Generic.List`1", element, library);
 }
 
+// ---------------------------------------------------------------- declared types
+
+MemberType Prim(PrimitiveType t) { return MemberType::OfPrimitive(t); }
+MemberType OfOurs(std::string name) { return MemberType::OfClass(std::move(name), kLibrary); }
+
+// The declared types every table uses, built once.
+struct Types {
+  MemberType int32 = Prim(PrimitiveType::Int32), boolean = Prim(PrimitiveType::Boolean),
+             single = Prim(PrimitiveType::Single), date = Prim(PrimitiveType::DateTime),
+             span = Prim(PrimitiveType::TimeSpan), text = MemberType::OfString(),
+             boxedDate = MemberType::OfSystemClass("System.DateTime"),
+             optDate = MemberType::OfSystemClass(GenericName("System.Nullable`1", "System.DateTime", kMscorlib)),
+             intArray = MemberType::OfPrimitiveArray(PrimitiveType::Int32),
+             boolArray = MemberType::OfPrimitiveArray(PrimitiveType::Boolean),
+             textArray = MemberType::OfStringArray();
+
+  static const Types& Get() {
+    static const Types types;
+    return types;
+  }
+};
+
+// An enumeration as the platform stores it: an inline struct of our library with its
+// integer as `value__`.
+struct EnumClass {
+  const char* name;
+  ClassLayout layout;
+  MemberType type, optional;  // the class, and System.Nullable`1[[class, library]]
+
+  explicit EnumClass(const char* n)
+      : name(n),
+        layout{n, std::string(kLibrary), {"value__"}, {Prim(PrimitiveType::Int32)}, true},
+        type(OfOurs(n)),
+        optional(MemberType::OfSystemClass(GenericName("System.Nullable`1", n, kLibrary))) {}
+};
+
+// The enumeration classes, by their C++ type.
+template <class E>
+const EnumClass& EnumClassOf();
+template <>
+const EnumClass& EnumClassOf<PrizeTypes>() {
+  static const EnumClass c("PrizeTypes");
+  return c;
+}
+template <>
+const EnumClass& EnumClassOf<Relic::RelicType>() {
+  static const EnumClass c("Relic+RelicType");
+  return c;
+}
+template <>
+const EnumClass& EnumClassOf<ChallengeTypes>() {
+  static const EnumClass c("ChallengeTypes");
+  return c;
+}
+template <>
+const EnumClass& EnumClassOf<UnitAttrTypes>() {
+  static const EnumClass c("UnitAttrTypes");
+  return c;
+}
+
+// A generic list as the platform's List<T> stores it: `_items` (an array grown by doubling
+// from 4), `_size` and `_version` (one change per item added).
+struct ListClass {
+  ClassLayout layout;
+  MemberType element;  // of the items array
+  MemberType type;     // of a member holding the list
+
+  ListClass(std::string name, MemberType element_, MemberType items)
+      : layout{std::move(name),
+               std::nullopt,
+               {"_items", "_size", "_version"},
+               {std::move(items), Prim(PrimitiveType::Int32), Prim(PrimitiveType::Int32)},
+               true},
+        element(std::move(element_)),
+        type(MemberType::OfSystemClass(layout.name)) {}
+};
+
+const ListClass& IntListClass() {
+  static const ListClass c(ListName("System.Int32", kMscorlib), Prim(PrimitiveType::Int32),
+                           MemberType::OfPrimitiveArray(PrimitiveType::Int32));
+  return c;
+}
+const ListClass& TextListClass() {
+  static const ListClass c(ListName("System.String", kMscorlib), MemberType::OfString(), MemberType::OfStringArray());
+  return c;
+}
+template <class T>
+const ListClass& RecordListClass(const char* element) {
+  static const ListClass c(ListName(element, kLibrary), OfOurs(element), OfOurs(std::string(element) + "[]"));
+  return c;
+}
+
 // ---------------------------------------------------------------- text
+
 
 // Length of the well-formed UTF-8 sequence at s[i] (no overlong forms, surrogates or
 // code points past U+10FFFF), 0 when there is none.
@@ -92,427 +194,255 @@ std::string ValidText(std::string_view s) {
   return out;
 }
 
-// ---------------------------------------------------------------- encoding
+// The text as stored: valid UTF-8 as it is (no copy), else ValidText's copy in `scratch`.
+std::string_view StoredText(const std::string& s, std::string& scratch) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const std::size_t n = Utf8Sequence(s, i);
+    if (n == 0) break;
+    i += n;
+  }
+  if (i == s.size()) return s;
+  scratch = ValidText(s);
+  return scratch;
+}
 
-// Builds the graph of a save, one record class at a time, in the stored member order.
+// ---------------------------------------------------------------- the walks
+
+template <class T>
+struct Saved;  // the table of a record class: kName, New() and Fields() (see "the tables")
+
+// A member kind whose declared type is the same for every value.
+struct Plain {
+  static constexpr bool kVaries = false;
+};
+
+// The layouts of a record class, built once from its table: one per combination of the
+// members whose declared type follows the value they hold (the platform declares such a
+// member with the type of the value in the first record of its class), bit i of the index
+// standing for the i-th such member.
+struct Layouts {
+  std::vector<ClassLayout> variants;
+  MemberType element, array;  // the class, and an array of it
+};
+
+template <class T>
+const Layouts& LayoutsOf() {
+  static const Layouts layouts = [] {
+    Layouts l;
+    const auto& fields = Saved<T>::Fields();
+    std::size_t varying = 0;
+    std::apply([&](const auto&... f) { ((varying += std::decay_t<decltype(f)>::kVaries ? 1 : 0), ...); }, fields);
+    for (std::size_t mask = 0; mask < (std::size_t{1} << varying); ++mask) {
+      ClassLayout c{Saved<T>::kName, std::string(kLibrary), {}, {}, true};
+      std::size_t bit = 0;
+      const auto add = [&](const auto& f) {
+        bool alt = false;
+        if constexpr (std::decay_t<decltype(f)>::kVaries) alt = (mask >> bit++) & 1;
+        c.memberNames.emplace_back(f.name);
+        c.memberTypes.push_back(f.Declared(alt));
+      };
+      std::apply([&](const auto&... f) { (add(f), ...); }, fields);
+      l.variants.push_back(std::move(c));
+    }
+    l.element = OfOurs(Saved<T>::kName);
+    l.array = OfOurs(std::string(Saved<T>::kName) + "[]");
+    return l;
+  }();
+  return layouts;
+}
+
+// Writes a save straight to the bytes of its stream, in the order the platform writes it:
+// the root record, then every record, list and array in the order it was first referred to.
+// Equal texts are stored once; a relic held twice is stored once; empty lists of one
+// element type share one empty array.
 class Encoder {
  public:
-  Encoder()
-      : lib_(kLibrary),
-        tInt_(MemberType::OfPrimitive(PrimitiveType::Int32)),
-        tBool_(MemberType::OfPrimitive(PrimitiveType::Boolean)),
-        tFloat_(MemberType::OfPrimitive(PrimitiveType::Single)),
-        tDate_(MemberType::OfPrimitive(PrimitiveType::DateTime)),
-        tSpan_(MemberType::OfPrimitive(PrimitiveType::TimeSpan)),
-        tString_(MemberType::OfString()),
-        tBoxedDate_(MemberType::OfSystemClass("System.DateTime")),
-        tOptDate_(MemberType::OfSystemClass(GenericName("System.Nullable`1", "System.DateTime", kMscorlib))),
-        tIntArray_(MemberType::OfPrimitiveArray(PrimitiveType::Int32)),
-        tBoolArray_(MemberType::OfPrimitiveArray(PrimitiveType::Boolean)),
-        tStringArray_(MemberType::OfStringArray()),
-        tPrizeTypes_(Class("PrizeTypes")),
-        tRelicType_(Class("Relic+RelicType")),
-        tChallengeTypes_(Class("ChallengeTypes")),
-        tUnitAttrTypes_(Class("UnitAttrTypes")),
-        tOptUnitAttrTypes_(MemberType::OfSystemClass(GenericName("System.Nullable`1", "UnitAttrTypes", kLibrary))) {}
+  explicit Encoder(std::vector<std::uint8_t>& out) : w_(out), texts_(1024) { queue_.reserve(1024); }
 
-  nrbf::Graph graph;
-
-  template <class S>
-  Ref Root(const S& s, bool bonusCompleted) {
-    texts_.reserve(2 * s.challenges.challenges.size() + 2 * Relic::NUM_TYPES + 64);
-    const Ref root = NewClass(kRootClass, 37);
-    nrbf::ClassObject& c = graph.Class(root);
-    Bool(c, "notificationsEnabled", s.notificationsEnabled);
-    Int(c, "nextLoadingTip", s.nextLoadingTip);
-    c.Add("unitAttributes", ClassArray("UnitAttributes"),
-          RecordArray("UnitAttributes", s.unitAttributes, [&](const UnitAttributes& u) { return Encode(u); }));
-    c.Add("fortressAttributes", ClassArray("FortressAttributes"),
-          RecordArray("FortressAttributes", s.fortressAttributes,
-                      [&](const FortressAttributes& f) { return Encode(f); }));
-    c.Add("cardAttributes", ClassArray("CardAttributes"),
-          RecordArray("CardAttributes", s.cardAttributes, [&](const CardAttributes& a) { return Encode(a); }));
-    // Every room shares the metadata of the first one written, as the platform writes it.
-    const MemberType& attrType =
-        !s.trainingRooms.empty() && s.trainingRooms[0].attrTypeSelected ? tUnitAttrTypes_ : tOptUnitAttrTypes_;
-    c.Add("trainingRooms", ClassArray("TrainingRoom"),
-          RecordArray("TrainingRoom", s.trainingRooms, [&](const TrainingRoom& r) { return Encode(r, attrType); }));
-    c.Add("relics", ListType("Relic"), Relics(s.relics));
-    c.Add("equipment", Class("Equipment"), Encode(s.equipment));
-    c.Add("battlePass", Class("BattlePass"), Encode(s.battlePass));
-    c.Add("challenges", Class("Challenges"), Encode(s.challenges));
-    c.Add("levelsProgress", Class("LevelsProgress"), Encode(s.levelsProgress));
-    Int(c, "speedIndex", s.speedIndex);
-    Int(c, "waitTime", s.waitTime);
-    c.Add("dailyRewards", Class("DailyRewards"), Encode(s.dailyRewards));
-    Int(c, "numTotalSuccessGames", s.numTotalSuccessGames);
-    c.Add("bank", Class("Bank"), Encode(s.bank));
-    c.Add("adShop", Class("AdShop"), Encode(s.adShop));
-    Bool(c, "isFirstTime", s.isFirstTime);
-    Bool(c, "isFirstTimeWarriors", s.isFirstTimeWarriors);
-    Bool(c, "isFirstTimeTraining", s.isFirstTimeTraining);
-    Bool(c, "isFirstTimeTreasure", s.isFirstTimeTreasure);
-    Bool(c, "isFirstTimeSurvival", s.isFirstTimeSurvival);
-    Int(c, "survivalCheckpoint", s.survivalCheckpoint);
-    Int(c, "numDailyUsesEndTrainingNow", s.numDailyUsesEndTrainingNow);
-    Int(c, "numDailyGamesOracles", s.numDailyGamesOracles);
-    Int(c, "numDailyGamesSurvival", s.numDailyGamesSurvival);
-    c.Add("promoCodesUsed", MemberType::OfSystemClass(ListName("System.String", kMscorlib)),
-          StringList(s.promoCodesUsed));
-    Float(c, "musicMultiplier", s.musicMultiplier);
-    Float(c, "sfxMultiplier", s.sfxMultiplier);
-    Int(c, "lastWorldShared", s.lastWorldShared);
-    Bool(c, "subscribed", s.subscribed);
-    Int(c, "lastWorldRated", s.lastWorldRated);
-    Bool(c, "rated", s.rated);
-    Bool(c, "motivation", s.motivation);
-    Bool(c, "bonusCompleted", bonusCompleted);
-    Int(c, "numOnlineGames", s.numOnlineGames);
-    Int(c, "numOnlineWins", s.numOnlineWins);
-    return root;
+  template <class T>
+  void Save(const T& root) {
+    Record(root, w_.Begin());
+    for (std::size_t i = 0; i < queue_.size(); ++i) {
+      const Pending p = queue_[i];
+      p.write(*this, p.object, p.id);
+    }
+    w_.End();
   }
 
-  Ref Encode(const UnitAttributes& u) {
-    const Ref r = NewClass("UnitAttributes", 10);
-    nrbf::ClassObject& c = graph.Class(r);
-    Int(c, "collectedCards", u.collectedCards);
-    Bool(c, "unlocked", u.unlocked);
-    Int(c, "currentHealthLevel", u.currentHealthLevel);
-    Int(c, "currentTrainingHealthLevel", u.currentTrainingHealthLevel);
-    Int(c, "currentAttackLevel", u.currentAttackLevel);
-    Int(c, "currentTrainingAttackLevel", u.currentTrainingAttackLevel);
-    Int(c, "currentDefenseLevel", u.currentDefenseLevel);
-    Int(c, "currentTrainingDefenseLevel", u.currentTrainingDefenseLevel);
-    Int(c, "currentSpeedLevel", u.currentSpeedLevel);
-    Int(c, "currentTrainingSpeedLevel", u.currentTrainingSpeedLevel);
-    return r;
+  nrbf::StreamWriter& w() { return w_; }
+  // The id the last Later() gave.
+  std::int32_t LastId() const { return queue_.back().id; }
+
+  // A record of a described class: its metadata (or a reference to it), then its members.
+  template <class T>
+  void Record(const T& rec, std::int32_t id) {
+    w_.Class(LayoutFor(rec), id);
+    std::apply([&](const auto&... f) { (f.Write(*this, rec), ...); }, Saved<T>::Fields());
   }
 
-  Ref Encode(const FortressAttributes& f) {
-    const Ref r = NewClass("FortressAttributes", 3);
-    nrbf::ClassObject& c = graph.Class(r);
-    Int(c, "currentHealthLevel", f.currentHealthLevel);
-    Int(c, "currentDefenseLevel", f.currentDefenseLevel);
-    Int(c, "currentManaLevel", f.currentManaLevel);
-    return r;
+  // A reference to an object written later, in its turn, by `Body::Write(encoder, object, id)`.
+  template <class Body, class X>
+  void Later(const X& object) {
+    const std::int32_t id = w_.NewId();
+    queue_.push_back(Pending{[](Encoder& e, const void* o, std::int32_t i) { Body::Write(e, *static_cast<const X*>(o), i); },
+                             &object, id});
+    w_.Reference(id);
   }
 
-  Ref Encode(const CardAttributes& a) {
-    const Ref r = NewClass("CardAttributes", 3);
-    nrbf::ClassObject& c = graph.Class(r);
-    Int(c, "collectedCards", a.collectedCards);
-    Bool(c, "unlocked", a.unlocked);
-    Int(c, "currentLevel", a.currentLevel);
-    return r;
+  // Equal texts are stored once: inline where first met, a reference after.
+  void Text(const std::string& s) {
+    TextSlot& slot = Find(s);
+    if (slot.id != 0) {
+      w_.Reference(slot.id);
+      return;
+    }
+    slot = TextSlot{s, w_.NewId()};
+    if (++textCount_ * 2 > texts_.size()) Grow();
+    w_.String(w_.LastId(), StoredText(s, scratch_));
   }
 
-  // `attrType`: the declared type of attrTypeSelected. The platform declares an optional
-  // member with the type of the value the first record of its class holds: the enumeration
-  // when it has one, else the optional type itself.
-  Ref Encode(const TrainingRoom& t, const MemberType& attrType) {
-    const Ref r = NewClass("TrainingRoom", 6);
-    nrbf::ClassObject& c = graph.Class(r);
-    Int(c, "numRoom", t.numRoom);
-    Int(c, "minBattlePassLevel", t.minBattlePassLevel);
-    Int(c, "idUnit", t.idUnit);
-    c.Add("attrTypeSelected", attrType,
-          t.attrTypeSelected ? Value(Enum(tUnitAttrTypes_, int(*t.attrTypeSelected))) : Value::Null());
-    c.Add("startTime", tDate_, Date(t.startTime));
-    Bool(c, "unlocked", t.unlocked);
-    return r;
+  // An enumeration value: an inline struct with its integer as `value__`.
+  void Enum(const EnumClass& c, int value) {
+    const std::int32_t id = -w_.NewId();
+    w_.Class(c.layout, id);
+    w_.Int32(value);
   }
 
-  Ref Encode(const Relic& relic) {
-    const Ref r = NewClass("Relic", 10);
-    nrbf::ClassObject& c = graph.Class(r);
-    c.Add("descriptionsES", tStringArray_, Texts(relic.descriptionsES));
-    c.Add("descriptionsEN", tStringArray_, Texts(relic.descriptionsEN));
-    Int(c, "azardRelicType", relic.azardRelicType);
-    c.Add("descriptionES", tString_, Text(relic.descriptionES));
-    c.Add("descriptionEN", tString_, Text(relic.descriptionEN));
-    c.Add("relicType", tRelicType_, Enum(tRelicType_, int(relic.relicType)));
-    Int(c, "amount", relic.amount);
-    Int(c, "unitID", relic.unitID);
-    Int(c, "slot", relic.slot);
-    Int(c, "coinsRedeem", relic.coinsRedeem);
-    return r;
-  }
-
-  Ref Encode(const Equipment& e) {
-    const Ref r = NewClass("Equipment", 17);
-    nrbf::ClassObject& c = graph.Class(r);
-    c.Add("playerName", tString_, Text(e.playerName));
-    Int(c, "currentPlayerSubname", e.currentPlayerSubname);
-    c.Add("playerSubnamesPurchased", IntListType(), IntList(e.playerSubnamesPurchased));
-    Int(c, "currentPlayerAvatar", e.currentPlayerAvatar);
-    c.Add("playerAvatarsPurchased", IntListType(), IntList(e.playerAvatarsPurchased));
-    Int(c, "actualLevel", e.actualLevel);
-    Int(c, "currentExp", e.currentExp);
-    Int(c, "totalExp", e.totalExp);
-    Int(c, "coins", e.coins);
-    Int(c, "adsCoins", e.adsCoins);
-    Int(c, "timeElixirs", e.timeElixirs);
-    Int(c, "healthElixirs", e.healthElixirs);
-    c.Add("army", tIntArray_, Ints(e.army));
-    c.Add("cards", tIntArray_, Ints(e.cards));
-    Int(c, "fortress", e.fortress);
-    Float(c, "probEnemyDropCoin", e.probEnemyDropCoin);
-    Float(c, "probEnemyDropCard", e.probEnemyDropCard);
-    return r;
-  }
-
-  Ref Encode(const LevelsProgress& p) {
-    const Ref r = NewClass("LevelsProgress", 5);
-    nrbf::ClassObject& c = graph.Class(r);
-    Int(c, "indexCurrentGameLevel", p.indexCurrentGameLevel);
-    Int(c, "indexLastLevel", p.indexLastLevel);
-    Int(c, "laps", p.laps);
-    c.Add("openedChests", tBoolArray_, Bools(p.openedChests));
-    c.Add("knivesPlayed", tBoolArray_, Bools(p.knivesPlayed));
-    return r;
-  }
-
-  Ref Encode(const PrizeBP& p) {
-    const Ref r = NewClass("PrizeBP", 4);
-    nrbf::ClassObject& c = graph.Class(r);
-    Int(c, "level", p.level);
-    Bool(c, "isPremium", p.isPremium);
-    c.Add("type", tPrizeTypes_, Enum(tPrizeTypes_, int(p.type)));
-    Int(c, "amount", p.amount);
-    return r;
-  }
-
-  Ref Encode(const BattlePass& b) {
-    const Ref r = NewClass("BattlePass", 4);
-    nrbf::ClassObject& c = graph.Class(r);
-    c.Add("id", tString_, b.id ? Text(*b.id) : Value::Null());
-    Int(c, "actualLevel", b.actualLevel);
-    Int(c, "currentExp", b.currentExp);
-    std::vector<Value> rewards;
-    rewards.reserve(b.rewards.size());
-    for (const PrizeBP& p : b.rewards) rewards.emplace_back(Encode(p));
-    c.Add("rewards", ListType("PrizeBP"),
-          List(ListName("PrizeBP", kLibrary), Class("PrizeBP"), std::move(rewards), Value::Null()));
-    return r;
-  }
-
-  Ref Encode(const Challenge& ch) {
-    const Ref r = NewClass("Challenge", 10);
-    nrbf::ClassObject& c = graph.Class(r);
-    c.Add("<ChallengeType>k__BackingField", tChallengeTypes_, Enum(tChallengeTypes_, int(ch.ChallengeType)));
-    Int(c, "<CurrentAmount>k__BackingField", ch.CurrentAmount);
-    Int(c, "targetAmount", ch.targetAmount);
-    Bool(c, "<Obtained>k__BackingField", ch.Obtained);
-    c.Add("<DescriptionEn>k__BackingField", tString_, Text(ch.DescriptionEn));
-    c.Add("<DescriptionEs>k__BackingField", tString_, Text(ch.DescriptionEs));
-    Bool(c, "<Active>k__BackingField", ch.Active);
-    Bool(c, "<Daily>k__BackingField", ch.Daily);
-    Bool(c, "<FirstTime>k__BackingField", ch.FirstTime);
-    Int(c, "<MinWorld>k__BackingField", ch.MinWorld);
-    return r;
-  }
-
-  Ref Encode(const Challenges& book) {
-    const Ref r = NewClass("Challenges", 3);
-    nrbf::ClassObject& c = graph.Class(r);
-    c.Add("idDays", tString_, Text(book.idDays));
-    c.Add("idSeason", tString_, Text(book.idSeason));
-    std::vector<Value> entries;
-    entries.reserve(book.challenges.size());
-    for (const Challenge& ch : book.challenges) entries.emplace_back(Encode(ch));
-    c.Add("challenges", ListType("Challenge"),
-          List(ListName("Challenge", kLibrary), Class("Challenge"), std::move(entries), Value::Null()));
-    return r;
-  }
-
-  Ref Encode(const DailyRewards& d) {
-    const Ref r = NewClass("DailyRewards", 5);
-    nrbf::ClassObject& c = graph.Class(r);
-    AddOptDate(c, "lastConnectionDate", d.lastConnectionDate);
-    Int(c, "concurrentDays", d.concurrentDays);
-    c.Add("obtained", tBoolArray_, Bools(d.obtained));
-    std::vector<Value> types;
-    types.reserve(d.types.size());
-    for (PrizeTypes t : d.types) types.emplace_back(Enum(tPrizeTypes_, int(t)));
-    c.Add("types", ClassArray("PrizeTypes"), graph.AddArray(tPrizeTypes_, std::move(types)));
-    c.Add("amount", tIntArray_, Ints(d.amount));
-    return r;
-  }
-
-  Ref Encode(const Bank& b) {
-    const Ref r = NewClass("Bank", 5);
-    nrbf::ClassObject& c = graph.Class(r);
-    Int(c, "levelIncome", b.levelIncome);
-    Int(c, "levelCapacity", b.levelCapacity);
-    AddOptDate(c, "lastCollectionDate", b.lastCollectionDate);
-    AddOptDate(c, "partialCollectionDate", b.partialCollectionDate);
-    Int(c, "partialAccumulated", b.partialAccumulated);
-    return r;
-  }
-
-  Ref Encode(const AdShop& a) {
-    const Ref r = NewClass("AdShop", 5);
-    nrbf::ClassObject& c = graph.Class(r);
-    Int(c, "availableAds", a.availableAds);
-    c.Add("startBatchAdsDate", tDate_, Date(a.startBatchAdsDate));
-    c.Add("difTime", tSpan_, Primitive::FromTimeSpan(nrbf::TimeSpan{a.difTime.ticks}));
-    c.Add("lastPurchaseDoubleCoins", tDate_, Date(a.lastPurchaseDoubleCoins));
-    c.Add("lastPurchaseDoubleExp", tDate_, Date(a.lastPurchaseDoubleExp));
-    return r;
-  }
-
- private:
-  static MemberType Class(std::string name) { return MemberType::OfClass(std::move(name), kLibrary); }
-  static MemberType ClassArray(const std::string& element) { return Class(element + "[]"); }
-  static MemberType ListType(std::string_view element) {
-    return MemberType::OfSystemClass(ListName(element, kLibrary));
-  }
-  static MemberType IntListType() { return MemberType::OfSystemClass(ListName("System.Int32", kMscorlib)); }
-
-  // A record of our library with room for its members.
-  Ref NewClass(const char* name, std::size_t members) {
-    const Ref r = graph.AddClass(name, lib_);
-    nrbf::ClassObject& c = graph.Class(r);
-    c.layout.memberNames.reserve(members);
-    c.layout.memberTypes.reserve(members);
-    c.values.reserve(members);
-    return r;
-  }
-
-  void Int(nrbf::ClassObject& c, const char* name, int v) { c.Add(name, tInt_, Primitive::FromInt32(v)); }
-  void Bool(nrbf::ClassObject& c, const char* name, bool v) { c.Add(name, tBool_, Primitive::FromBool(v)); }
-  void Float(nrbf::ClassObject& c, const char* name, float v) { c.Add(name, tFloat_, Primitive::FromSingle(v)); }
-
-  static Primitive Date(const DateTime& d) {
+  // Dates outside the platform's range are stored at its nearest end.
+  static nrbf::DateTime Date(const DateTime& d) {
     const std::int64_t ticks = std::clamp<std::int64_t>(d.ticks, 0, kMaxDateTicks);
     std::uint8_t kind = 0;
     if (d.kind == DateTimeKind::Utc) kind = 1;
     if (d.kind == DateTimeKind::Local) kind = 2;
-    return Primitive::FromDateTime(nrbf::DateTime{ticks, kind});
+    return nrbf::DateTime{ticks, kind};
   }
-  // An optional date: declared as a boxed date when it has one, else as the optional type
-  // (the platform declares a member with the type of the value it holds).
-  void AddOptDate(nrbf::ClassObject& c, const char* name, const std::optional<DateTime>& d) {
-    if (d) {
-      c.Add(name, tBoxedDate_, Date(*d));
-    } else {
-      c.Add(name, tOptDate_, Value::Null());
+
+  void ArrayHeader(const MemberType& element, std::int32_t id, std::size_t count) {
+    switch (element.kind) {
+      case nrbf::BinaryType::Primitive:
+        w_.PrimitiveArray(id, element.primitive, count);
+        break;
+      case nrbf::BinaryType::String:
+        w_.StringArray(id, count);
+        break;
+      default:
+        w_.BinaryArray(id, element, count);
+        break;
     }
   }
 
-  // An enumeration value: an inline struct with its integer as `value__`.
-  Ref Enum(const MemberType& type, int value) {
-    const Ref r = graph.AddClass(type.className, lib_);
-    nrbf::ClassObject& c = graph.Class(r);
-    c.valueType = true;
-    c.layout.memberNames.reserve(1);
-    c.layout.memberTypes.reserve(1);
-    c.values.reserve(1);
-    Int(c, "value__", value);
-    return r;
+  // A list of `Kind` (Class(), and Items(encoder, items) writing the entries and returning
+  // the nulls left to fold into the padding), as a reference to the List`1 record.
+  template <class Kind, class V>
+  void List(const V& items) {
+    Later<ListBody<Kind, V>>(items);
   }
 
-  // Equal texts are stored once.
-  Value Text(const std::string& s) {
-    auto it = texts_.find(std::string_view(s));
-    if (it != texts_.end()) return it->second;
-    const Ref r = graph.AddString(ValidText(s));
-    // Keyed by the caller's text, which outlives the encoder (the graph's copy may differ).
-    texts_.emplace(std::string_view(s), r);
-    return r;
-  }
-
-  template <class C>
-  Ref Ints(const C& values) {
-    std::vector<Value> out;
-    out.reserve(values.size());
-    for (int v : values) out.emplace_back(Primitive::FromInt32(v));
-    return graph.AddArray(tInt_, std::move(out));
-  }
-  template <class C>
-  Ref Bools(const C& values) {
-    std::vector<Value> out;
-    out.reserve(values.size());
-    for (bool v : values) out.emplace_back(Primitive::FromBool(v));
-    return graph.AddArray(tBool_, std::move(out));
-  }
-  template <class C>
-  Ref Texts(const C& values) {
-    std::vector<Value> out;
-    out.reserve(values.size());
-    for (const std::string& v : values) out.emplace_back(Text(v));
-    return graph.AddArray(tString_, std::move(out));
-  }
-
-  template <class T, class F>
-  Ref RecordArray(const char* cls, const std::vector<T>& records, F encode) {
-    std::vector<Value> out;
-    out.reserve(records.size());
-    for (const T& record : records) out.emplace_back(encode(record));
-    return graph.AddArray(Class(cls), std::move(out));
-  }
-
-  // A generic list as the platform's List<T> stores it: the items array grown by
-  // doubling from 4 (the unused tail filled with `padding`), the count, and the version
-  // (one change per item added). Empty lists share one empty array per element type.
-  Ref List(const std::string& name, const MemberType& element, std::vector<Value> items, const Value& padding) {
-    const std::size_t n = items.size();
-    Ref array;
-    if (n == 0) {
-      auto it = emptyArrays_.find(name);
-      if (it == emptyArrays_.end()) it = emptyArrays_.emplace(name, graph.AddArray(element)).first;
-      array = it->second;
-    } else {
-      items.resize(std::max<std::size_t>(4, std::bit_ceil(n)), padding);
-      array = graph.AddArray(element, std::move(items));
-    }
-    const Ref list = graph.AddSystemClass(name);
-    nrbf::ClassObject& c = graph.Class(list);
-    c.layout.memberNames.reserve(3);
-    c.layout.memberTypes.reserve(3);
-    c.values.reserve(3);
-    c.Add("_items", graph.TypeOf(array), array);
-    Int(c, "_size", int(std::min<std::size_t>(n, std::numeric_limits<int>::max())));
-    Int(c, "_version", int(std::min<std::size_t>(n, std::numeric_limits<int>::max())));
-    return list;
-  }
-
-  Ref IntList(const std::vector<int>& values) {
-    std::vector<Value> items;
-    items.reserve(values.size());
-    for (int v : values) items.emplace_back(Primitive::FromInt32(v));
-    return List(ListName("System.Int32", kMscorlib), tInt_, std::move(items), Primitive::FromInt32(0));
-  }
-
-  Ref StringList(const std::vector<std::string>& values) {
-    std::vector<Value> items;
-    items.reserve(values.size());
-    for (const std::string& v : values) items.emplace_back(Text(v));
-    return List(ListName("System.String", kMscorlib), tString_, std::move(items), Value::Null());
-  }
-
-  // The same relic held twice is stored once.
-  Ref Relics(const std::vector<std::shared_ptr<Relic>>& relics) {
-    std::vector<Value> items;
-    items.reserve(relics.size());
-    std::unordered_map<const Relic*, Ref> seen;
-    for (const auto& relic : relics) {
-      if (!relic) {
-        items.emplace_back();
-        continue;
+ private:
+  template <class Kind, class V>
+  struct ItemsBody {
+    static void Write(Encoder& e, const V& items, std::int32_t id) {
+      const ListClass& c = Kind::Class();
+      const std::size_t n = items.size();
+      const std::size_t capacity = std::max<std::size_t>(4, std::bit_ceil(n));
+      e.ArrayHeader(c.element, id, capacity);
+      const std::size_t nulls = Kind::Items(e, items);
+      if constexpr (Kind::kZeroPadding) {
+        for (std::size_t i = n; i < capacity; ++i) e.w_.Int32(0);
+      } else {
+        e.w_.Nulls(nulls + capacity - n);
       }
-      auto it = seen.find(relic.get());
-      if (it == seen.end()) it = seen.emplace(relic.get(), Encode(*relic)).first;
-      items.emplace_back(it->second);
     }
-    return List(ListName("Relic", kLibrary), Class("Relic"), std::move(items), Value::Null());
+  };
+
+  template <class Kind, class V>
+  struct ListBody {
+    static void Write(Encoder& e, const V& items, std::int32_t id) {
+      const ListClass& c = Kind::Class();
+      e.w_.Class(c.layout, id);
+      if (items.empty()) {
+        e.EmptyItems(c);
+      } else {
+        e.Later<ItemsBody<Kind, V>>(items);
+      }
+      const auto count = std::int32_t(std::min<std::size_t>(items.size(), std::numeric_limits<std::int32_t>::max()));
+      e.w_.Int32(count);
+      e.w_.Int32(count);
+    }
+  };
+
+  struct EmptyBody {
+    static void Write(Encoder& e, const ListClass& c, std::int32_t id) { e.ArrayHeader(c.element, id, 0); }
+  };
+
+  void EmptyItems(const ListClass& c) {
+    for (const auto& [kind, id] : emptyArrays_) {
+      if (kind == &c) {
+        w_.Reference(id);
+        return;
+      }
+    }
+    Later<EmptyBody>(c);
+    emptyArrays_.emplace_back(&c, queue_.back().id);
   }
 
-  const std::string lib_;
-  const MemberType tInt_, tBool_, tFloat_, tDate_, tSpan_, tString_, tBoxedDate_, tOptDate_, tIntArray_, tBoolArray_,
-      tStringArray_, tPrizeTypes_, tRelicType_, tChallengeTypes_, tUnitAttrTypes_, tOptUnitAttrTypes_;
-  std::unordered_map<std::string_view, Ref> texts_;
-  std::unordered_map<std::string, Ref> emptyArrays_;
+  // The layout of a record: its class's only one, or the one the class's first record chose.
+  template <class T>
+  const ClassLayout& LayoutFor(const T& rec) {
+    const Layouts& l = LayoutsOf<T>();
+    if (l.variants.size() == 1) return l.variants[0];
+    for (const auto& [of, chosen] : chosen_) {
+      if (of == &l) return *chosen;
+    }
+    std::size_t mask = 0, bit = 0;
+    const auto one = [&](const auto& f) {
+      if constexpr (std::decay_t<decltype(f)>::kVaries) mask |= std::size_t(f.Alt(rec)) << bit++;
+    };
+    std::apply([&](const auto&... f) { (one(f), ...); }, Saved<T>::Fields());
+    chosen_.emplace_back(&l, &l.variants[mask]);
+    return l.variants[mask];
+  }
+
+  struct Pending {
+    void (*write)(Encoder&, const void*, std::int32_t);
+    const void* object;
+    std::int32_t id;
+  };
+
+  // The texts written so far, by content (the caller's texts, which outlive the encoder), in
+  // an open-addressed table kept at most half full.
+  struct TextSlot {
+    std::string_view text;
+    std::int32_t id = 0;  // 0: free
+  };
+  TextSlot& Find(std::string_view s) {
+    const std::size_t mask = texts_.size() - 1;
+    for (std::size_t i = std::hash<std::string_view>{}(s) & mask;; i = (i + 1) & mask) {
+      TextSlot& slot = texts_[i];
+      if (slot.id == 0 || slot.text == s) return slot;
+    }
+  }
+  void Grow() {
+    std::vector<TextSlot> old(texts_.size() * 2);
+    old.swap(texts_);
+    for (const TextSlot& t : old) {
+      if (t.id != 0) Find(t.text) = t;
+    }
+  }
+
+  nrbf::StreamWriter w_;
+  std::vector<Pending> queue_;
+  std::vector<TextSlot> texts_;  // a power of two in size
+  std::size_t textCount_ = 0;
+  std::string scratch_;
+  std::vector<std::pair<const ListClass*, std::int32_t>> emptyArrays_;
+  std::vector<std::pair<const Layouts*, const ClassLayout*>> chosen_;
+};
+
+template <class T>
+struct RecordBody {
+  static void Write(Encoder& e, const T& rec, std::int32_t id) { e.Record(rec, id); }
 };
 
 // ---------------------------------------------------------------- decoding
@@ -540,13 +470,18 @@ bool InRange(int v, E first, E last) {
   return v >= int(first) && v <= int(last);
 }
 
+// Reads the records out of a graph (nrbf::Graph, or the lighter nrbf::Document a load reads).
+template <class G>
 class Decoder {
  public:
-  Decoder(const nrbf::Graph& g, std::vector<std::string>& repairs) : g_(g), repairs_(repairs) {}
+  using ClassT = std::remove_cvref_t<decltype(*std::declval<const G&>().GetClass(Ref{}))>;
+  using ArrayT = std::remove_cvref_t<decltype(*std::declval<const G&>().GetArray(Ref{}))>;
+
+  Decoder(const G& g, std::vector<std::string>& repairs) : g_(g), repairs_(repairs) {}
 
   // A record's members, looked up by name (each expected at the next position).
   struct Rec {
-    const nrbf::ClassObject& c;
+    const ClassT& c;
     const Path& path;
     std::size_t next = 0;
 
@@ -560,7 +495,8 @@ class Decoder {
 
   DatosAGuardar Root();
 
- private:
+  // ---- the helpers the tables' member kinds call
+
   // Records what was mended; past kMaxNotes only counted (a file can hold millions of nulls).
   void Note(const Path& p, const std::string& what) {
     if (repairs_.size() < kMaxNotes) {
@@ -578,18 +514,20 @@ class Decoder {
     if (const Primitive* p = v.AsPrimitive()) return "a " + std::string(nrbf::PrimitiveTypeName(p->type()));
     const Ref r = *v.AsRef();
     if (g_.GetString(r)) return "a text";
-    if (const nrbf::ClassObject* c = g_.GetClass(r)) return "a " + c->layout.name + " record";
+    if (const ClassT* c = g_.GetClass(r)) return "a " + c->layout.name + " record";
     if (g_.GetArray(r)) return "an array";
     return "a dangling reference";
   }
 
   // ---- members of primitive types
 
-  const Primitive* PrimitiveMember(Rec& r, std::string_view name, PrimitiveType type, const std::string& fallback) {
+  // `fallback()`: the text of the value a missing member gets (built only when one is missing).
+  template <class Fallback>
+  const Primitive* PrimitiveMember(Rec& r, std::string_view name, PrimitiveType type, Fallback fallback) {
     const Value* v = r.Get(name);
     const Path p{&r.path, name};
     if (!v) {
-      Note(p, "missing; set to " + fallback);
+      Note(p, "missing; set to " + std::string(fallback()));
       return nullptr;
     }
     const Primitive* prim = v->AsPrimitive();
@@ -600,15 +538,15 @@ class Decoder {
   }
 
   int Int(Rec& r, std::string_view name, int fallback) {
-    const Primitive* p = PrimitiveMember(r, name, PrimitiveType::Int32, std::to_string(fallback));
+    const Primitive* p = PrimitiveMember(r, name, PrimitiveType::Int32, [&] { return std::to_string(fallback); });
     return p ? *p->AsInt32() : fallback;
   }
   bool Bool(Rec& r, std::string_view name, bool fallback) {
-    const Primitive* p = PrimitiveMember(r, name, PrimitiveType::Boolean, fallback ? "true" : "false");
+    const Primitive* p = PrimitiveMember(r, name, PrimitiveType::Boolean, [&] { return fallback ? "true" : "false"; });
     return p ? *p->AsBool() : fallback;
   }
   float Float(Rec& r, std::string_view name, float fallback) {
-    const Primitive* p = PrimitiveMember(r, name, PrimitiveType::Single, std::to_string(fallback));
+    const Primitive* p = PrimitiveMember(r, name, PrimitiveType::Single, [&] { return std::to_string(fallback); });
     return p ? *p->AsSingle() : fallback;
   }
   static DateTime ToDate(const nrbf::DateTime& d) {
@@ -618,11 +556,11 @@ class Decoder {
     return DateTime(d.ticks, kind);
   }
   DateTime Date(Rec& r, std::string_view name) {
-    const Primitive* p = PrimitiveMember(r, name, PrimitiveType::DateTime, "the earliest date");
+    const Primitive* p = PrimitiveMember(r, name, PrimitiveType::DateTime, [] { return "the earliest date"; });
     return p ? ToDate(*p->AsDateTime()) : DateTime();
   }
   ::TimeSpan Span(Rec& r, std::string_view name) {
-    const Primitive* p = PrimitiveMember(r, name, PrimitiveType::TimeSpan, "zero");
+    const Primitive* p = PrimitiveMember(r, name, PrimitiveType::TimeSpan, [] { return "zero"; });
     return p ? ::TimeSpan(p->AsTimeSpan()->ticks) : ::TimeSpan();
   }
 
@@ -640,28 +578,28 @@ class Decoder {
     return ToDate(*prim->AsDateTime());
   }
 
-  // A text, or nullopt for null (and a missing member, noted).
-  std::optional<std::string> Text(Rec& r, std::string_view name) {
+  // A text, or nullptr for null (and a missing member, noted); the text lives in the graph.
+  const std::string* Text(Rec& r, std::string_view name) {
     const Value* v = r.Get(name);
     const Path p{&r.path, name};
     if (!v) {
       Note(p, "missing; set to no text");
-      return std::nullopt;
+      return nullptr;
     }
     return TextValue(*v, p);
   }
-  std::optional<std::string> TextValue(const Value& v, const Path& p) {
-    if (v.IsNull()) return std::nullopt;
+  const std::string* TextValue(const Value& v, const Path& p) {
+    if (v.IsNull()) return nullptr;
     const std::string* s = g_.StringOf(v);
     if (!s) Fail(p, "expected a text, found " + KindOf(v));
-    return *s;
+    return s;
   }
 
   // An enumeration value: the inline `value__` struct the platform writes, or a boxed Int32.
   int EnumValue(const Value& v, const Path& p) {
     if (const Primitive* prim = v.AsPrimitive()) {
       if (prim->type() == PrimitiveType::Int32) return *prim->AsInt32();
-    } else if (const nrbf::ClassObject* c = g_.ClassOf(v)) {
+    } else if (const ClassT* c = g_.ClassOf(v)) {
       if (c->values.size() == 1 && c->layout.memberNames.size() == 1 && c->layout.memberNames[0] == "value__") {
         if (const Primitive* inner = c->values[0].AsPrimitive(); inner && inner->type() == PrimitiveType::Int32) {
           return *inner->AsInt32();
@@ -689,9 +627,9 @@ class Decoder {
   // ---- records, arrays and lists
 
   // The record a value holds, or null for null; a value of another kind is refused.
-  const nrbf::ClassObject* RecordValue(const Value& v, const Path& p, std::string_view cls) {
+  const ClassT* RecordValue(const Value& v, const Path& p, std::string_view cls) {
     if (v.IsNull()) return nullptr;
-    const nrbf::ClassObject* c = g_.ClassOf(v);
+    const ClassT* c = g_.ClassOf(v);
     if (!c || c->layout.name != cls) Fail(p, "expected a " + std::string(cls) + " record, found " + KindOf(v));
     return c;
   }
@@ -704,7 +642,7 @@ class Decoder {
       Note(p, "missing; set to a new record");
       return firstRun();
     }
-    const nrbf::ClassObject* c = RecordValue(*v, p, cls);
+    const ClassT* c = RecordValue(*v, p, cls);
     if (!c) {
       Note(p, "null; set to a new record");
       return firstRun();
@@ -713,7 +651,7 @@ class Decoder {
   }
 
   // The array a member holds; null for a missing member (noted) or null (noted when `noteNull`).
-  const nrbf::ArrayObject* ArrayMember(Rec& r, std::string_view name, const Path& p, bool noteNull) {
+  const ArrayT* ArrayMember(Rec& r, std::string_view name, const Path& p, bool noteNull) {
     const Value* v = r.Get(name);
     if (!v) {
       Note(p, "missing; set to its first-run value");
@@ -723,7 +661,7 @@ class Decoder {
       if (noteNull) Note(p, "null; set to its first-run value");
       return nullptr;
     }
-    const nrbf::ArrayObject* a = g_.ArrayOf(*v);
+    const ArrayT* a = g_.ArrayOf(*v);
     if (!a) Fail(p, "expected an array, found " + KindOf(*v));
     return a;
   }
@@ -733,7 +671,7 @@ class Decoder {
   template <class T, class Make>
   std::vector<T> FixedRecords(Rec& r, std::string_view name, std::string_view cls, int size, Make firstRun) {
     const Path p{&r.path, name};
-    const nrbf::ArrayObject* a = ArrayMember(r, name, p, true);
+    const ArrayT* a = ArrayMember(r, name, p, true);
     const std::size_t n = std::size_t(size);
     std::vector<T> out;
     out.reserve(n);
@@ -744,7 +682,7 @@ class Decoder {
       }
       for (std::size_t i = 0; i < a->elements.size() && i < n; ++i) {
         const Path e{&p, "", long(i)};
-        const nrbf::ClassObject* c = RecordValue(a->elements[i], e, cls);
+        const ClassT* c = RecordValue(a->elements[i], e, cls);
         if (c) {
           out.push_back(Decode<T>(*c, e));
         } else {
@@ -761,7 +699,7 @@ class Decoder {
   template <class T, class Get>
   std::optional<std::vector<T>> PrimitiveArray(Rec& r, std::string_view name, const Path& p, PrimitiveType type,
                                                Get get, bool noteNull) {
-    const nrbf::ArrayObject* a = ArrayMember(r, name, p, noteNull);
+    const ArrayT* a = ArrayMember(r, name, p, noteNull);
     if (!a) return std::nullopt;
     std::vector<T> out;
     out.reserve(a->elements.size());
@@ -818,11 +756,11 @@ class Decoder {
       Note(p, "null; set to an empty list");
       return std::nullopt;
     }
-    const nrbf::ClassObject* c = g_.ClassOf(*v);
+    const ClassT* c = g_.ClassOf(*v);
     if (!c || !c->layout.name.starts_with(kListPrefix)) Fail(p, "expected a list, found " + KindOf(*v));
     const Value* items = c->Find("_items");
     const Value* size = c->Find("_size");
-    const nrbf::ArrayObject* a = items ? g_.ArrayOf(*items) : nullptr;
+    const ArrayT* a = items ? g_.ArrayOf(*items) : nullptr;
     if (items && !items->IsNull() && !a) Fail(p, "the list's items are " + KindOf(*items) + ", not an array");
     const Primitive* sp = size ? size->AsPrimitive() : nullptr;
     if (!sp || sp->type() != PrimitiveType::Int32) Fail(p, "the list has no Int32 count");
@@ -864,12 +802,12 @@ class Decoder {
     out.reserve(items->size());
     for (std::size_t i = 0; i < items->size(); ++i) {
       const Path e{&p, "", long(i)};
-      std::optional<std::string> s = TextValue((*items)[i], e);
+      const std::string* s = TextValue((*items)[i], e);
       if (!s) {
         Note(e, "null; dropped");
         continue;
       }
-      out.push_back(std::move(*s));
+      out.push_back(*s);
     }
     return out;
   }
@@ -884,7 +822,7 @@ class Decoder {
     out.reserve(items->size());
     for (std::size_t i = 0; i < items->size(); ++i) {
       const Path e{&p, "", long(i)};
-      const nrbf::ClassObject* c = RecordValue((*items)[i], e, cls);
+      const ClassT* c = RecordValue((*items)[i], e, cls);
       if (!c) {
         Note(e, "null; dropped");
         continue;
@@ -894,432 +832,1048 @@ class Decoder {
     return out;
   }
 
-  std::vector<std::shared_ptr<Relic>> Relics(Rec& r);
 
-  // ---- the record classes
+  std::vector<std::shared_ptr<Relic>> Relics(Rec& r, std::string_view name) {
+    std::unordered_map<std::uint32_t, std::shared_ptr<Relic>> byObject;  // a relic stored once is one relic
+    return RecordList<std::shared_ptr<Relic>>(
+        r, name, "Relic",
+        [&](const ClassT& c, const Path& e, const Value& v) -> std::optional<std::shared_ptr<Relic>> {
+          const std::uint32_t id = v.AsRef()->index;
+          auto it = byObject.find(id);
+          if (it == byObject.end()) it = byObject.emplace(id, std::make_shared<Relic>(Decode<Relic>(c, e))).first;
+          return it->second;
+        });
+  }
 
+  // A record of a described class: its table's members over a new record (New()), then the
+  // class's own check of the whole (Finish), if it has one.
   template <class T>
-  T Decode(const nrbf::ClassObject& c, const Path& p);
+  T Decode(const ClassT& c, const Path& p) {
+    Rec r{c, p};
+    T rec = Saved<T>::New();
+    std::apply([&](const auto&... f) { (f.Read(*this, r, rec), ...); }, Saved<T>::Fields());
+    if constexpr (requires { Saved<T>::Finish(*this, rec, p); }) Saved<T>::Finish(*this, rec, p);
+    return rec;
+  }
 
-  const nrbf::Graph& g_;
+  const G& g_;
   std::vector<std::string>& repairs_;
 };
 
-template <>
-UnitAttributes Decoder::Decode<UnitAttributes>(const nrbf::ClassObject& c, const Path& p) {
-  Rec r{c, p};
+// ---------------------------------------------------------------- member kinds
+//
+// Each kind knows, for a member `m` of a record class C: its declared type (Declared), how
+// it is written (Write), read and mended (Read), and its first-run value (FirstRun). A kind
+// whose declared type follows its value (kVaries) also says which one a record needs (Alt).
+
+// Int32, Boolean and Single members. A missing one gets `first` when given, else the value
+// `dependent` computes from the members read before it, else the new record's value.
+template <class C, class T>
+struct NumberField : Plain {
+  const char* name;
+  T C::*m;
+  T first{};
+  bool hasFirst = false;
+  T (*dependent)(const C&) = nullptr;
+
+  T FirstValue(const C& rec) const { return dependent ? dependent(rec) : hasFirst ? first : rec.*m; }
+  MemberType Declared(bool) const {
+    if constexpr (std::is_same_v<T, int>) return Types::Get().int32;
+    if constexpr (std::is_same_v<T, bool>) return Types::Get().boolean;
+    if constexpr (std::is_same_v<T, float>) return Types::Get().single;
+  }
+  void Write(Encoder& e, const C& rec) const {
+    if constexpr (std::is_same_v<T, int>) e.w().Int32(rec.*m);
+    if constexpr (std::is_same_v<T, bool>) e.w().Bool(rec.*m);
+    if constexpr (std::is_same_v<T, float>) e.w().Single(rec.*m);
+  }
+  template <class D>
+  void Read(D& d, typename D::Rec& r, C& rec) const {
+    const T fallback = FirstValue(rec);
+    if constexpr (std::is_same_v<T, int>) rec.*m = d.Int(r, name, fallback);
+    if constexpr (std::is_same_v<T, bool>) rec.*m = d.Bool(r, name, fallback);
+    if constexpr (std::is_same_v<T, float>) rec.*m = d.Float(r, name, fallback);
+  }
+  void FirstRun(C& rec) const { rec.*m = FirstValue(rec); }
+};
+
+template <class C, class T>
+constexpr NumberField<C, T> Number(const char* name, T C::*m) {
+  return {{}, name, m};
+}
+template <class C, class T>
+constexpr NumberField<C, T> Number(const char* name, T C::*m, std::type_identity_t<T> first) {
+  return {{}, name, m, first, true};
+}
+template <class C, class T>
+constexpr NumberField<C, T> Number(const char* name, T C::*m, T (*dependent)(const C&)) {
+  return {{}, name, m, T{}, false, dependent};
+}
+
+// A DateTime member; a missing one is the earliest date.
+template <class C>
+struct DateField : Plain {
+  const char* name;
+  DateTime C::*m;
+  MemberType Declared(bool) const { return Types::Get().date; }
+  void Write(Encoder& e, const C& rec) const { e.w().DateTime(Encoder::Date(rec.*m)); }
+  template <class D>
+  void Read(D& d, typename D::Rec& r, C& rec) const { rec.*m = d.Date(r, name); }
+};
+template <class C>
+constexpr DateField<C> Date(const char* name, DateTime C::*m) {
+  return {{}, name, m};
+}
+
+// A TimeSpan member; a missing one is zero.
+template <class C>
+struct SpanField : Plain {
+  const char* name;
+  ::TimeSpan C::*m;
+  MemberType Declared(bool) const { return Types::Get().span; }
+  void Write(Encoder& e, const C& rec) const { e.w().TimeSpan(nrbf::TimeSpan{(rec.*m).ticks}); }
+  template <class D>
+  void Read(D& d, typename D::Rec& r, C& rec) const { rec.*m = d.Span(r, name); }
+};
+template <class C>
+constexpr SpanField<C> Span(const char* name, ::TimeSpan C::*m) {
+  return {{}, name, m};
+}
+
+// An optional date: declared as a boxed date when it has one, else as the optional type.
+template <class C>
+struct OptDateField {
+  static constexpr bool kVaries = true;
+  const char* name;
+  std::optional<DateTime> C::*m;
+  bool Alt(const C& rec) const { return (rec.*m).has_value(); }
+  MemberType Declared(bool has) const { return has ? Types::Get().boxedDate : Types::Get().optDate; }
+  void Write(Encoder& e, const C& rec) const {
+    if (rec.*m) {
+      e.w().BoxedDateTime(Encoder::Date(*(rec.*m)));
+    } else {
+      e.w().Null();
+    }
+  }
+  template <class D>
+  void Read(D& d, typename D::Rec& r, C& rec) const { rec.*m = d.OptDate(r, name); }
+};
+template <class C>
+constexpr OptDateField<C> OptDate(const char* name, std::optional<DateTime> C::*m) {
+  return {name, m};
+}
+
+// A text; null or missing reads as "". Texts that are not valid UTF-8 are stored with U+FFFD
+// in place of the bad bytes.
+template <class C>
+struct TextField : Plain {
+  const char* name;
+  std::string C::*m;
+  MemberType Declared(bool) const { return Types::Get().text; }
+  void Write(Encoder& e, const C& rec) const { e.Text(rec.*m); }
+  template <class D>
+  void Read(D& d, typename D::Rec& r, C& rec) const {
+    const std::string* s = d.Text(r, name);
+    rec.*m = s ? *s : std::string();
+  }
+};
+template <class C>
+constexpr TextField<C> Text(const char* name, std::string C::*m) {
+  return {{}, name, m};
+}
+
+// An optional text: none is stored as null.
+template <class C>
+struct OptTextField : Plain {
+  const char* name;
+  std::optional<std::string> C::*m;
+  MemberType Declared(bool) const { return Types::Get().text; }
+  void Write(Encoder& e, const C& rec) const {
+    if (rec.*m) {
+      e.Text(*(rec.*m));
+    } else {
+      e.w().Null();
+    }
+  }
+  template <class D>
+  void Read(D& d, typename D::Rec& r, C& rec) const {
+    const std::string* s = d.Text(r, name);
+    rec.*m = s ? std::optional<std::string>(*s) : std::nullopt;
+  }
+};
+template <class C>
+constexpr OptTextField<C> OptText(const char* name, std::optional<std::string> C::*m) {
+  return {{}, name, m};
+}
+
+// The values an enumeration member accepts, and what the load says of another one
+// ("unknown prize type 9; set to COINS"); a missing or null one keeps the new record's.
+struct EnumRange {
+  int first = 0, last = -1;  // last < first: every value is taken
+  const char* what = "";
+  const char* instead = "";
+  bool Takes(int v) const { return last < first || (v >= first && v <= last); }
+};
+
+template <class C, class E>
+struct EnumField : Plain {
+  const char* name;
+  E C::*m;
+  EnumRange range;
+  MemberType Declared(bool) const { return EnumClassOf<E>().type; }
+  void Write(Encoder& e, const C& rec) const { e.Enum(EnumClassOf<E>(), int(rec.*m)); }
+  template <class D>
+  void Read(D& d, typename D::Rec& r, C& rec) const {
+    if (std::optional<int> t = d.Enum(r, name, false)) {
+      if (range.Takes(*t)) {
+        rec.*m = E(*t);
+      } else {
+        d.Note(Path{&r.path, name}, "unknown " + std::string(range.what) + " " + std::to_string(*t) + "; " + range.instead);
+      }
+    }
+  }
+};
+template <class C, class E>
+constexpr EnumField<C, E> Enum(const char* name, E C::*m, EnumRange range = {}) {
+  return {{}, name, m, range};
+}
+
+// An optional enumeration: declared as the enumeration when it has a value, else as the
+// optional type; null reads as none.
+template <class C, class E>
+struct OptEnumField {
+  static constexpr bool kVaries = true;
+  const char* name;
+  std::optional<E> C::*m;
+  EnumRange range;
+  bool Alt(const C& rec) const { return (rec.*m).has_value(); }
+  MemberType Declared(bool has) const { return has ? EnumClassOf<E>().type : EnumClassOf<E>().optional; }
+  void Write(Encoder& e, const C& rec) const {
+    if (rec.*m) {
+      e.Enum(EnumClassOf<E>(), int(*(rec.*m)));
+    } else {
+      e.w().Null();
+    }
+  }
+  template <class D>
+  void Read(D& d, typename D::Rec& r, C& rec) const {
+    if (std::optional<int> a = d.Enum(r, name, true)) {
+      if (range.Takes(*a)) {
+        rec.*m = E(*a);
+      } else {
+        d.Note(Path{&r.path, name}, "unknown " + std::string(range.what) + " " + std::to_string(*a) + "; " + range.instead);
+      }
+    }
+  }
+};
+template <class C, class E>
+constexpr OptEnumField<C, E> OptEnum(const char* name, std::optional<E> C::*m, EnumRange range) {
+  return {name, m, range};
+}
+
+// A fixed number of enumeration values (an array of the enumeration class); entries the
+// file lacks, holds as null or out of range keep the new record's.
+template <class E, std::size_t N>
+struct EnumsBody {
+  static void Write(Encoder& e, const std::array<E, N>& values, std::int32_t id) {
+    const EnumClass& c = EnumClassOf<E>();
+    e.w().BinaryArray(id, c.type, N);
+    for (E v : values) e.Enum(c, int(v));
+  }
+};
+
+template <class C, class E, std::size_t N>
+struct EnumsField : Plain {
+  const char* name;
+  std::array<E, N> C::*m;
+  EnumRange range;
+  MemberType Declared(bool) const { return OfOurs(std::string(EnumClassOf<E>().name) + "[]"); }
+  void Write(Encoder& e, const C& rec) const { e.Later<EnumsBody<E, N>>(rec.*m); }
+  template <class D>
+  void Read(D& d, typename D::Rec& r, C& rec) const {
+    const Path tp{&r.path, name};
+    const auto* a = d.ArrayMember(r, name, tp, true);
+    if (!a) return;
+    auto& out = rec.*m;
+    if (a->elements.size() != N) {
+      d.Note(tp, std::to_string(a->elements.size()) + " entries, " + std::to_string(N) + " expected; " +
+                     (a->elements.size() < N ? "filled up with first-run values" : "the rest dropped"));
+    }
+    for (std::size_t i = 0; i < a->elements.size() && i < N; ++i) {
+      const Path e{&tp, "", long(i)};
+      if (a->elements[i].IsNull()) {
+        d.Note(e, "null; set to its first-run value");
+        continue;
+      }
+      const int t = d.EnumValue(a->elements[i], e);
+      if (range.Takes(t)) {
+        out[i] = E(t);
+      } else {
+        d.Note(e, "unknown " + std::string(range.what) + " " + std::to_string(t) + "; set to its first-run value");
+      }
+    }
+  }
+};
+template <class C, class E, std::size_t N>
+constexpr EnumsField<C, E, N> Enums(const char* name, std::array<E, N> C::*m, EnumRange range) {
+  return {{}, name, m, range};
+}
+
+// A fixed number of Int32 or Boolean values; entries the file lacks keep the new record's.
+template <class T, std::size_t N>
+struct PrimitivesBody {
+  static void Write(Encoder& e, const std::array<T, N>& values, std::int32_t id) {
+    if constexpr (std::is_same_v<T, int>) {
+      e.w().PrimitiveArray(id, PrimitiveType::Int32, N);
+      for (int v : values) e.w().Int32(v);
+    } else {
+      e.w().PrimitiveArray(id, PrimitiveType::Boolean, N);
+      for (bool v : values) e.w().Bool(v);
+    }
+  }
+};
+
+template <class C, class T, std::size_t N>
+struct PrimitivesField : Plain {
+  const char* name;
+  std::array<T, N> C::*m;
+  MemberType Declared(bool) const { return std::is_same_v<T, int> ? Types::Get().intArray : Types::Get().boolArray; }
+  void Write(Encoder& e, const C& rec) const { e.Later<PrimitivesBody<T, N>>(rec.*m); }
+  template <class D>
+  void Read(D& d, typename D::Rec& r, C& rec) const {
+    if constexpr (std::is_same_v<T, int>) {
+      rec.*m = d.FixedPrimitives(r, name, PrimitiveType::Int32, [](const Primitive& v) { return *v.AsInt32(); }, rec.*m);
+    } else {
+      rec.*m = d.FixedPrimitives(r, name, PrimitiveType::Boolean, [](const Primitive& v) { return *v.AsBool(); }, rec.*m);
+    }
+  }
+};
+template <class C, class T, std::size_t N>
+constexpr PrimitivesField<C, T, N> Primitives(const char* name, std::array<T, N> C::*m) {
+  return {{}, name, m};
+}
+
+// Flags of a fixed count; null or missing gives an empty vector when `nullIsEmpty` (the
+// load's own repair fills it), else all false.
+struct FlagsBody {
+  static void Write(Encoder& e, const std::vector<bool>& values, std::int32_t id) {
+    e.w().PrimitiveArray(id, PrimitiveType::Boolean, values.size());
+    for (bool v : values) e.w().Bool(v);
+  }
+};
+
+template <class C>
+struct FlagsField : Plain {
+  const char* name;
+  std::vector<bool> C::*m;
+  std::size_t size;
+  bool nullIsEmpty;
+  MemberType Declared(bool) const { return Types::Get().boolArray; }
+  void Write(Encoder& e, const C& rec) const { e.Later<FlagsBody>(rec.*m); }
+  template <class D>
+  void Read(D& d, typename D::Rec& r, C& rec) const { rec.*m = d.FlagArray(r, name, size, nullIsEmpty); }
+};
+template <class C>
+constexpr FlagsField<C> Flags(const char* name, std::vector<bool> C::*m, std::size_t size, bool nullIsEmpty) {
+  return {{}, name, m, size, nullIsEmpty};
+}
+
+// A fixed number of texts; entries the file lacks or holds as null keep the built-in ones.
+template <std::size_t N>
+struct TextsBody {
+  static void Write(Encoder& e, const std::array<std::string, N>& values, std::int32_t id) {
+    e.w().StringArray(id, N);
+    for (const std::string& v : values) e.Text(v);
+  }
+};
+
+template <class C, std::size_t N>
+struct TextsField : Plain {
+  const char* name;
+  std::array<std::string, N> C::*m;
+  MemberType Declared(bool) const { return Types::Get().textArray; }
+  void Write(Encoder& e, const C& rec) const { e.Later<TextsBody<N>>(rec.*m); }
+  template <class D>
+  void Read(D& d, typename D::Rec& r, C& rec) const {
+    const Path tp{&r.path, name};
+    const auto* a = d.ArrayMember(r, name, tp, true);
+    if (!a) return;
+    auto& table = rec.*m;
+    if (a->elements.size() != N) {
+      d.Note(tp, std::to_string(a->elements.size()) + " entries, " + std::to_string(N) + " expected; " +
+                     (a->elements.size() < N ? "filled up with the built-in texts" : "the rest dropped"));
+    }
+    for (std::size_t i = 0; i < a->elements.size() && i < N; ++i) {
+      const Path e{&tp, "", long(i)};
+      if (const std::string* s = d.TextValue(a->elements[i], e)) {
+        table[i] = *s;
+      } else {
+        d.Note(e, "null; set to the built-in text");
+      }
+    }
+  }
+};
+template <class C, std::size_t N>
+constexpr TextsField<C, N> Texts(const char* name, std::array<std::string, N> C::*m) {
+  return {{}, name, m};
+}
+
+// Lists: List<Int32>, List<String>, List<record> and the relics (List<Relic>, a relic held
+// twice stored once). Null or missing reads as empty; null entries are dropped.
+struct IntListKind {
+  static constexpr bool kZeroPadding = true;
+  static const ListClass& Class() { return IntListClass(); }
+  static std::size_t Items(Encoder& e, const std::vector<int>& items) {
+    for (int v : items) e.w().Int32(v);
+    return 0;
+  }
+};
+struct TextListKind {
+  static constexpr bool kZeroPadding = false;
+  static const ListClass& Class() { return TextListClass(); }
+  static std::size_t Items(Encoder& e, const std::vector<std::string>& items) {
+    for (const std::string& v : items) e.Text(v);
+    return 0;
+  }
+};
+template <class T>
+struct RecordListKind {
+  static constexpr bool kZeroPadding = false;
+  static const ListClass& Class() { return RecordListClass<T>(Saved<T>::kName); }
+  static std::size_t Items(Encoder& e, const std::vector<T>& items) {
+    for (const T& v : items) e.Later<RecordBody<T>>(v);
+    return 0;
+  }
+};
+struct RelicListKind {
+  static constexpr bool kZeroPadding = false;
+  static const ListClass& Class() { return RecordListClass<Relic>("Relic"); }
+  static std::size_t Items(Encoder& e, const std::vector<std::shared_ptr<Relic>>& items) {
+    std::unordered_map<const Relic*, std::int32_t> seen;
+    std::size_t nulls = 0;
+    for (const auto& relic : items) {
+      if (!relic) {
+        ++nulls;
+        continue;
+      }
+      e.w().Nulls(nulls);
+      nulls = 0;
+      if (auto it = seen.find(relic.get()); it != seen.end()) {
+        e.w().Reference(it->second);
+      } else {
+        e.Later<RecordBody<Relic>>(*relic);
+        seen.emplace(relic.get(), e.LastId());
+      }
+    }
+    return nulls;
+  }
+};
+
+template <class C>
+struct IntListField : Plain {
+  const char* name;
+  std::vector<int> C::*m;
+  MemberType Declared(bool) const { return IntListClass().type; }
+  void Write(Encoder& e, const C& rec) const { e.List<IntListKind>(rec.*m); }
+  template <class D>
+  void Read(D& d, typename D::Rec& r, C& rec) const { rec.*m = d.IntList(r, name); }
+};
+template <class C>
+constexpr IntListField<C> IntList(const char* name, std::vector<int> C::*m) {
+  return {{}, name, m};
+}
+
+template <class C>
+struct TextListField : Plain {
+  const char* name;
+  std::vector<std::string> C::*m;
+  MemberType Declared(bool) const { return TextListClass().type; }
+  void Write(Encoder& e, const C& rec) const { e.List<TextListKind>(rec.*m); }
+  template <class D>
+  void Read(D& d, typename D::Rec& r, C& rec) const { rec.*m = d.TextList(r, name); }
+  void FirstRun(C& rec) const { (rec.*m).clear(); }
+};
+template <class C>
+constexpr TextListField<C> TextList(const char* name, std::vector<std::string> C::*m) {
+  return {{}, name, m};
+}
+
+// `keep` may drop an entry (noting why).
+template <class C, class T>
+struct RecordListField : Plain {
+  const char* name;
+  std::vector<T> C::*m;
+  std::string (*drop)(const T&) = nullptr;  // why an entry is dropped, "" to keep it
+  MemberType Declared(bool) const { return RecordListKind<T>::Class().type; }
+  void Write(Encoder& e, const C& rec) const { e.List<RecordListKind<T>>(rec.*m); }
+  template <class D>
+  void Read(D& d, typename D::Rec& r, C& rec) const {
+    rec.*m = d.template RecordList<T>(r, name, Saved<T>::kName,
+                             [&](const auto& c, const Path& e, const Value&) -> std::optional<T> {
+                               T v = d.template Decode<T>(c, e);
+                               if (drop) {
+                                 if (std::string why = drop(v); !why.empty()) {
+                                   d.Note(e, why);
+                                   return std::nullopt;
+                                 }
+                               }
+                               return v;
+                             });
+  }
+};
+template <class C, class T>
+constexpr RecordListField<C, T> RecordList(const char* name, std::vector<T> C::*m,
+                                           std::string (*drop)(const T&) = nullptr) {
+  return {{}, name, m, drop};
+}
+
+template <class C>
+struct RelicsField : Plain {
+  const char* name;
+  std::vector<std::shared_ptr<Relic>> C::*m;
+  MemberType Declared(bool) const { return RelicListKind::Class().type; }
+  void Write(Encoder& e, const C& rec) const { e.List<RelicListKind>(rec.*m); }
+  template <class D>
+  void Read(D& d, typename D::Rec& r, C& rec) const { rec.*m = d.Relics(r, name); }
+  void FirstRun(C& rec) const { (rec.*m).clear(); }
+};
+template <class C>
+constexpr RelicsField<C> Relics(const char* name, std::vector<std::shared_ptr<Relic>> C::*m) {
+  return {{}, name, m};
+}
+
+// A fixed number of records (T[]): missing or null gives the first-run records, a short
+// array is filled up with them, a long one cut, a null entry replaced.
+template <class T>
+struct RecordsBody {
+  static void Write(Encoder& e, const std::vector<T>& records, std::int32_t id) {
+    e.w().BinaryArray(id, LayoutsOf<T>().element, records.size());
+    for (const T& rec : records) e.Later<RecordBody<T>>(rec);
+  }
+};
+
+template <class C, class T>
+struct RecordsField : Plain {
+  const char* name;
+  std::vector<T> C::*m;
+  int size;
+  T (*firstRun)(std::size_t);
+  MemberType Declared(bool) const { return LayoutsOf<T>().array; }
+  void Write(Encoder& e, const C& rec) const { e.Later<RecordsBody<T>>(rec.*m); }
+  template <class D>
+  void Read(D& d, typename D::Rec& r, C& rec) const {
+    rec.*m = d.template FixedRecords<T>(r, name, Saved<T>::kName, size, firstRun);
+  }
+  void FirstRun(C& rec) const {
+    auto& out = rec.*m;
+    out.clear();
+    for (std::size_t i = 0; i < std::size_t(size); ++i) out.push_back(firstRun(i));
+  }
+};
+template <class C, class T>
+constexpr RecordsField<C, T> Records(const char* name, std::vector<T> C::*m, int size, T (*firstRun)(std::size_t)) {
+  return {{}, name, m, size, firstRun};
+}
+
+// A record; missing or null gives the first-run one (the class's new record unless given).
+template <class C, class T>
+struct RecordField : Plain {
+  const char* name;
+  T C::*m;
+  T (*firstRun)() = &Saved<T>::New;
+  MemberType Declared(bool) const { return LayoutsOf<T>().element; }
+  void Write(Encoder& e, const C& rec) const { e.Later<RecordBody<T>>(rec.*m); }
+  template <class D>
+  void Read(D& d, typename D::Rec& r, C& rec) const { rec.*m = d.template Record<T>(r, name, Saved<T>::kName, firstRun); }
+  void FirstRun(C& rec) const { rec.*m = firstRun(); }
+};
+template <class C, class T>
+constexpr RecordField<C, T> Record(const char* name, T C::*m) {
+  return {{}, name, m};
+}
+template <class C, class T>
+constexpr RecordField<C, T> Record(const char* name, T C::*m, T (*firstRun)()) {
+  return {{}, name, m, firstRun};
+}
+
+// ---------------------------------------------------------------- the tables
+//
+// One table per saved class: its members in stored order under the names the platform
+// gives them (an automatic property under its backing field, `<Name>k__BackingField`),
+// each with its kind and, where the class's new record does not already hold it, the value
+// a missing member gets. New() is the record the class's constructor gives: the start of
+// every decoded record, and the record the save tool adds where a file lacks one.
+//
+// Adding a saved member: the C++ member, and one line in its class's table here.
+
+template <class T>
+T NewRecordAt(std::size_t) {
+  return T{};
+}
+UnitAttributes FirstRunUnit(std::size_t i) {
   UnitAttributes u;
-  u.collectedCards = Int(r, "collectedCards", 0);
-  u.unlocked = Bool(r, "unlocked", false);
-  u.currentHealthLevel = Int(r, "currentHealthLevel", 0);
-  u.currentTrainingHealthLevel = Int(r, "currentTrainingHealthLevel", 0);
-  u.currentAttackLevel = Int(r, "currentAttackLevel", 0);
-  u.currentTrainingAttackLevel = Int(r, "currentTrainingAttackLevel", 0);
-  u.currentDefenseLevel = Int(r, "currentDefenseLevel", 0);
-  u.currentTrainingDefenseLevel = Int(r, "currentTrainingDefenseLevel", 0);
-  u.currentSpeedLevel = Int(r, "currentSpeedLevel", 0);
-  u.currentTrainingSpeedLevel = Int(r, "currentTrainingSpeedLevel", 0);
+  u.unlocked = i == 0;  // the first unit comes unlocked
   return u;
 }
-
-template <>
-FortressAttributes Decoder::Decode<FortressAttributes>(const nrbf::ClassObject& c, const Path& p) {
-  Rec r{c, p};
-  FortressAttributes f;
-  f.currentHealthLevel = Int(r, "currentHealthLevel", 0);
-  f.currentDefenseLevel = Int(r, "currentDefenseLevel", 0);
-  f.currentManaLevel = Int(r, "currentManaLevel", 0);
-  return f;
+TrainingRoom FirstRunRoom(std::size_t i) {
+  return TrainingRoom(int(i));
+}
+Challenges FullBook() {
+  return Challenges("", "");
+}
+int MinLevelOfRoom(const TrainingRoom& t) {
+  return TrainingRoom::MinBattlePassLevelOf(t.numRoom);
+}
+bool UnlockedOfRoom(const TrainingRoom& t) {
+  return t.minBattlePassLevel == 0;
+}
+int RedeemOfRelic(const Relic& r) {
+  return 1000 * r.amount;
 }
 
-template <>
-CardAttributes Decoder::Decode<CardAttributes>(const nrbf::ClassObject& c, const Path& p) {
-  Rec r{c, p};
-  CardAttributes a;
-  a.collectedCards = Int(r, "collectedCards", 0);
-  a.unlocked = Bool(r, "unlocked", false);
-  a.currentLevel = Int(r, "currentLevel", 0);
-  return a;
-}
+constexpr EnumRange kPrizeTypes{int(PrizeTypes::DEATH_CARD), int(PrizeTypes::CHEST), "prize type", "set to COINS"};
 
 template <>
-TrainingRoom Decoder::Decode<TrainingRoom>(const nrbf::ClassObject& c, const Path& p) {
-  Rec r{c, p};
-  TrainingRoom t;
-  t.numRoom = Int(r, "numRoom", 0);
-  t.minBattlePassLevel = Int(r, "minBattlePassLevel", TrainingRoom::MinBattlePassLevelOf(t.numRoom));
-  t.idUnit = Int(r, "idUnit", -1);
-  if (std::optional<int> a = Enum(r, "attrTypeSelected", true)) {
-    if (InRange(*a, UnitAttrTypes::HEALTH, UnitAttrTypes::SPEED)) {
-      t.attrTypeSelected = UnitAttrTypes(*a);
-    } else {
-      Note(Path{&p, "attrTypeSelected"}, "unknown attribute " + std::to_string(*a) + "; set to none");
-    }
+struct Saved<UnitAttributes> {
+  static constexpr const char* kName = "UnitAttributes";
+  static UnitAttributes New() { return {}; }
+  static const auto& Fields() {
+    using C = UnitAttributes;
+    static constexpr std::tuple fields{
+        Number("collectedCards", &C::collectedCards),
+        Number("unlocked", &C::unlocked),
+        Number("currentHealthLevel", &C::currentHealthLevel),
+        Number("currentTrainingHealthLevel", &C::currentTrainingHealthLevel),
+        Number("currentAttackLevel", &C::currentAttackLevel),
+        Number("currentTrainingAttackLevel", &C::currentTrainingAttackLevel),
+        Number("currentDefenseLevel", &C::currentDefenseLevel),
+        Number("currentTrainingDefenseLevel", &C::currentTrainingDefenseLevel),
+        Number("currentSpeedLevel", &C::currentSpeedLevel),
+        Number("currentTrainingSpeedLevel", &C::currentTrainingSpeedLevel),
+    };
+    return fields;
   }
-  t.startTime = Date(r, "startTime");
-  t.unlocked = Bool(r, "unlocked", t.minBattlePassLevel == 0);
-  return t;
-}
+};
 
 template <>
-Relic Decoder::Decode<Relic>(const nrbf::ClassObject& c, const Path& p) {
-  Rec r{c, p};
-  Relic relic(Relic::RelicType::STUNT, 0);
-  for (auto [name, table, builtIn] :
-       {std::tuple{"descriptionsES", &relic.descriptionsES, &Relic::DefaultDescriptionsES()},
-        std::tuple{"descriptionsEN", &relic.descriptionsEN, &Relic::DefaultDescriptionsEN()}}) {
-    const Path tp{&p, name};
-    const nrbf::ArrayObject* a = ArrayMember(r, name, tp, true);
-    *table = *builtIn;
-    if (!a) continue;
-    if (a->elements.size() != table->size()) {
-      Note(tp, std::to_string(a->elements.size()) + " entries, 8 expected; " +
-                   (a->elements.size() < table->size() ? "filled up with the built-in texts" : "the rest dropped"));
-    }
-    for (std::size_t i = 0; i < a->elements.size() && i < table->size(); ++i) {
-      const Path e{&tp, "", long(i)};
-      if (std::optional<std::string> s = TextValue(a->elements[i], e)) {
-        (*table)[i] = std::move(*s);
-      } else {
-        Note(e, "null; set to the built-in text");
-      }
-    }
+struct Saved<FortressAttributes> {
+  static constexpr const char* kName = "FortressAttributes";
+  static FortressAttributes New() { return {}; }
+  static const auto& Fields() {
+    using C = FortressAttributes;
+    static constexpr std::tuple fields{
+        Number("currentHealthLevel", &C::currentHealthLevel),
+        Number("currentDefenseLevel", &C::currentDefenseLevel),
+        Number("currentManaLevel", &C::currentManaLevel),
+    };
+    return fields;
   }
-  relic.azardRelicType = Int(r, "azardRelicType", 0);
-  relic.descriptionES = Text(r, "descriptionES").value_or("");
-  relic.descriptionEN = Text(r, "descriptionEN").value_or("");
-  if (std::optional<int> t = Enum(r, "relicType", false)) {
-    if (InRange(*t, Relic::RelicType::STUNT, Relic::RelicType::FROZEN_DEFENSE)) {
-      relic.relicType = Relic::RelicType(*t);
-    } else {
-      Note(Path{&p, "relicType"}, "unknown relic type " + std::to_string(*t) + "; set to STUNT");
-    }
+};
+
+template <>
+struct Saved<CardAttributes> {
+  static constexpr const char* kName = "CardAttributes";
+  static CardAttributes New() { return {}; }
+  static const auto& Fields() {
+    using C = CardAttributes;
+    static constexpr std::tuple fields{
+        Number("collectedCards", &C::collectedCards),
+        Number("unlocked", &C::unlocked),
+        Number("currentLevel", &C::currentLevel),
+    };
+    return fields;
   }
-  relic.amount = Int(r, "amount", 0);
-  relic.unitID = Int(r, "unitID", -1);
-  relic.slot = Int(r, "slot", -1);
-  relic.coinsRedeem = Int(r, "coinsRedeem", 1000 * relic.amount);
-  return relic;
-}
+};
 
 template <>
-Equipment Decoder::Decode<Equipment>(const nrbf::ClassObject& c, const Path& p) {
-  Rec r{c, p};
-  const Equipment firstRun;
-  Equipment e = firstRun;
-  e.playerName = Text(r, "playerName").value_or("");  // an empty name gets a new one from the load
-  e.currentPlayerSubname = Int(r, "currentPlayerSubname", 0);
-  e.playerSubnamesPurchased = IntList(r, "playerSubnamesPurchased");
-  e.currentPlayerAvatar = Int(r, "currentPlayerAvatar", 0);
-  e.playerAvatarsPurchased = IntList(r, "playerAvatarsPurchased");
-  e.actualLevel = Int(r, "actualLevel", 1);
-  e.currentExp = Int(r, "currentExp", 0);
-  e.totalExp = Int(r, "totalExp", 0);
-  e.coins = Int(r, "coins", 0);
-  e.adsCoins = Int(r, "adsCoins", 0);
-  e.timeElixirs = Int(r, "timeElixirs", 0);
-  e.healthElixirs = Int(r, "healthElixirs", 0);
-  const auto asInt = [](const Primitive& v) { return *v.AsInt32(); };
-  e.army = FixedPrimitives(r, "army", PrimitiveType::Int32, asInt, firstRun.army);
-  e.cards = FixedPrimitives(r, "cards", PrimitiveType::Int32, asInt, firstRun.cards);
-  e.fortress = Int(r, "fortress", 0);
-  e.probEnemyDropCoin = Float(r, "probEnemyDropCoin", firstRun.probEnemyDropCoin);
-  e.probEnemyDropCard = Float(r, "probEnemyDropCard", firstRun.probEnemyDropCard);
-  return e;
-}
-
-template <>
-LevelsProgress Decoder::Decode<LevelsProgress>(const nrbf::ClassObject& c, const Path& p) {
-  Rec r{c, p};
-  LevelsProgress l;
-  l.indexCurrentGameLevel = Int(r, "indexCurrentGameLevel", 0);
-  l.indexLastLevel = Int(r, "indexLastLevel", 0);
-  l.laps = Int(r, "laps", 0);
-  l.openedChests = FlagArray(r, "openedChests", LevelsProgress::NUM_OPENED_CHESTS, false);
-  l.knivesPlayed = FlagArray(r, "knivesPlayed", LevelsProgress::NUM_KNIVES_PLAYED, true);
-  return l;
-}
-
-template <>
-PrizeBP Decoder::Decode<PrizeBP>(const nrbf::ClassObject& c, const Path& p) {
-  Rec r{c, p};
-  PrizeBP b;
-  b.level = Int(r, "level", 0);
-  b.isPremium = Bool(r, "isPremium", false);
-  if (std::optional<int> t = Enum(r, "type", false)) {
-    if (InRange(*t, PrizeTypes::DEATH_CARD, PrizeTypes::CHEST)) {
-      b.type = PrizeTypes(*t);
-    } else {
-      Note(Path{&p, "type"}, "unknown prize type " + std::to_string(*t) + "; set to COINS");
-    }
+struct Saved<TrainingRoom> {
+  static constexpr const char* kName = "TrainingRoom";
+  static TrainingRoom New() { return {}; }
+  static const auto& Fields() {
+    using C = TrainingRoom;
+    static constexpr std::tuple fields{
+        Number("numRoom", &C::numRoom),
+        Number("minBattlePassLevel", &C::minBattlePassLevel, &MinLevelOfRoom),
+        Number("idUnit", &C::idUnit),
+        OptEnum("attrTypeSelected", &C::attrTypeSelected,
+                EnumRange{int(UnitAttrTypes::HEALTH), int(UnitAttrTypes::SPEED), "attribute", "set to none"}),
+        Date("startTime", &C::startTime),
+        Number("unlocked", &C::unlocked, &UnlockedOfRoom),
+    };
+    return fields;
   }
-  b.amount = Int(r, "amount", 0);
-  return b;
+};
+
+template <>
+struct Saved<Relic> {
+  static constexpr const char* kName = "Relic";
+  static Relic New() { return Relic(Relic::RelicType::STUNT, 0); }
+  static const auto& Fields() {
+    using C = Relic;
+    static constexpr std::tuple fields{
+        Texts("descriptionsES", &C::descriptionsES),
+        Texts("descriptionsEN", &C::descriptionsEN),
+        Number("azardRelicType", &C::azardRelicType),
+        Text("descriptionES", &C::descriptionES),
+        Text("descriptionEN", &C::descriptionEN),
+        Enum("relicType", &C::relicType,
+             EnumRange{int(Relic::RelicType::STUNT), int(Relic::RelicType::FROZEN_DEFENSE), "relic type",
+                       "set to STUNT"}),
+        Number("amount", &C::amount),
+        Number("unitID", &C::unitID),
+        Number("slot", &C::slot),
+        Number("coinsRedeem", &C::coinsRedeem, &RedeemOfRelic),
+    };
+    return fields;
+  }
+};
+
+template <>
+struct Saved<Equipment> {
+  static constexpr const char* kName = "Equipment";
+  static Equipment New() { return Equipment(); }
+  static const auto& Fields() {
+    using C = Equipment;
+    static constexpr std::tuple fields{
+        Text("playerName", &C::playerName),  // an empty name gets a new one from the load
+        Number("currentPlayerSubname", &C::currentPlayerSubname),
+        IntList("playerSubnamesPurchased", &C::playerSubnamesPurchased),
+        Number("currentPlayerAvatar", &C::currentPlayerAvatar),
+        IntList("playerAvatarsPurchased", &C::playerAvatarsPurchased),
+        Number("actualLevel", &C::actualLevel),
+        Number("currentExp", &C::currentExp),
+        Number("totalExp", &C::totalExp),
+        Number("coins", &C::coins),
+        Number("adsCoins", &C::adsCoins),
+        Number("timeElixirs", &C::timeElixirs),
+        Number("healthElixirs", &C::healthElixirs),
+        Primitives("army", &C::army),
+        Primitives("cards", &C::cards),
+        Number("fortress", &C::fortress),
+        Number("probEnemyDropCoin", &C::probEnemyDropCoin),
+        Number("probEnemyDropCard", &C::probEnemyDropCard),
+    };
+    return fields;
+  }
+};
+
+template <>
+struct Saved<LevelsProgress> {
+  static constexpr const char* kName = "LevelsProgress";
+  static LevelsProgress New() { return {}; }
+  static const auto& Fields() {
+    using C = LevelsProgress;
+    static constexpr std::tuple fields{
+        Number("indexCurrentGameLevel", &C::indexCurrentGameLevel),
+        Number("indexLastLevel", &C::indexLastLevel),
+        Number("laps", &C::laps),
+        Flags("openedChests", &C::openedChests, LevelsProgress::NUM_OPENED_CHESTS, false),
+        Flags("knivesPlayed", &C::knivesPlayed, LevelsProgress::NUM_KNIVES_PLAYED, true),
+    };
+    return fields;
+  }
+};
+
+template <>
+struct Saved<PrizeBP> {
+  static constexpr const char* kName = "PrizeBP";
+  static PrizeBP New() { return {}; }
+  static const auto& Fields() {
+    using C = PrizeBP;
+    static constexpr std::tuple fields{
+        Number("level", &C::level),
+        Number("isPremium", &C::isPremium),
+        Enum("type", &C::type, kPrizeTypes),
+        Number("amount", &C::amount),
+    };
+    return fields;
+  }
+};
+
+template <>
+struct Saved<BattlePass> {
+  static constexpr const char* kName = "BattlePass";
+  static BattlePass New() { return BattlePass(); }
+  static const auto& Fields() {
+    using C = BattlePass;
+    static constexpr std::tuple fields{
+        OptText("id", &C::id),
+        Number("actualLevel", &C::actualLevel),
+        Number("currentExp", &C::currentExp),
+        RecordList("rewards", &C::rewards),
+    };
+    return fields;
+  }
+};
+
+template <>
+struct Saved<Challenge> {
+  static constexpr const char* kName = "Challenge";
+  static Challenge New() { return {}; }
+  static const auto& Fields() {
+    using C = Challenge;
+    static constexpr std::tuple fields{
+        Enum("<ChallengeType>k__BackingField", &C::ChallengeType),  // checked by the book
+        Number("<CurrentAmount>k__BackingField", &C::CurrentAmount),
+        Number("targetAmount", &C::targetAmount),
+        Number("<Obtained>k__BackingField", &C::Obtained),
+        Text("<DescriptionEn>k__BackingField", &C::DescriptionEn),
+        Text("<DescriptionEs>k__BackingField", &C::DescriptionEs),
+        Number("<Active>k__BackingField", &C::Active),
+        Number("<Daily>k__BackingField", &C::Daily),
+        Number("<FirstTime>k__BackingField", &C::FirstTime),
+        Number("<MinWorld>k__BackingField", &C::MinWorld),
+    };
+    return fields;
+  }
+};
+
+// A challenge of a kind the book does not know is dropped.
+std::string UnknownChallenge(const Challenge& ch) {
+  if (InRange(int(ch.ChallengeType), ChallengeTypes::KILL_25_UNITS, ChallengeTypes::DAILY_REWARD_5)) return "";
+  return "unknown challenge kind " + std::to_string(int(ch.ChallengeType)) + "; dropped";
 }
 
 template <>
-BattlePass Decoder::Decode<BattlePass>(const nrbf::ClassObject& c, const Path& p) {
-  Rec r{c, p};
-  BattlePass b;
-  b.id = Text(r, "id");
-  b.actualLevel = Int(r, "actualLevel", 0);
-  b.currentExp = Int(r, "currentExp", 0);
-  b.rewards = RecordList<PrizeBP>(
-      r, "rewards", "PrizeBP", [&](const nrbf::ClassObject& rc, const Path& e, const Value&) -> std::optional<PrizeBP> {
-        return Decode<PrizeBP>(rc, e);
-      });
-  return b;
-}
-
-template <>
-Challenge Decoder::Decode<Challenge>(const nrbf::ClassObject& c, const Path& p) {
-  Rec r{c, p};
-  Challenge ch;
-  if (std::optional<int> t = Enum(r, "<ChallengeType>k__BackingField", false)) ch.ChallengeType = ChallengeTypes(*t);
-  ch.CurrentAmount = Int(r, "<CurrentAmount>k__BackingField", 0);
-  ch.targetAmount = Int(r, "targetAmount", 1);
-  ch.Obtained = Bool(r, "<Obtained>k__BackingField", false);
-  ch.DescriptionEn = Text(r, "<DescriptionEn>k__BackingField").value_or("");
-  ch.DescriptionEs = Text(r, "<DescriptionEs>k__BackingField").value_or("");
-  ch.Active = Bool(r, "<Active>k__BackingField", false);
-  ch.Daily = Bool(r, "<Daily>k__BackingField", false);
-  ch.FirstTime = Bool(r, "<FirstTime>k__BackingField", false);
-  ch.MinWorld = Int(r, "<MinWorld>k__BackingField", 0);
-  return ch;
-}
-
-template <>
-Challenges Decoder::Decode<Challenges>(const nrbf::ClassObject& c, const Path& p) {
-  Rec r{c, p};
-  Challenges book;
-  book.idDays = Text(r, "idDays").value_or("");
-  book.idSeason = Text(r, "idSeason").value_or("");
-  book.challenges = RecordList<Challenge>(
-      r, "challenges", "Challenge",
-      [&](const nrbf::ClassObject& cc, const Path& e, const Value&) -> std::optional<Challenge> {
-        Challenge ch = Decode<Challenge>(cc, e);
-        if (!InRange(int(ch.ChallengeType), ChallengeTypes::KILL_25_UNITS, ChallengeTypes::DAILY_REWARD_5)) {
-          Note(e, "unknown challenge kind " + std::to_string(int(ch.ChallengeType)) + "; dropped");
-          return std::nullopt;
-        }
-        return ch;
-      });
-  if (book.challenges.empty()) {
-    // A book without entries can draw nothing: a new book, drawn again at the next clock reading.
-    Note(Path{&p, "challenges"}, "no challenges; the book is replaced by a new one");
+struct Saved<Challenges> {
+  static constexpr const char* kName = "Challenges";
+  static Challenges New() { return Challenges(); }
+  static const auto& Fields() {
+    using C = Challenges;
+    static constexpr std::tuple fields{
+        Text("idDays", &C::idDays),
+        Text("idSeason", &C::idSeason),
+        RecordList("challenges", &C::challenges, &UnknownChallenge),
+    };
+    return fields;
+  }
+  // A book without entries can draw nothing: a new book, drawn again at the next clock reading.
+  template <class D>
+  static void Finish(D& d, Challenges& book, const Path& p) {
+    if (!book.challenges.empty()) return;
+    d.Note(Path{&p, "challenges"}, "no challenges; the book is replaced by a new one");
     book = Challenges("", "");
   }
-  return book;
-}
+};
 
 template <>
-DailyRewards Decoder::Decode<DailyRewards>(const nrbf::ClassObject& c, const Path& p) {
-  Rec r{c, p};
-  const DailyRewards firstRun;
-  DailyRewards d = firstRun;
-  d.lastConnectionDate = OptDate(r, "lastConnectionDate");
-  d.concurrentDays = Int(r, "concurrentDays", 0);
-  d.obtained = FixedPrimitives(
-      r, "obtained", PrimitiveType::Boolean, [](const Primitive& v) { return *v.AsBool(); }, firstRun.obtained);
-  {
-    const Path tp{&p, "types"};
-    const nrbf::ArrayObject* a = ArrayMember(r, "types", tp, true);
-    if (a) {
-      if (a->elements.size() != d.types.size()) {
-        Note(tp, std::to_string(a->elements.size()) + " entries, 7 expected; " +
-                     (a->elements.size() < d.types.size() ? "filled up with first-run values" : "the rest dropped"));
-      }
-      for (std::size_t i = 0; i < a->elements.size() && i < d.types.size(); ++i) {
-        const Path e{&tp, "", long(i)};
-        if (a->elements[i].IsNull()) {
-          Note(e, "null; set to its first-run value");
-          continue;
-        }
-        const int t = EnumValue(a->elements[i], e);
-        if (InRange(t, PrizeTypes::DEATH_CARD, PrizeTypes::CHEST)) {
-          d.types[i] = PrizeTypes(t);
-        } else {
-          Note(e, "unknown prize type " + std::to_string(t) + "; set to its first-run value");
-        }
-      }
-    }
+struct Saved<DailyRewards> {
+  static constexpr const char* kName = "DailyRewards";
+  static DailyRewards New() { return DailyRewards(); }
+  static const auto& Fields() {
+    using C = DailyRewards;
+    static constexpr std::tuple fields{
+        OptDate("lastConnectionDate", &C::lastConnectionDate),
+        Number("concurrentDays", &C::concurrentDays),
+        Primitives("obtained", &C::obtained),
+        Enums("types", &C::types, kPrizeTypes),
+        Primitives("amount", &C::amount),
+    };
+    return fields;
   }
-  d.amount = FixedPrimitives(
-      r, "amount", PrimitiveType::Int32, [](const Primitive& v) { return *v.AsInt32(); }, firstRun.amount);
-  return d;
-}
+};
 
 template <>
-Bank Decoder::Decode<Bank>(const nrbf::ClassObject& c, const Path& p) {
-  Rec r{c, p};
-  Bank b;
-  b.levelIncome = Int(r, "levelIncome", 0);
-  b.levelCapacity = Int(r, "levelCapacity", 0);
-  b.lastCollectionDate = OptDate(r, "lastCollectionDate");
-  b.partialCollectionDate = OptDate(r, "partialCollectionDate");
-  b.partialAccumulated = Int(r, "partialAccumulated", 0);
-  return b;
-}
+struct Saved<Bank> {
+  static constexpr const char* kName = "Bank";
+  static Bank New() { return Bank(); }
+  static const auto& Fields() {
+    using C = Bank;
+    static constexpr std::tuple fields{
+        Number("levelIncome", &C::levelIncome),
+        Number("levelCapacity", &C::levelCapacity),
+        OptDate("lastCollectionDate", &C::lastCollectionDate),
+        OptDate("partialCollectionDate", &C::partialCollectionDate),
+        Number("partialAccumulated", &C::partialAccumulated),
+    };
+    return fields;
+  }
+};
 
 template <>
-AdShop Decoder::Decode<AdShop>(const nrbf::ClassObject& c, const Path& p) {
-  Rec r{c, p};
-  AdShop a;
-  a.availableAds = Int(r, "availableAds", AdShop::TOTAL_ADS);
-  a.startBatchAdsDate = Date(r, "startBatchAdsDate");
-  a.difTime = Span(r, "difTime");
-  a.lastPurchaseDoubleCoins = Date(r, "lastPurchaseDoubleCoins");
-  a.lastPurchaseDoubleExp = Date(r, "lastPurchaseDoubleExp");
-  return a;
+struct Saved<AdShop> {
+  static constexpr const char* kName = "AdShop";
+  static AdShop New() { return AdShop(); }
+  static const auto& Fields() {
+    using C = AdShop;
+    static constexpr std::tuple fields{
+        Number("availableAds", &C::availableAds),
+        Date("startBatchAdsDate", &C::startBatchAdsDate),
+        Span("difTime", &C::difTime),
+        Date("lastPurchaseDoubleCoins", &C::lastPurchaseDoubleCoins),
+        Date("lastPurchaseDoubleExp", &C::lastPurchaseDoubleExp),
+    };
+    return fields;
+  }
+};
+
+// The flag the file stores as bonusCompleted: the game state calls it bonusShowing.
+template <class S>
+constexpr bool S::*BonusFlag() {
+  if constexpr (std::is_same_v<S, EstadoJuego>) {
+    return &S::bonusShowing;
+  } else {
+    return &S::bonusCompleted;
+  }
 }
 
-std::vector<std::shared_ptr<Relic>> Decoder::Relics(Rec& r) {
-  std::unordered_map<std::uint32_t, std::shared_ptr<Relic>> byObject;  // a relic stored once is one relic
-  return RecordList<std::shared_ptr<Relic>>(
-      r, "relics", "Relic",
-      [&](const nrbf::ClassObject& c, const Path& e, const Value& v) -> std::optional<std::shared_ptr<Relic>> {
-        const std::uint32_t id = v.AsRef()->index;
-        auto it = byObject.find(id);
-        if (it == byObject.end()) it = byObject.emplace(id, std::make_shared<Relic>(Decode<Relic>(c, e))).first;
-        return it->second;
-      });
-}
+// The root, over the save records (DatosAGuardar) and over the game state (EstadoJuego),
+// which hold the same members: one table, written from either, read into the records. The
+// values given here are a new player's (DatosAGuardar::FirstRun).
+template <class S>
+struct RootTable {
+  static constexpr const char* kName = kRootClass;
+  static const auto& Fields() {
+    using K = ConstantsDM;
+    static constexpr std::tuple fields{
+        Number("notificationsEnabled", &S::notificationsEnabled, true),
+        Number("nextLoadingTip", &S::nextLoadingTip, 0),
+        Records("unitAttributes", &S::unitAttributes, K::NUM_UNITS, &FirstRunUnit),
+        Records("fortressAttributes", &S::fortressAttributes, K::NUM_FORTRESSES, &NewRecordAt<FortressAttributes>),
+        Records("cardAttributes", &S::cardAttributes, K::NUM_CARDS, &NewRecordAt<CardAttributes>),
+        Records("trainingRooms", &S::trainingRooms, K::NUM_TRAINING_ROOMS, &FirstRunRoom),
+        Relics("relics", &S::relics),
+        Record("equipment", &S::equipment),
+        Record("battlePass", &S::battlePass),
+        Record("challenges", &S::challenges, &FullBook),
+        Record("levelsProgress", &S::levelsProgress),
+        Number("speedIndex", &S::speedIndex, 1),
+        Number("waitTime", &S::waitTime, 3),
+        Record("dailyRewards", &S::dailyRewards),
+        Number("numTotalSuccessGames", &S::numTotalSuccessGames, 0),
+        Record("bank", &S::bank),
+        Record("adShop", &S::adShop),
+        Number("isFirstTime", &S::isFirstTime, true),
+        Number("isFirstTimeWarriors", &S::isFirstTimeWarriors, true),
+        Number("isFirstTimeTraining", &S::isFirstTimeTraining, true),
+        Number("isFirstTimeTreasure", &S::isFirstTimeTreasure, true),
+        Number("isFirstTimeSurvival", &S::isFirstTimeSurvival, true),
+        Number("survivalCheckpoint", &S::survivalCheckpoint, 0),
+        Number("numDailyUsesEndTrainingNow", &S::numDailyUsesEndTrainingNow, 0),
+        Number("numDailyGamesOracles", &S::numDailyGamesOracles, 0),
+        Number("numDailyGamesSurvival", &S::numDailyGamesSurvival, 0),
+        TextList("promoCodesUsed", &S::promoCodesUsed),
+        Number("musicMultiplier", &S::musicMultiplier, 1),
+        Number("sfxMultiplier", &S::sfxMultiplier, 1),
+        Number("lastWorldShared", &S::lastWorldShared, 0),
+        Number("subscribed", &S::subscribed, false),
+        Number("lastWorldRated", &S::lastWorldRated, 0),
+        Number("rated", &S::rated, false),
+        Number("motivation", &S::motivation, true),
+        Number("bonusCompleted", BonusFlag<S>(), false),
+        Number("numOnlineGames", &S::numOnlineGames, 0),
+        Number("numOnlineWins", &S::numOnlineWins, 0),
+    };
+    return fields;
+  }
+};
 
-DatosAGuardar Decoder::Root() {
+template <>
+struct Saved<DatosAGuardar> : RootTable<DatosAGuardar> {
+  static DatosAGuardar New() { return {}; }
+};
+template <>
+struct Saved<EstadoJuego> : RootTable<EstadoJuego> {};
+
+// ---------------------------------------------------------------- the walks from outside
+
+template <class G>
+DatosAGuardar Decoder<G>::Root() {
   if (!g_.root) throw DecodeError{"the file names no root object"};
-  const nrbf::ClassObject* root = g_.GetClass(*g_.root);
+  const ClassT* root = g_.GetClass(*g_.root);
   if (!root) throw DecodeError{"the root object is " + KindOf(Value(*g_.root)) + ", not a DatosAGuardar record"};
   if (root->layout.name != kRootClass) {
     throw DecodeError{"the root object is a " + root->layout.name + " record, not a DatosAGuardar record"};
   }
   const Path top{nullptr, ""};
-  Rec r{*root, top};
-  DatosAGuardar d;
-  d.notificationsEnabled = Bool(r, "notificationsEnabled", true);
-  d.nextLoadingTip = Int(r, "nextLoadingTip", 0);
-  d.unitAttributes =
-      FixedRecords<UnitAttributes>(r, "unitAttributes", "UnitAttributes", ConstantsDM::NUM_UNITS, [](std::size_t i) {
-        UnitAttributes u;
-        u.unlocked = i == 0;
-        return u;
-      });
-  d.fortressAttributes =
-      FixedRecords<FortressAttributes>(r, "fortressAttributes", "FortressAttributes", ConstantsDM::NUM_FORTRESSES,
-                                       [](std::size_t) { return FortressAttributes{}; });
-  d.cardAttributes = FixedRecords<CardAttributes>(r, "cardAttributes", "CardAttributes", ConstantsDM::NUM_CARDS,
-                                                  [](std::size_t) { return CardAttributes{}; });
-  d.trainingRooms = FixedRecords<TrainingRoom>(r, "trainingRooms", "TrainingRoom", ConstantsDM::NUM_TRAINING_ROOMS,
-                                               [](std::size_t i) { return TrainingRoom(int(i)); });
-  d.relics = Relics(r);
-  d.equipment = Record<Equipment>(r, "equipment", "Equipment", [] { return Equipment(); });
-  d.battlePass = Record<BattlePass>(r, "battlePass", "BattlePass", [] { return BattlePass(); });
-  d.challenges = Record<Challenges>(r, "challenges", "Challenges", [] { return Challenges("", ""); });
-  d.levelsProgress = Record<LevelsProgress>(r, "levelsProgress", "LevelsProgress", [] { return LevelsProgress(); });
-  d.speedIndex = Int(r, "speedIndex", 1);
-  d.waitTime = Int(r, "waitTime", 3);
-  d.dailyRewards = Record<DailyRewards>(r, "dailyRewards", "DailyRewards", [] { return DailyRewards(); });
-  d.numTotalSuccessGames = Int(r, "numTotalSuccessGames", 0);
-  d.bank = Record<Bank>(r, "bank", "Bank", [] { return Bank(); });
-  d.adShop = Record<AdShop>(r, "adShop", "AdShop", [] { return AdShop(); });
-  d.isFirstTime = Bool(r, "isFirstTime", true);
-  d.isFirstTimeWarriors = Bool(r, "isFirstTimeWarriors", true);
-  d.isFirstTimeTraining = Bool(r, "isFirstTimeTraining", true);
-  d.isFirstTimeTreasure = Bool(r, "isFirstTimeTreasure", true);
-  d.isFirstTimeSurvival = Bool(r, "isFirstTimeSurvival", true);
-  d.survivalCheckpoint = Int(r, "survivalCheckpoint", 0);
-  d.numDailyUsesEndTrainingNow = Int(r, "numDailyUsesEndTrainingNow", 0);
-  d.numDailyGamesOracles = Int(r, "numDailyGamesOracles", 0);
-  d.numDailyGamesSurvival = Int(r, "numDailyGamesSurvival", 0);
-  d.promoCodesUsed = TextList(r, "promoCodesUsed");
-  d.musicMultiplier = Float(r, "musicMultiplier", 1);
-  d.sfxMultiplier = Float(r, "sfxMultiplier", 1);
-  d.lastWorldShared = Int(r, "lastWorldShared", 0);
-  d.subscribed = Bool(r, "subscribed", false);
-  d.lastWorldRated = Int(r, "lastWorldRated", 0);
-  d.rated = Bool(r, "rated", false);
-  d.motivation = Bool(r, "motivation", true);
-  d.bonusCompleted = Bool(r, "bonusCompleted", false);
-  d.numOnlineGames = Int(r, "numOnlineGames", 0);
-  d.numOnlineWins = Int(r, "numOnlineWins", 0);
+  DatosAGuardar d = Decode<DatosAGuardar>(*root, top);
   if (unlisted_ > 0) repairs_.push_back("... and " + std::to_string(unlisted_) + " more");
   return d;
 }
 
 template <class S>
-nrbf::Graph BuildGraph(const S& s, bool bonusCompleted) {
-  Encoder e;
-  e.graph.root = e.Root(s, bonusCompleted);
-  return std::move(e.graph);
-}
-
-template <class S>
-Outcome<std::vector<std::uint8_t>> Bytes(const S& s, bool bonusCompleted) {
+Outcome<std::vector<std::uint8_t>> Bytes(const S& s) {
   try {
-    auto out = nrbf::Write(BuildGraph(s, bonusCompleted));
-    if (!out)
-      return Outcome<std::vector<std::uint8_t>>::Fail("the save could not be encoded: " + out.error().ToString());
-    return {std::move(out.value()), ""};
+    std::vector<std::uint8_t> out;
+    out.reserve(32 * 1024);
+    Encoder e(out);
+    e.Save(s);
+    return {std::move(out), ""};
   } catch (const std::bad_alloc&) {
     return Outcome<std::vector<std::uint8_t>>::Fail("out of memory while encoding the save");
   }
 }
 
+// The graph the bytes of a record hold (the reader's view of what we write).
+template <class T>
+nrbf::Graph GraphOf(const T& rec) {
+  std::vector<std::uint8_t> out;
+  Encoder e(out);
+  e.Save(rec);
+  auto graph = nrbf::Read(out);
+  return graph ? std::move(graph.value()) : nrbf::Graph();
+}
+
+template <class T>
+nrbf::Graph NewRecordGraph() {
+  return GraphOf(Saved<T>::New());
+}
+
+// The classes the save tool may add a new record of.
+constexpr std::pair<std::string_view, nrbf::Graph (*)()> kNewRecords[] = {
+    {Saved<UnitAttributes>::kName, &NewRecordGraph<UnitAttributes>},
+    {Saved<FortressAttributes>::kName, &NewRecordGraph<FortressAttributes>},
+    {Saved<CardAttributes>::kName, &NewRecordGraph<CardAttributes>},
+    {Saved<TrainingRoom>::kName, &NewRecordGraph<TrainingRoom>},
+    {Saved<Relic>::kName, &NewRecordGraph<Relic>},
+    {Saved<Equipment>::kName, &NewRecordGraph<Equipment>},
+    {Saved<LevelsProgress>::kName, &NewRecordGraph<LevelsProgress>},
+    {Saved<PrizeBP>::kName, &NewRecordGraph<PrizeBP>},
+    {Saved<BattlePass>::kName, &NewRecordGraph<BattlePass>},
+    {Saved<Challenge>::kName, &NewRecordGraph<Challenge>},
+    {Saved<Challenges>::kName, &NewRecordGraph<Challenges>},
+    {Saved<DailyRewards>::kName, &NewRecordGraph<DailyRewards>},
+    {Saved<Bank>::kName, &NewRecordGraph<Bank>},
+    {Saved<AdShop>::kName, &NewRecordGraph<AdShop>},
+};
+
+// Calls f(recordsField, stateField) for each root member, pairing the two tables' entries.
+template <class F>
+void EachRootMember(F f) {
+  const auto& records = Saved<DatosAGuardar>::Fields();
+  const auto& state = Saved<EstadoJuego>::Fields();
+  [&]<std::size_t... I>(std::index_sequence<I...>) {
+    (f(std::get<I>(records), std::get<I>(state)), ...);
+  }(std::make_index_sequence<std::tuple_size_v<std::decay_t<decltype(records)>>>{});
+}
+
 }  // namespace
 
 nrbf::Graph ToGraph(const DatosAGuardar& save) {
-  return BuildGraph(save, save.bonusCompleted);
+  return GraphOf(save);
 }
 nrbf::Graph ToGraph(const EstadoJuego& state) {
-  return BuildGraph(state, state.bonusShowing);
+  return GraphOf(state);
 }
 
 Outcome<std::vector<std::uint8_t>> Serialize(const DatosAGuardar& save) {
-  return Bytes(save, save.bonusCompleted);
+  return Bytes(save);
 }
 Outcome<std::vector<std::uint8_t>> Serialize(const EstadoJuego& state) {
-  return Bytes(state, state.bonusShowing);
+  return Bytes(state);
 }
 
 std::optional<nrbf::Ref> AddDefaultRecord(nrbf::Graph& graph, std::string_view className) {
-  // Encode into a scratch graph, then copy the objects over (the classes are small).
-  Encoder e;
-  Ref made;
-  if (className == "UnitAttributes")
-    made = e.Encode(UnitAttributes{});
-  else if (className == "FortressAttributes")
-    made = e.Encode(FortressAttributes{});
-  else if (className == "CardAttributes")
-    made = e.Encode(CardAttributes{});
-  else if (className == "TrainingRoom")
-    made = e.Encode(TrainingRoom{},
-                    MemberType::OfSystemClass(GenericName("System.Nullable`1", "UnitAttrTypes", kLibrary)));
-  else if (className == "Relic")
-    made = e.Encode(Relic(Relic::RelicType::STUNT, 0));
-  else if (className == "Equipment")
-    made = e.Encode(Equipment());
-  else if (className == "LevelsProgress")
-    made = e.Encode(LevelsProgress());
-  else if (className == "PrizeBP")
-    made = e.Encode(PrizeBP{});
-  else if (className == "BattlePass")
-    made = e.Encode(BattlePass());
-  else if (className == "Challenge")
-    made = e.Encode(Challenge{});
-  else if (className == "Challenges")
-    made = e.Encode(Challenges());
-  else if (className == "DailyRewards")
-    made = e.Encode(DailyRewards());
-  else if (className == "Bank")
-    made = e.Encode(Bank());
-  else if (className == "AdShop")
-    made = e.Encode(AdShop());
-  else
-    return std::nullopt;
+  const auto* entry = std::find_if(std::begin(kNewRecords), std::end(kNewRecords),
+                                   [&](const auto& e) { return e.first == className; });
+  if (entry == std::end(kNewRecords)) return std::nullopt;
+  const nrbf::Graph scratch = entry->second();
+  if (!scratch.root) return std::nullopt;
   // Every object of the scratch graph was made for this record: append them all, shifting handles.
   const std::uint32_t base = std::uint32_t(graph.size());
   const auto shift = [&](const Value& v) { return v.AsRef() ? Value(Ref{v.AsRef()->index + base}) : v; };
-  for (std::uint32_t i = 0; i < e.graph.size(); ++i) {
-    nrbf::Object o = e.graph.at(Ref{i});
+  for (std::uint32_t i = 0; i < scratch.size(); ++i) {
+    nrbf::Object o = scratch.at(Ref{i});
     if (auto* c = std::get_if<nrbf::ClassObject>(&o)) {
       for (Value& v : c->values) v = shift(v);
     } else if (auto* a = std::get_if<nrbf::ArrayObject>(&o)) {
@@ -1327,13 +1881,14 @@ std::optional<nrbf::Ref> AddDefaultRecord(nrbf::Graph& graph, std::string_view c
     }
     graph.Add(std::move(o));
   }
-  return Ref{made.index + base};
+  return Ref{scratch.root->index + base};
 }
 
-Outcome<Decoded> FromGraph(const nrbf::Graph& graph) {
+template <class G>
+Outcome<Decoded> DecodeSave(const G& graph) {
   Decoded out;
   try {
-    Decoder d(graph, out.repairs);
+    Decoder<G> d(graph, out.repairs);
     out.data = d.Root();
   } catch (const DecodeError& e) {
     return Outcome<Decoded>::Fail(e.reason);
@@ -1343,11 +1898,33 @@ Outcome<Decoded> FromGraph(const nrbf::Graph& graph) {
   return {std::move(out), ""};
 }
 
+Outcome<Decoded> FromGraph(const nrbf::Graph& graph) {
+  return DecodeSave(graph);
+}
+
 Outcome<Decoded> Parse(std::span<const std::uint8_t> bytes) {
   if (bytes.empty()) return Outcome<Decoded>::Fail("the file is empty");
-  auto graph = nrbf::Read(bytes);
-  if (!graph) return Outcome<Decoded>::Fail("not a readable save stream: " + graph.error().ToString());
-  return FromGraph(graph.value());
+  auto document = nrbf::ReadDocument(bytes);
+  if (!document) return Outcome<Decoded>::Fail("not a readable save stream: " + document.error().ToString());
+  return DecodeSave(document.value());
 }
 
 }  // namespace SaveFile
+
+// ---------------------------------------------------------------- the save records and the state
+
+DatosAGuardar DatosAGuardar::FirstRun() {
+  DatosAGuardar d;
+  std::apply([&](const auto&... f) { (f.FirstRun(d), ...); }, SaveFile::Saved<DatosAGuardar>::Fields());
+  return d;
+}
+
+DatosAGuardar DatosAGuardar::From(const EstadoJuego& state) {
+  DatosAGuardar d;
+  SaveFile::EachRootMember([&](const auto& mine, const auto& theirs) { d.*mine.m = state.*theirs.m; });
+  return d;
+}
+
+void DatosAGuardar::MoveInto(EstadoJuego& state) && {
+  SaveFile::EachRootMember([&](const auto& mine, const auto& theirs) { state.*theirs.m = std::move(this->*mine.m); });
+}

@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <exception>
+#include <limits>
+#include <stdexcept>
 #include <new>
 #include <string>
 #include <unordered_map>
@@ -10,6 +12,15 @@
 #include "wire.h"
 
 namespace nrbf {
+
+// The reader's access to a document under construction.
+class DocumentBuilder {
+ public:
+  static std::vector<DocObject>& Objects(Document& d) { return d.objects_; }
+  static ClassLayout& NewLayout(Document& d) { return d.layouts_.emplace_back(); }
+  static const MemberType& Element(Document& d, MemberType t) { return d.elements_.emplace_back(std::move(t)); }
+};
+
 namespace {
 
 using wire::BinaryArrayType;
@@ -69,7 +80,7 @@ class Reader {
   Reader(std::span<const std::uint8_t> bytes, const ReadOptions& options)
       : p_(bytes.data()), size_(bytes.size()), opt_(options) {}
 
-  Graph Run(ReadStats* stats) {
+  Document Run(ReadStats* stats) {
     ReadHeader();
     for (;;) {
       const std::size_t off = pos_;
@@ -88,9 +99,9 @@ class Reader {
       Fail(pos_, std::to_string(size_ - pos_) + " bytes follow MessageEnd");
     }
     ResolveReferences();
-    auto root = ids_.find(rootId_);
-    if (root == ids_.end()) Fail(1, "the root object id " + std::to_string(rootId_) + " is never defined");
-    g_.root = Ref{root->second};
+    const std::optional<std::uint32_t> root = FindId(rootId_);
+    if (!root) Fail(1, "the root object id " + std::to_string(rootId_) + " is never defined");
+    g_.root = Ref{*root};
     CheckStringSlots();
     return std::move(g_);
   }
@@ -104,6 +115,54 @@ class Reader {
   };
 
   [[noreturn]] void Fail(std::size_t offset, std::string reason) { throw ParseError{offset, std::move(reason)}; }
+
+  // The slot of an id in idTable_; the table holds slots below one per byte of the stream.
+  static std::uint64_t IdSlot(std::int32_t id) {
+    const std::int64_t v = id;
+    return v > 0 ? std::uint64_t(2 * (v - 1)) : std::uint64_t(-2 * v - 1);
+  }
+  bool InTable(std::int32_t id) const { return IdSlot(id) < std::uint64_t(size_) + 64; }
+  std::optional<std::uint32_t> FindId(std::int32_t id) const {
+    if (InTable(id)) {
+      const std::uint64_t slot = IdSlot(id);
+      if (slot < idTable_.size() && idTable_[slot]) return idTable_[slot] - 1;
+      return std::nullopt;
+    }
+    auto it = ids_.find(id);
+    if (it == ids_.end()) return std::nullopt;
+    return it->second;
+  }
+  void AddId(std::int32_t id, std::uint32_t index) {
+    if (!InTable(id)) {
+      ids_.emplace(id, index);
+      return;
+    }
+    const auto slot = std::size_t(IdSlot(id));
+    if (slot >= idTable_.size()) idTable_.resize(std::max(slot + 1, 2 * idTable_.size()), 0);
+    idTable_[slot] = index + 1;
+  }
+
+  // The values of a class object or the elements of an array.
+  std::vector<Value>& Slots(std::uint32_t index) {
+    DocObject& o = DocumentBuilder::Objects(g_)[index];
+    if (auto* c = std::get_if<DocClass>(&o)) return c->values;
+    return std::get<DocArray>(o).elements;
+  }
+
+  // Element types without names are kept once per document.
+  const MemberType& PrimitiveElement(PrimitiveType t) {
+    const MemberType*& known = primitiveElements_[static_cast<std::uint8_t>(t) & 0x1F];
+    if (!known) known = &DocumentBuilder::Element(g_, MemberType::OfPrimitive(t));
+    return *known;
+  }
+  const MemberType& StringElement() {
+    if (!stringElement_) stringElement_ = &DocumentBuilder::Element(g_, MemberType::OfString());
+    return *stringElement_;
+  }
+  const MemberType& ObjectElement() {
+    if (!objectElement_) objectElement_ = &DocumentBuilder::Element(g_, MemberType::OfObject());
+    return *objectElement_;
+  }
 
   std::size_t Remaining() const { return size_ - pos_; }
 
@@ -230,13 +289,17 @@ class Reader {
     return it->second;
   }
 
-  std::uint32_t Define(std::int32_t id, std::size_t off, Object object) {
+  template <class O>
+  std::uint32_t Define(std::int32_t id, std::size_t off, O&& object) {
     if (id == 0) Fail(off, "object id 0 is not allowed");
-    if (ids_.count(id)) Fail(off, "object id " + std::to_string(id) + " defined twice");
-    const Ref r = g_.Add(std::move(object));
-    ids_.emplace(id, r.index);
+    if (FindId(id)) Fail(off, "object id " + std::to_string(id) + " defined twice");
+    auto& objects = DocumentBuilder::Objects(g_);
+    if (objects.size() >= std::numeric_limits<std::uint32_t>::max()) throw std::length_error("nrbf::Graph: too many objects");
+    objects.emplace_back(std::forward<O>(object));
+    const auto index = static_cast<std::uint32_t>(objects.size() - 1);
+    AddId(id, index);
     offsets_.push_back(off);
-    return r.index;
+    return index;
   }
 
   MemberType ReadTypeInfo(BinaryType kind) {
@@ -318,9 +381,7 @@ class Reader {
         if (meta == metadata_.end()) {
           Fail(metaOff, "ClassWithId refers to metadata id " + std::to_string(metaId) + ", which is not defined");
         }
-        ClassObject c;
-        c.layout = std::get<ClassObject>(g_.at(Ref{meta->second})).layout;
-        return ReadClassBody(id, off, std::move(c), depth, false);
+        return ReadClassBody(id, off, *meta->second, depth, false);
       }
       case RecordType::SystemClassWithMembers:
       case RecordType::ClassWithMembers:
@@ -331,15 +392,15 @@ class Reader {
                            kind == RecordType::ClassWithMembersAndTypes;
         const bool system = kind == RecordType::SystemClassWithMembers ||
                             kind == RecordType::SystemClassWithMembersAndTypes;
-        ClassObject c;
-        const std::int32_t id = ReadClassInfo(c.layout);
-        c.layout.hasMemberTypes = typed;
-        if (typed) ReadMemberTypes(c.layout);
+        ClassLayout& layout = DocumentBuilder::NewLayout(g_);
+        const std::int32_t id = ReadClassInfo(layout);
+        layout.hasMemberTypes = typed;
+        if (typed) ReadMemberTypes(layout);
         if (!system) {
           const std::size_t libOff = pos_;
-          c.layout.library = Library(libOff, I32("a class record"), "class " + c.layout.name);
+          layout.library = Library(libOff, I32("a class record"), "class " + layout.name);
         }
-        return ReadClassBody(id, off, std::move(c), depth, true);
+        return ReadClassBody(id, off, layout, depth, true);
       }
       case RecordType::ArraySinglePrimitive: {
         const std::int32_t id = I32("an ArraySinglePrimitive");
@@ -353,8 +414,7 @@ class Reader {
         const bool strings = static_cast<RecordType>(rt) == RecordType::ArraySingleString;
         const std::int32_t id = I32("an array record");
         const std::size_t length = Count("array length");
-        MemberType element = strings ? MemberType::OfString() : MemberType::OfObject();
-        return ReadRecordArray(id, off, length, std::move(element), depth);
+        return ReadRecordArray(id, off, length, strings ? StringElement() : ObjectElement(), depth);
       }
       case RecordType::BinaryArray: {
         const std::int32_t id = I32("a BinaryArray");
@@ -380,7 +440,7 @@ class Reader {
         const BinaryType bt = BinaryTypeCode("a BinaryArray");
         MemberType element = ReadTypeInfo(bt);
         if (bt == BinaryType::Primitive) return ReadPrimitiveArray(id, off, lenOff, length, element.primitive);
-        return ReadRecordArray(id, off, length, std::move(element), depth);
+        return ReadRecordArray(id, off, length, DocumentBuilder::Element(g_, std::move(element)), depth);
       }
       default:
         break;
@@ -402,32 +462,33 @@ class Reader {
     Fail(off, "unexpected " + name + " record " + where);
   }
 
-  std::uint32_t ReadClassBody(std::int32_t id, std::size_t off, ClassObject c, std::uint32_t depth,
+  std::uint32_t ReadClassBody(std::int32_t id, std::size_t off, const ClassLayout& layout, std::uint32_t depth,
                               bool definesMetadata) {
-    c.valueType = id < 0 && id != rootId_;
-    const std::size_t count = c.layout.memberNames.size();
+    DocClass c{layout, {}, id < 0 && id != rootId_};
+    const std::size_t count = layout.memberNames.size();
     c.values.reserve(std::min(count, Remaining()));
     const std::uint32_t index = Define(id, off, std::move(c));
-    if (definesMetadata) metadata_.emplace(id, index);
+    if (definesMetadata) metadata_.emplace(id, &layout);
     // The deque keeps this reference valid while nested records add objects.
-    ClassObject& obj = std::get<ClassObject>(g_.at(Ref{index}));
-    const bool typed = obj.layout.hasMemberTypes;
-    while (obj.values.size() < count) {
-      const std::size_t slot = obj.values.size();
-      if (typed && obj.layout.memberTypes[slot].kind == BinaryType::Primitive) {
-        obj.values.push_back(ReadPrimitive(obj.layout.memberTypes[slot].primitive));
+    // Nested records add objects (moving this one): its values are looked up again after each.
+    const bool typed = layout.hasMemberTypes;
+    for (std::size_t slot = 0; slot < count;) {
+      if (typed && layout.memberTypes[slot].kind == BinaryType::Primitive) {
+        Slots(index).push_back(ReadPrimitive(layout.memberTypes[slot].primitive));
+        ++slot;
         continue;
       }
       const std::size_t recOff = pos_;
-      const std::size_t filled = ReadValueRecord(index, slot, count - slot, obj.values, depth);
+      const std::size_t filled = ReadValueRecord(index, slot, count - slot, depth);
       if (typed && filled > 1) {
         for (std::size_t i = slot; i < slot + filled; ++i) {
-          if (obj.layout.memberTypes[i].kind == BinaryType::Primitive) {
-            Fail(recOff, "a null run covers primitive member '" + obj.layout.memberNames[i] + "' of class " +
-                             obj.layout.name);
+          if (layout.memberTypes[i].kind == BinaryType::Primitive) {
+            Fail(recOff, "a null run covers primitive member '" + layout.memberNames[i] + "' of class " +
+                             layout.name);
           }
         }
       }
+      slot += filled;
     }
     return index;
   }
@@ -440,8 +501,7 @@ class Reader {
       Fail(lenOff, "array of " + std::to_string(length) + " " + std::string(PrimitiveTypeName(t)) +
                        " values exceeds the " + std::to_string(Remaining()) + " bytes left");
     }
-    ArrayObject a;
-    a.element = MemberType::OfPrimitive(t);
+    DocArray a{PrimitiveElement(t), {}};
     a.elements.reserve(length);
     if (t == PrimitiveType::Char) {
       ReadCharArray(length, a.elements);
@@ -478,23 +538,18 @@ class Reader {
     }
   }
 
-  std::uint32_t ReadRecordArray(std::int32_t id, std::size_t off, std::size_t length, MemberType element,
+  std::uint32_t ReadRecordArray(std::int32_t id, std::size_t off, std::size_t length, const MemberType& element,
                                 std::uint32_t depth) {
-    ArrayObject a;
-    a.element = std::move(element);
+    DocArray a{element, {}};
     a.elements.reserve(std::min(length, Remaining()));
     const std::uint32_t index = Define(id, off, std::move(a));
-    ArrayObject& arr = std::get<ArrayObject>(g_.at(Ref{index}));
-    while (arr.elements.size() < length) {
-      const std::size_t slot = arr.elements.size();
-      ReadValueRecord(index, slot, length - slot, arr.elements, depth);
-    }
+    for (std::size_t slot = 0; slot < length;) slot += ReadValueRecord(index, slot, length - slot, depth);
     return index;
   }
 
   // Reads the record(s) standing for the value in `slot` of object `owner` and appends it to
   // `dest`; returns how many slots were filled (more than one for a null run).
-  std::size_t ReadValueRecord(std::uint32_t owner, std::size_t slot, std::size_t slotsLeft, std::vector<Value>& dest,
+  std::size_t ReadValueRecord(std::uint32_t owner, std::size_t slot, std::size_t slotsLeft,
                               std::uint32_t depth) {
     for (;;) {
       const std::size_t off = pos_;
@@ -504,7 +559,7 @@ class Reader {
           ReadLibrary(off);
           continue;
         case RecordType::ObjectNull:
-          dest.emplace_back();
+          Slots(owner).emplace_back();
           return 1;
         case RecordType::ObjectNullMultiple256:
         case RecordType::ObjectNullMultiple: {
@@ -520,28 +575,30 @@ class Reader {
           if (nullSlots_ > opt_.maxNullSlots) {
             Fail(off, "null runs expand past the limit of " + std::to_string(opt_.maxNullSlots) + " slots");
           }
-          dest.resize(dest.size() + count);
+          Slots(owner).resize(Slots(owner).size() + count);
           return count;
         }
         case RecordType::MemberReference: {
           const std::int32_t id = I32("a MemberReference");
-          auto it = ids_.find(id);
-          if (it != ids_.end()) {
-            dest.emplace_back(Ref{it->second});
+          if (const std::optional<std::uint32_t> known = FindId(id)) {
+            Slots(owner).emplace_back(Ref{*known});
           } else {
-            dest.emplace_back();
+            Slots(owner).emplace_back();
             fixups_.push_back(Fixup{owner, static_cast<std::uint32_t>(slot), id, off});
           }
           return 1;
         }
         case RecordType::MemberPrimitiveTyped: {
           const PrimitiveType t = PrimitiveCode("a MemberPrimitiveTyped");
-          dest.emplace_back(ReadPrimitive(t));
+          Slots(owner).emplace_back(ReadPrimitive(t));
           return 1;
         }
         default:
           if (!IsObjectRecord(rt)) Unexpected(rt, off, "where a value was expected");
-          dest.emplace_back(Ref{ReadObject(rt, off, depth + 1)});
+        {
+          const std::uint32_t child = ReadObject(rt, off, depth + 1);
+          Slots(owner).emplace_back(Ref{child});
+        }
           return 1;
       }
     }
@@ -549,14 +606,12 @@ class Reader {
 
   void ResolveReferences() {
     for (const Fixup& f : fixups_) {
-      auto it = ids_.find(f.id);
-      if (it == ids_.end()) {
+      const std::optional<std::uint32_t> known = FindId(f.id);
+      if (!known) {
         Fail(f.offset, "reference to object id " + std::to_string(f.id) + ", which is never defined");
       }
-      Object& owner = g_.at(Ref{f.owner});
-      std::vector<Value>& slots = std::holds_alternative<ClassObject>(owner) ? std::get<ClassObject>(owner).values
-                                                                              : std::get<ArrayObject>(owner).elements;
-      slots[f.slot] = Value(Ref{it->second});
+      std::vector<Value>& slots = Slots(f.owner);
+      slots[f.slot] = Value(Ref{*known});
     }
   }
 
@@ -564,8 +619,8 @@ class Reader {
   void CheckStringSlots() {
     auto isString = [&](const Value& v) { return v.IsNull() || g_.StringOf(v) != nullptr; };
     for (std::uint32_t i = 0; i < g_.size(); ++i) {
-      const Object& o = g_.at(Ref{i});
-      if (const auto* c = std::get_if<ClassObject>(&o)) {
+      const DocObject& o = g_.at(Ref{i});
+      if (const auto* c = std::get_if<DocClass>(&o)) {
         if (!c->layout.hasMemberTypes) continue;
         for (std::size_t m = 0; m < c->values.size(); ++m) {
           if (c->layout.memberTypes[m].kind == BinaryType::String && !isString(c->values[m])) {
@@ -573,7 +628,7 @@ class Reader {
                                   " is declared String but holds another kind of value");
           }
         }
-      } else if (const auto* a = std::get_if<ArrayObject>(&o)) {
+      } else if (const auto* a = std::get_if<DocArray>(&o)) {
         if (a->element.kind != BinaryType::String) continue;
         for (const Value& v : a->elements) {
           if (!isString(v)) Fail(offsets_[i], "a string array holds something other than a string");
@@ -586,19 +641,26 @@ class Reader {
   std::size_t size_;
   std::size_t pos_ = 0;
   ReadOptions opt_;
-  Graph g_;
+  Document g_;
   std::int32_t rootId_ = 0;
-  std::unordered_map<std::int32_t, std::uint32_t> ids_;       // object id -> graph index
-  std::unordered_map<std::int32_t, std::uint32_t> metadata_;  // metadata id -> graph index of its class
+  // Object id -> document index: ids near zero (every stream the platform writes) in a table
+  // indexed by the id folded to 0, 1, 2, ... (1 -> 0, -1 -> 1, 2 -> 2, ...), others in a map.
+  std::vector<std::uint32_t> idTable_;  // index + 1; 0 for none
+  std::unordered_map<std::int32_t, std::uint32_t> ids_;
+  std::unordered_map<std::int32_t, const ClassLayout*> metadata_;  // metadata id -> its layout
   std::unordered_map<std::int32_t, std::string> libraries_;
   std::vector<std::size_t> offsets_;  // record offset per graph index
   std::vector<Fixup> fixups_;
   std::uint64_t nullSlots_ = 0;
+  const MemberType* primitiveElements_[32] = {};
+  const MemberType* stringElement_ = nullptr;
+  const MemberType* objectElement_ = nullptr;
 };
 
 }  // namespace
 
-Result<Graph> Read(std::span<const std::uint8_t> bytes, const ReadOptions& options, ReadStats* stats) noexcept {
+Result<Document> ReadDocument(std::span<const std::uint8_t> bytes, const ReadOptions& options,
+                              ReadStats* stats) noexcept {
   try {
     Reader reader(bytes, options);
     return reader.Run(stats);
@@ -609,6 +671,63 @@ Result<Graph> Read(std::span<const std::uint8_t> bytes, const ReadOptions& optio
   } catch (const std::exception& e) {
     return Error{0, e.what()};
   }
+}
+
+Result<Graph> Read(std::span<const std::uint8_t> bytes, const ReadOptions& options, ReadStats* stats) noexcept {
+  try {
+    auto document = ReadDocument(bytes, options, stats);
+    if (!document) return document.error();
+    return document.value().ToGraph();
+  } catch (const ParseError& e) {
+    return Error{e.offset, e.reason};
+  } catch (const std::bad_alloc&) {
+    return Error{0, "out of memory"};
+  } catch (const std::exception& e) {
+    return Error{0, e.what()};
+  }
+}
+
+}  // namespace nrbf
+
+namespace nrbf {
+
+const Value* DocClass::Find(std::string_view name) const {
+  const std::size_t n = std::min(layout.memberNames.size(), values.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    if (layout.memberNames[i] == name) return &values[i];
+  }
+  return nullptr;
+}
+
+const std::string* Document::StringOf(const Value& v) const {
+  auto r = v.AsRef();
+  if (!r) return nullptr;
+  const StringObject* s = GetString(*r);
+  return s ? &s->value : nullptr;
+}
+const DocClass* Document::ClassOf(const Value& v) const {
+  auto r = v.AsRef();
+  return r ? GetClass(*r) : nullptr;
+}
+const DocArray* Document::ArrayOf(const Value& v) const {
+  auto r = v.AsRef();
+  return r ? GetArray(*r) : nullptr;
+}
+
+Graph Document::ToGraph() const {
+  Graph g;
+  for (const DocObject& o : objects_) {
+    if (const auto* s = std::get_if<StringObject>(&o)) {
+      g.Add(*s);
+    } else if (const auto* c = std::get_if<DocClass>(&o)) {
+      g.Add(ClassObject{c->layout, c->values, c->valueType});
+    } else {
+      const auto& a = std::get<DocArray>(o);
+      g.Add(ArrayObject{a.element, a.elements});
+    }
+  }
+  g.root = root;
+  return g;
 }
 
 }  // namespace nrbf

@@ -66,7 +66,6 @@ DateTime DateTime::FromBits(std::uint64_t bits) {
 
 bool DateTime::Valid() const { return ticks >= 0 && ticks <= kMaxTicks && kind <= 3; }
 
-Primitive Primitive::FromBool(bool v) { return {PrimitiveType::Boolean, v ? 1u : 0u}; }
 Primitive Primitive::FromByte(std::uint8_t v) { return {PrimitiveType::Byte, v}; }
 Primitive Primitive::FromSByte(std::int8_t v) {
   return {PrimitiveType::SByte, static_cast<std::uint8_t>(v)};
@@ -76,9 +75,6 @@ Primitive Primitive::FromInt16(std::int16_t v) {
   return {PrimitiveType::Int16, static_cast<std::uint16_t>(v)};
 }
 Primitive Primitive::FromUInt16(std::uint16_t v) { return {PrimitiveType::UInt16, v}; }
-Primitive Primitive::FromInt32(std::int32_t v) {
-  return {PrimitiveType::Int32, static_cast<std::uint32_t>(v)};
-}
 Primitive Primitive::FromUInt32(std::uint32_t v) { return {PrimitiveType::UInt32, v}; }
 Primitive Primitive::FromInt64(std::int64_t v) {
   return {PrimitiveType::Int64, static_cast<std::uint64_t>(v)};
@@ -92,7 +88,7 @@ Primitive Primitive::FromDouble(double v) {
 }
 Primitive Primitive::FromDecimal(std::string text) {
   Primitive p(PrimitiveType::Decimal, 0);
-  p.text_ = std::move(text);
+  p.text_ = std::make_shared<const std::string>(std::move(text));
   return p;
 }
 Primitive Primitive::FromDateTime(DateTime v) {
@@ -109,10 +105,6 @@ Primitive Primitive::FromBits(PrimitiveType type, std::uint64_t bits) {
   return {type, bits};
 }
 
-std::optional<bool> Primitive::AsBool() const {
-  if (type_ != PrimitiveType::Boolean) return std::nullopt;
-  return bits_ != 0;
-}
 std::optional<std::uint8_t> Primitive::AsByte() const {
   if (type_ != PrimitiveType::Byte) return std::nullopt;
   return static_cast<std::uint8_t>(bits_);
@@ -132,10 +124,6 @@ std::optional<std::int16_t> Primitive::AsInt16() const {
 std::optional<std::uint16_t> Primitive::AsUInt16() const {
   if (type_ != PrimitiveType::UInt16) return std::nullopt;
   return static_cast<std::uint16_t>(bits_);
-}
-std::optional<std::int32_t> Primitive::AsInt32() const {
-  if (type_ != PrimitiveType::Int32) return std::nullopt;
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(bits_));
 }
 std::optional<std::uint32_t> Primitive::AsUInt32() const {
   if (type_ != PrimitiveType::UInt32) return std::nullopt;
@@ -159,7 +147,11 @@ std::optional<double> Primitive::AsDouble() const {
 }
 std::optional<std::string> Primitive::AsDecimal() const {
   if (type_ != PrimitiveType::Decimal) return std::nullopt;
-  return text_;
+  return decimalText();
+}
+const std::string& Primitive::decimalText() const {
+  static const std::string kNone;
+  return text_ ? *text_ : kNone;
 }
 std::optional<DateTime> Primitive::AsDateTime() const {
   if (type_ != PrimitiveType::DateTime) return std::nullopt;

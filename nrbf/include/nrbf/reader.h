@@ -13,7 +13,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <optional>
 #include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
 
 #include "nrbf/graph.h"
 #include "nrbf/result.h"
@@ -38,5 +44,52 @@ struct ReadStats {
 // kept. Objects appear in the graph in stream order; g.root is the header's root object.
 Result<Graph> Read(std::span<const std::uint8_t> bytes, const ReadOptions& options = {},
                    ReadStats* stats = nullptr) noexcept;
+
+// The objects of one stream as read, for a reader that only looks: the same objects, Refs
+// and checks as Read, but every instance of a class shares the one layout its stream
+// declared (ClassWithId copies nothing). Read-only; references to its objects and layouts
+// stay valid while the document lives (moves included).
+struct DocClass {
+  const ClassLayout& layout;
+  std::vector<Value> values;  // one per member, in layout order
+  bool valueType = false;
+  // The value of the first member with that name, or null when there is none.
+  const Value* Find(std::string_view name) const;
+};
+struct DocArray {
+  const MemberType& element;
+  std::vector<Value> elements;
+};
+using DocObject = std::variant<StringObject, DocClass, DocArray>;
+
+class Document {
+ public:
+  std::optional<Ref> root;
+
+  std::size_t size() const { return objects_.size(); }
+  bool Contains(Ref r) const { return r.index < objects_.size(); }
+  const DocObject& at(Ref r) const { return objects_.at(r.index); }
+  // The object as the given kind, or nullptr when it is of another kind or out of range.
+  const DocClass* GetClass(Ref r) const { return Contains(r) ? std::get_if<DocClass>(&objects_[r.index]) : nullptr; }
+  const DocArray* GetArray(Ref r) const { return Contains(r) ? std::get_if<DocArray>(&objects_[r.index]) : nullptr; }
+  const StringObject* GetString(Ref r) const {
+    return Contains(r) ? std::get_if<StringObject>(&objects_[r.index]) : nullptr;
+  }
+  const std::string* StringOf(const Value& v) const;
+  const DocClass* ClassOf(const Value& v) const;
+  const DocArray* ArrayOf(const Value& v) const;
+
+  // The same objects as a Graph (every layout copied into its instances).
+  Graph ToGraph() const;
+
+ private:
+  friend class DocumentBuilder;
+  std::vector<DocObject> objects_;
+  std::deque<ClassLayout> layouts_;
+  std::deque<MemberType> elements_;
+};
+
+Result<Document> ReadDocument(std::span<const std::uint8_t> bytes, const ReadOptions& options = {},
+                             ReadStats* stats = nullptr) noexcept;
 
 }  // namespace nrbf

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -100,7 +101,7 @@ class Primitive {
   PrimitiveType type() const { return type_; }
   // The payload bits (DateTime: the tick count; see AsDateTime for the kind).
   std::uint64_t bits() const { return bits_; }
-  const std::string& decimalText() const { return text_; }
+  const std::string& decimalText() const;
 
   // Each accessor returns the value when the type matches exactly, otherwise nullopt.
   std::optional<bool> AsBool() const;
@@ -119,7 +120,10 @@ class Primitive {
   std::optional<DateTime> AsDateTime() const;
   std::optional<TimeSpan> AsTimeSpan() const;
 
-  friend bool operator==(const Primitive&, const Primitive&) = default;
+  friend bool operator==(const Primitive& a, const Primitive& b) {
+    return a.type_ == b.type_ && a.kind_ == b.kind_ && a.bits_ == b.bits_ &&
+           (a.text_ == b.text_ || a.decimalText() == b.decimalText());
+  }
 
  private:
   Primitive(PrimitiveType type, std::uint64_t bits) : type_(type), bits_(bits) {}
@@ -127,8 +131,21 @@ class Primitive {
   PrimitiveType type_ = PrimitiveType::Int32;
   std::uint8_t kind_ = 0;  // DateTime kind
   std::uint64_t bits_ = 0;  // DateTime: the ticks as given
-  std::string text_;
+  // Decimal only, shared between copies: the other types copy as plain bits.
+  std::shared_ptr<const std::string> text_;
 };
+
+// The commonest ones, inline.
+inline Primitive Primitive::FromBool(bool v) { return {PrimitiveType::Boolean, v ? 1u : 0u}; }
+inline Primitive Primitive::FromInt32(std::int32_t v) { return {PrimitiveType::Int32, static_cast<std::uint32_t>(v)}; }
+inline std::optional<bool> Primitive::AsBool() const {
+  if (type_ != PrimitiveType::Boolean) return std::nullopt;
+  return bits_ != 0;
+}
+inline std::optional<std::int32_t> Primitive::AsInt32() const {
+  if (type_ != PrimitiveType::Int32) return std::nullopt;
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(bits_));
+}
 
 // The declared type of a class member or of an array's elements (BinaryTypeEnumeration plus
 // its additional type information).
