@@ -25,10 +25,11 @@ class AnimationSystem final : public System {
     const float dt = Time::deltaTime();
     // Components created by an event handler during the pass start on the next frame.
     const size_t n = live_.size();
+    // Handlers may grow the list (and move it): read it by index, and touch a
+    // component only before its own advance, which guards itself.
     for (size_t i = 0; i < n; ++i) {
-      Ref<AnimationDriven> r = live_[i];  // a copy: handlers may grow the list
-      AnimationDriven* c = r.get();
-      if (c && c->isActiveAndEnabled() && c->startedInternal()) c->AdvanceFrame(dt);
+      AnimationDriven* c = live_[i].get();
+      if (c && c->startedInternal() && c->isActiveAndEnabled()) c->AdvanceFrame(dt);
     }
     std::erase_if(live_, [](const Ref<AnimationDriven>& r) { return !r; });
   }

@@ -1,6 +1,7 @@
 #include "eng/gameobject.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "world.h"
 
@@ -171,10 +172,11 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
   RefreshActive(parent_ ? parent_->activeInHierarchy_ : true);
 }
 
-void GameObject::Attach(std::unique_ptr<Component> c, unsigned phases) {
+void GameObject::Attach(std::unique_ptr<Component> c, unsigned phases, detail::ComponentTypeId type) {
   World& w = World::Get();
   Component* raw = c.get();
   raw->gameObject_ = this;
+  raw->typeId_ = type;
   raw->order_ = w.nextOrder++;
   components_.push_back(std::move(c));
   w.components.push_back(raw);
@@ -247,7 +249,9 @@ void Component::SetEnabled(bool on) {
 }
 
 bool Component::isActiveAndEnabled() const {
-  return !IsDestroyed() && enabled_ && gameObject_ && gameObject_->activeInHierarchy();
+  // The flags of the component and its object first: the life token is a
+  // separate allocation, one more cache miss, read only when they say yes.
+  return enabled_ && gameObject_ && gameObject_->activeInHierarchy() && !IsDestroyed();
 }
 
 void Component::RegisterMessage(std::string name, MessageHandler fn) {
@@ -404,16 +408,22 @@ void World::DestroyNow(Object* obj) {
 }
 
 void World::ProcessDelayedDestroys() {
+  if (delayedDestroys.empty()) return;
   const double now = Time::timeAsDouble();
-  std::vector<DelayedDestroy> keep;
-  for (auto& d : delayedDestroys) {
+  // In place: the due ones join the destroy queue in the order they were asked
+  // for, the others keep theirs, the dead ones are dropped.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < delayedDestroys.size(); ++i) {
+    DelayedDestroy& d = delayedDestroys[i];
     if (!d.life->alive) continue;
-    if (d.at <= now + 1e-9)
-      destroyQueue.emplace_back(d.life, d.obj);
-    else
-      keep.push_back(d);
+    if (d.at <= now + 1e-9) {
+      destroyQueue.emplace_back(std::move(d.life), d.obj);
+    } else {
+      if (kept != i) delayedDestroys[kept] = std::move(d);
+      ++kept;
+    }
   }
-  delayedDestroys.swap(keep);
+  delayedDestroys.erase(delayedDestroys.begin() + std::ptrdiff_t(kept), delayedDestroys.end());
 }
 
 void World::Purge() {
@@ -463,6 +473,7 @@ void World::Clear() {
   buildTarget = nullptr;
   pendingLoads.clear();
   pendingUnloads.clear();
+  isA.clear();
   inFrame = inFixed = paused = quitRequested = false;
   processingSceneOps = false;
 }
@@ -502,6 +513,30 @@ void World::KeepAcrossLoads(GameObject* root) {
   keepScene->roots_.push_back(root);
   root->keepAcrossLoads_ = true;
 }
+
+namespace detail {
+
+ComponentTypeId NewComponentTypeId() {
+  // Type ids name the program's types, the same in every world: never reset.
+  static std::atomic<ComponentTypeId> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+bool ComponentIsA(const Component& c, ComponentTypeId asked, bool (*probe)(const Component&)) {
+  const ComponentTypeId concrete = c.typeIdInternal();
+  if (concrete == 0) return probe(c);  // not attached by AddComponent: no type to key the answer on
+  auto& table = World::Get().isA;
+  if (table.size() <= concrete) table.resize(concrete + 1);
+  auto& row = table[concrete];
+  if (row.size() <= asked) row.resize(asked + 1, World::IsAnswer::Unknown);
+  World::IsAnswer& answer = row[asked];
+  if (answer == World::IsAnswer::Unknown) answer = probe(c) ? World::IsAnswer::Yes : World::IsAnswer::No;
+  return answer == World::IsAnswer::Yes;
+}
+
+const std::vector<Component*>& ComponentsInCreationOrder() { return World::Get().components; }
+
+}  // namespace detail
 
 std::vector<Component*> AllComponentsInternal() {
   std::vector<Component*> out;

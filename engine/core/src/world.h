@@ -31,6 +31,12 @@ struct PendingUnload {
 struct World {
   static World& Get();
 
+  // --- look-ups by type ---
+  // isA[concrete][asked]: whether a component created as type `concrete` is an
+  // `asked` (detail::ComponentIsA). Declared first so that it outlives the objects.
+  enum class IsAnswer : std::uint8_t { Unknown, No, Yes };
+  std::vector<std::vector<IsAnswer>> isA;
+
   // --- objects ---
   std::vector<std::unique_ptr<GameObject>> objects;   // owned, creation order
   std::vector<Component*> components;                 // creation order, compacted at purge
