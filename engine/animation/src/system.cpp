@@ -2,11 +2,12 @@
 
 #include "eng/animation.h"
 #include "eng/engine.h"
+#include "eng/gameobject.h"
 #include "eng/time.h"
 
 namespace eng::detail {
 
-// Advances every live animation component once per frame, in creation order.
+// Advances every enabled animation component once per frame, in creation order.
 class AnimationSystem final : public System {
  public:
   static AnimationSystem& Get() {
@@ -19,27 +20,18 @@ class AnimationSystem final : public System {
     return *s;
   }
 
-  void Add(AnimationDriven* c) { live_.emplace_back(c); }
-
   void AfterRoutines() override {
     const float dt = Time::deltaTime();
-    // Components created by an event handler during the pass start on the next frame.
-    const size_t n = live_.size();
-    // Handlers may grow the list (and move it): read it by index, and touch a
-    // component only before its own advance, which guards itself.
-    for (size_t i = 0; i < n; ++i) {
-      AnimationDriven* c = live_[i].get();
-      if (c && c->startedInternal() && c->isActiveAndEnabled()) c->AdvanceFrame(dt);
-    }
-    std::erase_if(live_, [](const Ref<AnimationDriven>& r) { return !r; });
+    // The engine keeps the enabled ones in creation order: the disabled and
+    // inactive animators of pooled objects cost nothing here. Components
+    // created by an event handler during the pass start on the next frame.
+    detail::ForEachEnabledSystemDriven([dt](Component* c) {
+      auto* driven = static_cast<AnimationDriven*>(c);
+      if (driven->startedInternal() && driven->isActiveAndEnabled()) driven->AdvanceFrame(dt);
+    });
   }
-
-  void Reset() override { live_.clear(); }
-
- private:
-  std::vector<Ref<AnimationDriven>> live_;
 };
 
-AnimationDriven::AnimationDriven() { AnimationSystem::Get().Add(this); }
+AnimationDriven::AnimationDriven() { AnimationSystem::Get(); }
 
 }  // namespace eng::detail

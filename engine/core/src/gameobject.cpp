@@ -177,12 +177,10 @@ void GameObject::Attach(std::unique_ptr<Component> c, unsigned phases, detail::C
   Component* raw = c.get();
   raw->gameObject_ = this;
   raw->typeId_ = type;
+  raw->phases_ = phases;
   raw->order_ = w.nextOrder++;
   components_.push_back(std::move(c));
   w.components.push_back(raw);
-  if (phases & kPhaseUpdate) w.updaters.push_back(raw);
-  if (phases & kPhaseFixed) w.fixers.push_back(raw);
-  if (phases & kPhaseLate) w.laters.push_back(raw);
   if (IsDestroyed()) {
     Debug::LogError("AddComponent on the destroyed object '" + name + "'");
     return;
@@ -303,6 +301,7 @@ void World::AwakeAndEnable(Component* c) {
 void World::CallEnable(Component* c) {
   if (c->enabledCalled_ || c->IsDestroyed()) return;
   c->enabledCalled_ = true;
+  TrackEnabled(c, true);
   if (!c->started_) pendingStart.push_back(c);
   c->OnEnable();
 }
@@ -310,7 +309,30 @@ void World::CallEnable(Component* c) {
 void World::CallDisable(Component* c) {
   if (!c->enabledCalled_) return;
   c->enabledCalled_ = false;
+  TrackEnabled(c, false);
   c->OnDisable();
+}
+
+// Every component runs its phases only while enabledCalled_ (the frame also checks
+// isActiveAndEnabled and Start, which imply it), and every destruction disables
+// first, so the lists never hold a destroyed component.
+void World::TrackEnabled(Component* c, bool on) {
+  static constexpr unsigned kBits[kPhaseCount] = {GameObject::kPhaseUpdate, GameObject::kPhaseFixed,
+                                                  GameObject::kPhaseLate, GameObject::kPhaseSystem};
+  auto byOrder = [](const Component* a, const Component* b) { return a->order_ < b->order_; };
+  for (int p = 0; p < kPhaseCount; ++p) {
+    if (!(c->phases_ & kBits[p])) continue;
+    std::vector<Component*>& list = enabled[p];
+    if (on) {
+      if (list.empty() || list.back()->order_ < c->order_)
+        list.push_back(c);  // the usual case: a new component
+      else
+        list.insert(std::lower_bound(list.begin(), list.end(), c, byOrder), c);
+    } else {
+      auto it = std::lower_bound(list.begin(), list.end(), c, byOrder);
+      if (it != list.end() && *it == c) list.erase(it);
+    }
+  }
 }
 
 void World::EndBatch() {
@@ -438,9 +460,6 @@ void World::Purge() {
   componentsDirty = false;
   auto dead = [](Component* c) { return c->IsDestroyed(); };
   std::erase_if(components, dead);
-  std::erase_if(updaters, dead);
-  std::erase_if(fixers, dead);
-  std::erase_if(laters, dead);
   std::erase_if(pendingStart, [](Component* c) { return c->IsDestroyed(); });
   std::erase_if(objects, [](const std::unique_ptr<GameObject>& o) { return o->IsDestroyed(); });
   graveyard.clear();
@@ -463,9 +482,7 @@ void World::Clear() {
   Purge();
   objects.clear();
   components.clear();
-  updaters.clear();
-  fixers.clear();
-  laters.clear();
+  for (auto& list : enabled) list.clear();
   pendingStart.clear();
   scenes.clear();
   keepScene.reset();
@@ -535,6 +552,11 @@ bool ComponentIsA(const Component& c, ComponentTypeId asked, bool (*probe)(const
 }
 
 const std::vector<Component*>& ComponentsInCreationOrder() { return World::Get().components; }
+
+void ForEachEnabledSystemDriven(const std::function<void(Component*)>& f) {
+  World& w = World::Get();
+  World::WalkInOrder(w.enabled[World::kSystemPhase], w.nextOrder, f);
+}
 
 }  // namespace detail
 

@@ -110,11 +110,10 @@ void Collider2D::OnDestroy() {
   detail::PhysicsWorld::Get().EndContactsOf(this);
 }
 
-bool Collider2D::participatingInternal() const {
+bool Collider2D::participatingInternal(const Rigidbody2D* body) const {
   if (!live_ || IsDestroyed() || !enabled()) return false;
   const GameObject* g = gameObject();
   if (!g || !g->activeInHierarchy() || g->isBeingDestroyed()) return false;
-  const Rigidbody2D* body = attachedRigidbody();
   return !body || body->simulated;
 }
 
@@ -322,8 +321,9 @@ std::vector<PhysicsWorld::Found> PhysicsWorld::FindPairs() const {
   std::vector<Entry> entries;
   entries.reserve(colliders_.size());
   for (Collider2D* c : colliders_) {
-    if (!c->participatingInternal()) continue;
-    Entry e{c, c->GetInstanceID(), c->worldShape(), {}, {}, c->gameObject(), c->attachedRigidbody()};
+    Rigidbody2D* body = c->attachedRigidbody();
+    if (!c->participatingInternal(body)) continue;
+    Entry e{c, c->GetInstanceID(), c->worldShape(), {}, {}, c->gameObject(), body};
     if (!Finite(e.shape)) continue;  // a broken position never pairs
     e.lo = ShapeMin(e.shape);
     e.hi = ShapeMax(e.shape);

@@ -105,6 +105,7 @@ class Component : public Object {
   bool destroyPending_ = false;
   std::uint64_t order_ = 0;
   detail::ComponentTypeId typeId_ = 0;  // the type it was created as (AddComponent<T>)
+  unsigned phases_ = 0;                 // the per-frame phases it takes part in (GameObject::kPhase*)
   std::vector<std::pair<std::string, MessageHandler>> handlers_;
   std::vector<std::shared_ptr<detail::RoutineState>> routines_;
 

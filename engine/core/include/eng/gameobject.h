@@ -1,5 +1,6 @@
 #pragma once
 #include <any>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -49,6 +50,12 @@ T* As(Component* c) {
 // Every component in creation order; may still hold ones destroyed this frame
 // (IsDestroyed) until the end of the frame. Adding a component may reallocate it.
 const std::vector<Component*>& ComponentsInCreationOrder();
+
+// Calls `f`, in creation order, on each component of a system-driven type
+// (kSystemDrivenInternal) that the engine has enabled (OnEnable called, OnDisable
+// not yet), without walking the disabled ones. One enabled during the walk is
+// reached if it comes later in creation order; one added during the walk is not.
+void ForEachEnabledSystemDriven(const std::function<void(Component*)>& f);
 }  // namespace detail
 
 class GameObject : public Object {
@@ -117,6 +124,8 @@ class GameObject : public Object {
     } else {
       phases |= kPhaseLate;
     }
+    // A type a system advances every frame says so: static constexpr bool kSystemDrivenInternal = true.
+    if constexpr (requires { requires T::kSystemDrivenInternal; }) phases |= kPhaseSystem;
     Attach(std::move(c), phases, detail::ComponentTypeIdOf<T>());
     return raw;
   }
@@ -188,7 +197,7 @@ class GameObject : public Object {
   friend struct World;
   friend class Component;
   explicit GameObject(std::string n);
-  static constexpr unsigned kPhaseUpdate = 1, kPhaseFixed = 2, kPhaseLate = 4;
+  static constexpr unsigned kPhaseUpdate = 1, kPhaseFixed = 2, kPhaseLate = 4, kPhaseSystem = 8;
   void Attach(std::unique_ptr<Component> c, unsigned phases, detail::ComponentTypeId type);
   template <class T>
   void AppendComponents(std::vector<T*>& out) const {
