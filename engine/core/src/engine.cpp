@@ -31,6 +31,16 @@ void RunPhase(World::Phase phase, F&& f) {
     if (Runs(c)) f(c);
   });
 }
+// Calls f on the systems registered when the pass begins (one may add or remove
+// a system meanwhile). The copy goes to a buffer the world keeps, so a frame
+// allocates nothing for it; read by index, it stays safe even if the world is
+// cleared meanwhile.
+template <class F>
+void ForEachSystem(F&& f) {
+  std::vector<System*>& snapshot = World::Get().systemsSnapshot;
+  snapshot.assign(Systems().begin(), Systems().end());
+  for (size_t i = 0; i < snapshot.size(); ++i) f(snapshot[i]);
+}
 }  // namespace
 
 void Engine::Step(double unscaledDt) {
@@ -46,7 +56,7 @@ void Engine::Step(double unscaledDt) {
     timing::BeginFixed();
     w.RunPendingStarts();
     RunPhase(World::kFixedPhase, [](Component* c) { c->FixedUpdate(); });
-    for (System* s : std::vector<System*>(Systems())) s->FixedStep();
+    ForEachSystem([](System* s) { s->FixedStep(); });
     sched::ResumeFixed();
     timing::EndFixed();
   }
@@ -54,13 +64,13 @@ void Engine::Step(double unscaledDt) {
   w.RunPendingStarts();
   RunPhase(World::kUpdatePhase, [](Component* c) { c->Update(); });
   sched::ResumeNextFrame();
-  for (System* s : std::vector<System*>(Systems())) s->AfterRoutines();
+  ForEachSystem([](System* s) { s->AfterRoutines(); });
   RunPhase(World::kLatePhase, [](Component* c) { c->LateUpdate(); });
   sched::ResumeEndOfFrame();
   w.Purge();
   w.ProcessSceneOps();
   w.inFrame = false;
-  for (System* s : std::vector<System*>(Systems())) s->EndOfFrame();
+  ForEachSystem([](System* s) { s->EndOfFrame(); });
 }
 
 void Engine::RunFrames(int frames, double dt) {

@@ -182,7 +182,11 @@ void GameObject::Attach(std::unique_ptr<Component> c, unsigned phases, detail::C
   components_.push_back(std::move(c));
   w.components.push_back(raw);
   if (IsDestroyed()) {
+    // It goes with its object, which is freed at the end of the frame: it is born destroyed.
     Debug::LogError("AddComponent on the destroyed object '" + name + "'");
+    raw->MarkDead();
+    w.deadComponents.push_back(raw);
+    w.componentsDirty = true;
     return;
   }
   w.OnComponentAdded(raw);
@@ -373,6 +377,7 @@ void World::DestroyComponentNow(Component* c) {
   if (c->awoken_) c->OnDestroy();
   if (c->IsDestroyed()) return;
   c->MarkDead();
+  deadComponents.push_back(c);
   GameObject* go = c->gameObject_;
   auto& list = go->components_;
   for (auto it = list.begin(); it != list.end(); ++it)
@@ -414,8 +419,13 @@ void World::DestroyObjectNow(GameObject* root) {
   DetachFromParentOrScene(root);
   for (auto& r : tree)
     if (GameObject* g = r.get()) {
-      for (auto& c : g->components_) c->MarkDead();
+      for (auto& c : g->components_)
+        if (!c->IsDestroyed()) {
+          c->MarkDead();
+          deadComponents.push_back(c.get());
+        }
       g->MarkDead();
+      deadObjects.push_back(g);
       g->activeInHierarchy_ = false;
     }
   componentsDirty = true;
@@ -458,11 +468,45 @@ void World::Purge() {
   }
   if (!componentsDirty) return;
   componentsDirty = false;
-  auto dead = [](Component* c) { return c->IsDestroyed(); };
-  std::erase_if(components, dead);
+  DropDead(components, deadComponents);
   std::erase_if(pendingStart, [](Component* c) { return c->IsDestroyed(); });
-  std::erase_if(objects, [](const std::unique_ptr<GameObject>& o) { return o->IsDestroyed(); });
+  DropDead(objects, deadObjects);  // frees the objects, and their components with them
   graveyard.clear();
+}
+
+namespace {
+template <class T>
+T* RawOf(T* p) {
+  return p;
+}
+template <class T>
+T* RawOf(const std::unique_ptr<T>& p) {
+  return p.get();
+}
+}  // namespace
+
+// Both lists are in creation order, and every entry of `dead` is in `list` once.
+// The walk compares pointers only, so the live entries' memory is never read.
+template <class Entry, class T>
+void World::DropDead(std::vector<Entry>& list, std::vector<T*>& dead) {
+  if (dead.empty()) return;
+  auto byOrder = [](const T* a, const T* b) { return a->order_ < b->order_; };
+  std::sort(dead.begin(), dead.end(), byOrder);
+  const auto first = std::lower_bound(list.begin(), list.end(), dead.front(),
+                                      [&](const Entry& e, const T* d) { return byOrder(RawOf(e), d); });
+  std::size_t out = std::size_t(first - list.begin()), j = 0;
+  for (std::size_t i = out; i < list.size(); ++i) {
+    if (j < dead.size() && RawOf(list[i]) == dead[j]) {
+      ++j;
+      continue;
+    }
+    if (out != i) list[out] = std::move(list[i]);
+    ++out;
+  }
+  list.erase(list.begin() + std::ptrdiff_t(out), list.end());
+  // Not every one was where expected: ask each entry instead.
+  if (j != dead.size()) std::erase_if(list, [](const Entry& e) { return RawOf(e)->IsDestroyed(); });
+  dead.clear();
 }
 
 void World::Clear() {
@@ -491,6 +535,9 @@ void World::Clear() {
   pendingLoads.clear();
   pendingUnloads.clear();
   isA.clear();
+  systemsSnapshot.clear();
+  deadComponents.clear();
+  deadObjects.clear();
   inFrame = inFixed = paused = quitRequested = false;
   processingSceneOps = false;
 }

@@ -57,6 +57,9 @@ struct World {
   std::vector<Component*> pendingStart;
   std::vector<std::pair<std::shared_ptr<detail::Life>, Object*>> destroyQueue;
   std::vector<DelayedDestroy> delayedDestroys;
+  // Destroyed since the last purge, which drops them from `components` and `objects`.
+  std::vector<Component*> deadComponents;
+  std::vector<GameObject*> deadObjects;
   int batchDepth = 0;
   std::uint64_t nextOrder = 0;
   bool componentsDirty = false;
@@ -75,6 +78,7 @@ struct World {
   void RunPendingUnloads();
 
   // --- frame ---
+  std::vector<System*> systemsSnapshot;  // scratch of Engine::Step
   bool inFrame = false;
   bool inFixed = false;
   bool paused = false;
@@ -92,6 +96,8 @@ struct World {
   void DestroyObjectNow(GameObject* go);
   void DestroyComponentNow(Component* c);
   void Purge();
+  template <class Entry, class T>
+  static void DropDead(std::vector<Entry>& list, std::vector<T*>& dead);
   void ProcessDelayedDestroys();
   void RunPendingStarts();
   void EndBatch();

@@ -60,7 +60,7 @@ bool Bounds2D::Intersects(const Bounds2D& o) const {
 // ---------------------------------------------------------------------------
 // Collider2D
 
-Collider2D::Collider2D() { detail::PhysicsWorld::Get().AddCollider(this); }
+Collider2D::Collider2D() = default;
 
 Collider2D::~Collider2D() {
   if (auto* w = detail::PhysicsWorld::Peek()) {
@@ -98,14 +98,21 @@ bool Collider2D::IsTouching(const Collider2D* other) const {
   return w && other && w->Touching(this, other);
 }
 
-void Collider2D::OnEnable() { live_ = true; }
+// The physics world lists a collider only while it is live: the colliders of
+// pooled and inactive objects cost a physics step nothing.
+void Collider2D::OnEnable() {
+  if (!live_) detail::PhysicsWorld::Get().AddCollider(this);
+  live_ = true;
+}
 
 void Collider2D::OnDisable() {
+  if (live_) detail::PhysicsWorld::Get().RemoveCollider(this);
   live_ = false;
   detail::PhysicsWorld::Get().EndContactsOf(this);
 }
 
 void Collider2D::OnDestroy() {
+  if (live_) detail::PhysicsWorld::Get().RemoveCollider(this);
   live_ = false;
   detail::PhysicsWorld::Get().EndContactsOf(this);
 }

@@ -64,7 +64,9 @@ class PhysicsWorld final : public System {
   };
   Entering* entering_ = nullptr;
 
-  std::vector<Collider2D*> colliders_;  // creation order
+  // The live colliders (between OnEnable and OnDisable), in the order they became
+  // live. Pairs and queries are sorted by instance id, so that order shows nowhere.
+  std::vector<Collider2D*> colliders_;
   std::vector<Rigidbody2D*> bodies_;    // creation order
   std::map<Key, Contact> contacts_;
 };

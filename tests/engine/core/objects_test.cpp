@@ -67,6 +67,20 @@ TEST_F(ObjectsTest, DelayedDestroysComeDueInTheOrderTheyWereAskedForAndTheRestKe
   EXPECT_EQ(destroyed(), (std::vector<std::string>{"a", "c", "e", "f", "b", "d"}));
 }
 
+TEST_F(ObjectsTest, AComponentAddedToADestroyedObjectIsBornDestroyedAndLeavesNothingBehind) {
+  struct Marker : Component {};
+  GameObject* go = GameObject::Create("Gone");
+  DestroyImmediate(go);
+  Marker* late = go->AddComponent<Marker>();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("destroyed object 'Gone'"), std::string::npos) << errors[0];
+  EXPECT_FALSE(Ref<Marker>(late));
+  EXPECT_TRUE(FindObjectsOfType<Marker>(true).empty());
+  Frame();  // frees the object and the component with it
+  GameObject::Create("Next")->AddComponent<Marker>();
+  EXPECT_EQ(FindObjectsOfType<Marker>(true).size(), 1u) << "the world no longer lists the freed one";
+}
+
 TEST_F(ObjectsTest, DestroyImmediateRunsCallbacksAtOnce) {
   GameObject* go = GameObject::Create("X");
   go->AddComponent<Recorder>(&j, "x");
