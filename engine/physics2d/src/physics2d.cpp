@@ -242,15 +242,6 @@ PhysicsWorld*& Instance() {
   return instance;
 }
 
-struct Entry {
-  Collider2D* c;
-  std::uint64_t id;
-  ColliderShape2D shape;
-  Vector2 lo, hi;
-  const GameObject* go;
-  const Rigidbody2D* body;
-};
-
 template <class T>
 void EraseOne(std::vector<T*>& v, const T* p) {
   auto it = std::find(v.begin(), v.end(), p);
@@ -277,6 +268,9 @@ void PhysicsWorld::RemoveBody(Rigidbody2D* b) { EraseOne(bodies_, b); }
 
 void PhysicsWorld::Reset() {
   contacts_.clear();
+  candidates_.clear();
+  open_.clear();
+  found_.clear();
   gravity = Physics2D::kDefaultGravity;
 }
 
@@ -324,28 +318,31 @@ void PhysicsWorld::Integrate(float dt) {
 
 // Sort and sweep on x: colliders sorted by their left edge; each one is tested
 // against the colliders seen so far whose right edge reaches it.
-std::vector<PhysicsWorld::Found> PhysicsWorld::FindPairs() const {
-  std::vector<Entry> entries;
-  entries.reserve(colliders_.size());
+const std::vector<PhysicsWorld::Found>& PhysicsWorld::FindPairs() {
+  std::vector<Candidate>& entries = candidates_;
+  std::vector<std::size_t>& open = open_;
+  std::vector<Found>& found = found_;
+  entries.clear();
+  open.clear();
+  found.clear();
   for (Collider2D* c : colliders_) {
     Rigidbody2D* body = c->attachedRigidbody();
     if (!c->participatingInternal(body)) continue;
-    Entry e{c, c->GetInstanceID(), c->worldShape(), {}, {}, c->gameObject(), body};
+    Candidate e{c, c->GetInstanceID(), c->worldShape(), {}, {}, c->gameObject(), body};
     if (!Finite(e.shape)) continue;  // a broken position never pairs
     e.lo = ShapeMin(e.shape);
     e.hi = ShapeMax(e.shape);
     entries.push_back(e);
   }
-  std::sort(entries.begin(), entries.end(),
-            [](const Entry& a, const Entry& b) { return a.lo.x != b.lo.x ? a.lo.x < b.lo.x : a.id < b.id; });
+  std::sort(entries.begin(), entries.end(), [](const Candidate& a, const Candidate& b) {
+    return a.lo.x != b.lo.x ? a.lo.x < b.lo.x : a.id < b.id;
+  });
 
-  std::vector<Found> found;
-  std::vector<std::size_t> open;
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    const Entry& e = entries[i];
+    const Candidate& e = entries[i];
     std::erase_if(open, [&](std::size_t k) { return entries[k].hi.x < e.lo.x; });
     for (std::size_t k : open) {
-      const Entry& o = entries[k];
+      const Candidate& o = entries[k];
       if (o.hi.y < e.lo.y || e.hi.y < o.lo.y) continue;
       if (o.go == e.go || (o.body && o.body == e.body)) continue;
       if (!Physics2D::Overlaps(o.shape, e.shape)) continue;
@@ -362,7 +359,7 @@ std::vector<PhysicsWorld::Found> PhysicsWorld::FindPairs() const {
 
 void PhysicsWorld::FixedStep() {
   Integrate(Time::fixedDeltaTime());
-  const std::vector<Found> found = FindPairs();
+  const std::vector<Found>& found = FindPairs();  // read through before any call goes out
 
   // Compare with the current contacts (both sorted by key).
   std::vector<std::pair<Key, Contact>> ended;
