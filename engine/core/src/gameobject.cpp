@@ -178,6 +178,7 @@ void GameObject::Attach(std::unique_ptr<Component> c, unsigned phases, detail::C
   raw->gameObject_ = this;
   raw->typeId_ = type;
   raw->phases_ = phases;
+  ++w.hierarchyVersion;
   raw->order_ = w.nextOrder++;
   components_.push_back(std::move(c));
   w.components.push_back(raw);
@@ -360,6 +361,7 @@ void World::RunPendingStarts() {
 }
 
 void World::DetachFromParentOrScene(GameObject* go) {
+  ++hierarchyVersion;
   if (go->parent_) {
     auto& list = go->parent_->children_;
     list.erase(std::remove(list.begin(), list.end(), go), list.end());
@@ -378,6 +380,7 @@ void World::DestroyComponentNow(Component* c) {
   if (c->IsDestroyed()) return;
   c->MarkDead();
   deadComponents.push_back(c);
+  ++hierarchyVersion;
   GameObject* go = c->gameObject_;
   auto& list = go->components_;
   for (auto it = list.begin(); it != list.end(); ++it)
@@ -426,6 +429,7 @@ void World::DestroyObjectNow(GameObject* root) {
         }
       g->MarkDead();
       deadObjects.push_back(g);
+      ++hierarchyVersion;
       g->activeInHierarchy_ = false;
     }
   componentsDirty = true;
@@ -538,6 +542,7 @@ void World::Clear() {
   systemsSnapshot.clear();
   deadComponents.clear();
   deadObjects.clear();
+  ++hierarchyVersion;  // never reset: an answer cached before must not match again
   inFrame = inFixed = paused = quitRequested = false;
   processingSceneOps = false;
 }
@@ -599,6 +604,8 @@ bool ComponentIsA(const Component& c, ComponentTypeId asked, bool (*probe)(const
 }
 
 const std::vector<Component*>& ComponentsInCreationOrder() { return World::Get().components; }
+
+std::uint64_t HierarchyVersion() { return World::Get().hierarchyVersion; }
 
 void ForEachEnabledSystemDriven(const std::function<void(Component*)>& f) {
   World& w = World::Get();

@@ -60,6 +60,9 @@ struct World {
   // Destroyed since the last purge, which drops them from `components` and `objects`.
   std::vector<Component*> deadComponents;
   std::vector<GameObject*> deadObjects;
+  // Bumped whenever a component is added or destroyed, an object destroyed or
+  // moved to another parent (see detail::HierarchyVersion). Never goes back.
+  std::uint64_t hierarchyVersion = 1;
   int batchDepth = 0;
   std::uint64_t nextOrder = 0;
   bool componentsDirty = false;

@@ -70,7 +70,14 @@ Collider2D::~Collider2D() {
 }
 
 Rigidbody2D* Collider2D::attachedRigidbody() const {
-  return gameObject() ? gameObject()->GetComponentInParent<Rigidbody2D>(true) : nullptr;
+  if (!gameObject()) return nullptr;
+  // Asked every physics step: the answer is kept until a component or a parent changes.
+  const std::uint64_t version = detail::HierarchyVersion();
+  if (bodyVersion_ != version) {
+    body_ = gameObject()->GetComponentInParent<Rigidbody2D>(true);
+    bodyVersion_ = version;
+  }
+  return body_;
 }
 
 const std::string& Collider2D::tag() const {

@@ -51,6 +51,12 @@ T* As(Component* c) {
 // (IsDestroyed) until the end of the frame. Adding a component may reallocate it.
 const std::vector<Component*>& ComponentsInCreationOrder();
 
+// Changes whenever a component is added or destroyed, an object is destroyed or
+// an object changes parent. While it is unchanged, what GetComponent and
+// GetComponentInParent (inactive objects included) returned is still right and
+// still alive: an answer may be kept until it changes.
+std::uint64_t HierarchyVersion();
+
 // Calls `f`, in creation order, on each component of a system-driven type
 // (kSystemDrivenInternal) that the engine has enabled (OnEnable called, OnDisable
 // not yet), without walking the disabled ones. One enabled during the walk is

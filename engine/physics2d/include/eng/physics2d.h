@@ -103,6 +103,9 @@ class Collider2D : public Component {
 
  private:
   bool live_ = false;  // between OnEnable and OnDisable
+  // attachedRigidbody() as of detail::HierarchyVersion() == bodyVersion_ (0: not yet asked).
+  mutable Rigidbody2D* body_ = nullptr;
+  mutable std::uint64_t bodyVersion_ = 0;
 };
 
 class BoxCollider2D : public Collider2D {
