@@ -56,24 +56,15 @@ void Animator::Play(std::string_view stateName) { Play(stateName, -1, -1.0f); }
 
 void Animator::Play(std::string_view stateName, int layer, float normalizedTime) {
   Sync();
-  const std::string what = "Animator.Play(\"" + std::string(stateName) + "\")" + Where(this);
-  if (!bound_) {
-    Debug::LogError(what + ": the animator has no controller");
-    return;
-  }
-  if (layer != 0 && layer != -1) {
-    Debug::LogError(what + ": layer " + std::to_string(layer) + " does not exist (only layer 0)");
-    return;
-  }
-  if (std::isnan(normalizedTime)) {
-    Debug::LogError(what + ": the normalized time is not a number");
-    return;
-  }
+  // Units play states every frame: the message is only put together for an error.
+  auto fail = [&](const std::string& why) {
+    Debug::LogError("Animator.Play(\"" + std::string(stateName) + "\")" + Where(this) + ": " + why);
+  };
+  if (!bound_) return fail("the animator has no controller");
+  if (layer != 0 && layer != -1) return fail("layer " + std::to_string(layer) + " does not exist (only layer 0)");
+  if (std::isnan(normalizedTime)) return fail("the normalized time is not a number");
   const int index = bound_->FindState(stateName);
-  if (index < 0) {
-    Debug::LogError(what + ": no such state");
-    return;
-  }
+  if (index < 0) return fail("no such state");
   if (normalizedTime < 0 && index == current_) return;  // the current state carries on
   Enter(index, normalizedTime);
 }

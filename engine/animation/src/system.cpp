@@ -2,11 +2,12 @@
 
 #include "eng/animation.h"
 #include "eng/engine.h"
+#include "eng/gameobject.h"
 #include "eng/time.h"
 
 namespace eng::detail {
 
-// Advances every live animation component once per frame, in creation order.
+// Advances every enabled animation component once per frame, in creation order.
 class AnimationSystem final : public System {
  public:
   SystemOrder order() const override { return SystemOrder::Animation; }
@@ -20,26 +21,18 @@ class AnimationSystem final : public System {
     return *s;
   }
 
-  void Add(AnimationDriven* c) { live_.emplace_back(c); }
-
   void AfterRoutines() override {
     const float dt = Time::deltaTime();
-    // Components created by an event handler during the pass start on the next frame.
-    const size_t n = live_.size();
-    for (size_t i = 0; i < n; ++i) {
-      Ref<AnimationDriven> r = live_[i];  // a copy: handlers may grow the list
-      AnimationDriven* c = r.get();
-      if (c && c->isActiveAndEnabled() && c->startedInternal()) c->AdvanceFrame(dt);
-    }
-    std::erase_if(live_, [](const Ref<AnimationDriven>& r) { return !r; });
+    // The engine keeps the enabled ones in creation order: the disabled and
+    // inactive animators of pooled objects cost nothing here. Components
+    // created by an event handler during the pass start on the next frame.
+    detail::ForEachEnabledSystemDriven([dt](Component* c) {
+      auto* driven = static_cast<AnimationDriven*>(c);
+      if (driven->startedInternal() && driven->isActiveAndEnabled()) driven->AdvanceFrame(dt);
+    });
   }
-
-  void Reset() override { live_.clear(); }
-
- private:
-  std::vector<Ref<AnimationDriven>> live_;
 };
 
-AnimationDriven::AnimationDriven() { AnimationSystem::Get().Add(this); }
+AnimationDriven::AnimationDriven() { AnimationSystem::Get(); }
 
 }  // namespace eng::detail

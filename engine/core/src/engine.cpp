@@ -22,12 +22,24 @@ void ForEachLive(F&& f) {
   }
 }
 bool Runs(Component* c) { return c->startedInternal() && c->isActiveAndEnabled(); }
-// Components added during the pass wait for the next one.
+// Walks the enabled components of the phase in creation order; components added
+// during the pass wait for the next one.
 template <class F>
-void RunPhase(const std::vector<Component*>& list, F&& f) {
-  const size_t n = list.size();
-  for (size_t i = 0; i < n; ++i)
-    if (Component* c = list[i]; Runs(c)) f(c);
+void RunPhase(World::Phase phase, F&& f) {
+  World& w = World::Get();
+  World::WalkInOrder(w.enabled[phase], w.nextOrder, [&](Component* c) {
+    if (Runs(c)) f(c);
+  });
+}
+// Calls f on the systems registered when the pass begins (one may add or remove
+// a system meanwhile). The copy goes to a buffer the world keeps, so a frame
+// allocates nothing for it; read by index, it stays safe even if the world is
+// cleared meanwhile.
+template <class F>
+void ForEachSystem(F&& f) {
+  std::vector<System*>& snapshot = World::Get().systemsSnapshot;
+  snapshot.assign(Systems().begin(), Systems().end());
+  for (size_t i = 0; i < snapshot.size(); ++i) f(snapshot[i]);
 }
 }  // namespace
 
@@ -43,22 +55,22 @@ void Engine::Step(double unscaledDt) {
   while (timing::NextFixedStep()) {
     timing::BeginFixed();
     w.RunPendingStarts();
-    RunPhase(w.fixers, [](Component* c) { c->FixedUpdate(); });
-    for (System* s : std::vector<System*>(Systems())) s->FixedStep();
+    RunPhase(World::kFixedPhase, [](Component* c) { c->FixedUpdate(); });
+    ForEachSystem([](System* s) { s->FixedStep(); });
     sched::ResumeFixed();
     timing::EndFixed();
   }
 
   w.RunPendingStarts();
-  RunPhase(w.updaters, [](Component* c) { c->Update(); });
+  RunPhase(World::kUpdatePhase, [](Component* c) { c->Update(); });
   sched::ResumeNextFrame();
-  for (System* s : std::vector<System*>(Systems())) s->AfterRoutines();
-  RunPhase(w.laters, [](Component* c) { c->LateUpdate(); });
+  ForEachSystem([](System* s) { s->AfterRoutines(); });
+  RunPhase(World::kLatePhase, [](Component* c) { c->LateUpdate(); });
   sched::ResumeEndOfFrame();
   w.Purge();
   w.ProcessSceneOps();
   w.inFrame = false;
-  for (System* s : std::vector<System*>(Systems())) s->EndOfFrame();
+  ForEachSystem([](System* s) { s->EndOfFrame(); });
 }
 
 void Engine::RunFrames(int frames, double dt) {

@@ -1,6 +1,7 @@
 #include "eng/gameobject.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "world.h"
 
@@ -171,18 +172,22 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
   RefreshActive(parent_ ? parent_->activeInHierarchy_ : true);
 }
 
-void GameObject::Attach(std::unique_ptr<Component> c, unsigned phases) {
+void GameObject::Attach(std::unique_ptr<Component> c, unsigned phases, detail::ComponentTypeId type) {
   World& w = World::Get();
   Component* raw = c.get();
   raw->gameObject_ = this;
+  raw->typeId_ = type;
+  raw->phases_ = phases;
+  ++w.hierarchyVersion;
   raw->order_ = w.nextOrder++;
   components_.push_back(std::move(c));
   w.components.push_back(raw);
-  if (phases & kPhaseUpdate) w.updaters.push_back(raw);
-  if (phases & kPhaseFixed) w.fixers.push_back(raw);
-  if (phases & kPhaseLate) w.laters.push_back(raw);
   if (IsDestroyed()) {
+    // It goes with its object, which is freed at the end of the frame: it is born destroyed.
     Debug::LogError("AddComponent on the destroyed object '" + name + "'");
+    raw->MarkDead();
+    w.deadComponents.push_back(raw);
+    w.componentsDirty = true;
     return;
   }
   w.OnComponentAdded(raw);
@@ -247,7 +252,9 @@ void Component::SetEnabled(bool on) {
 }
 
 bool Component::isActiveAndEnabled() const {
-  return !IsDestroyed() && enabled_ && gameObject_ && gameObject_->activeInHierarchy();
+  // The flags of the component and its object first: the life token is a
+  // separate allocation, one more cache miss, read only when they say yes.
+  return enabled_ && gameObject_ && gameObject_->activeInHierarchy() && !IsDestroyed();
 }
 
 void Component::RegisterMessage(std::string name, MessageHandler fn) {
@@ -299,6 +306,7 @@ void World::AwakeAndEnable(Component* c) {
 void World::CallEnable(Component* c) {
   if (c->enabledCalled_ || c->IsDestroyed()) return;
   c->enabledCalled_ = true;
+  TrackEnabled(c, true);
   if (!c->started_) pendingStart.push_back(c);
   c->OnEnable();
 }
@@ -306,7 +314,30 @@ void World::CallEnable(Component* c) {
 void World::CallDisable(Component* c) {
   if (!c->enabledCalled_) return;
   c->enabledCalled_ = false;
+  TrackEnabled(c, false);
   c->OnDisable();
+}
+
+// Every component runs its phases only while enabledCalled_ (the frame also checks
+// isActiveAndEnabled and Start, which imply it), and every destruction disables
+// first, so the lists never hold a destroyed component.
+void World::TrackEnabled(Component* c, bool on) {
+  static constexpr unsigned kBits[kPhaseCount] = {GameObject::kPhaseUpdate, GameObject::kPhaseFixed,
+                                                  GameObject::kPhaseLate, GameObject::kPhaseSystem};
+  auto byOrder = [](const Component* a, const Component* b) { return a->order_ < b->order_; };
+  for (int p = 0; p < kPhaseCount; ++p) {
+    if (!(c->phases_ & kBits[p])) continue;
+    std::vector<Component*>& list = enabled[p];
+    if (on) {
+      if (list.empty() || list.back()->order_ < c->order_)
+        list.push_back(c);  // the usual case: a new component
+      else
+        list.insert(std::lower_bound(list.begin(), list.end(), c, byOrder), c);
+    } else {
+      auto it = std::lower_bound(list.begin(), list.end(), c, byOrder);
+      if (it != list.end() && *it == c) list.erase(it);
+    }
+  }
 }
 
 void World::EndBatch() {
@@ -330,6 +361,7 @@ void World::RunPendingStarts() {
 }
 
 void World::DetachFromParentOrScene(GameObject* go) {
+  ++hierarchyVersion;
   if (go->parent_) {
     auto& list = go->parent_->children_;
     list.erase(std::remove(list.begin(), list.end(), go), list.end());
@@ -347,6 +379,8 @@ void World::DestroyComponentNow(Component* c) {
   if (c->awoken_) c->OnDestroy();
   if (c->IsDestroyed()) return;
   c->MarkDead();
+  deadComponents.push_back(c);
+  ++hierarchyVersion;
   GameObject* go = c->gameObject_;
   auto& list = go->components_;
   for (auto it = list.begin(); it != list.end(); ++it)
@@ -388,8 +422,14 @@ void World::DestroyObjectNow(GameObject* root) {
   DetachFromParentOrScene(root);
   for (auto& r : tree)
     if (GameObject* g = r.get()) {
-      for (auto& c : g->components_) c->MarkDead();
+      for (auto& c : g->components_)
+        if (!c->IsDestroyed()) {
+          c->MarkDead();
+          deadComponents.push_back(c.get());
+        }
       g->MarkDead();
+      deadObjects.push_back(g);
+      ++hierarchyVersion;
       g->activeInHierarchy_ = false;
     }
   componentsDirty = true;
@@ -404,16 +444,22 @@ void World::DestroyNow(Object* obj) {
 }
 
 void World::ProcessDelayedDestroys() {
+  if (delayedDestroys.empty()) return;
   const double now = Time::timeAsDouble();
-  std::vector<DelayedDestroy> keep;
-  for (auto& d : delayedDestroys) {
+  // In place: the due ones join the destroy queue in the order they were asked
+  // for, the others keep theirs, the dead ones are dropped.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < delayedDestroys.size(); ++i) {
+    DelayedDestroy& d = delayedDestroys[i];
     if (!d.life->alive) continue;
-    if (d.at <= now + 1e-9)
-      destroyQueue.emplace_back(d.life, d.obj);
-    else
-      keep.push_back(d);
+    if (d.at <= now + 1e-9) {
+      destroyQueue.emplace_back(std::move(d.life), d.obj);
+    } else {
+      if (kept != i) delayedDestroys[kept] = std::move(d);
+      ++kept;
+    }
   }
-  delayedDestroys.swap(keep);
+  delayedDestroys.erase(delayedDestroys.begin() + std::ptrdiff_t(kept), delayedDestroys.end());
 }
 
 void World::Purge() {
@@ -426,14 +472,45 @@ void World::Purge() {
   }
   if (!componentsDirty) return;
   componentsDirty = false;
-  auto dead = [](Component* c) { return c->IsDestroyed(); };
-  std::erase_if(components, dead);
-  std::erase_if(updaters, dead);
-  std::erase_if(fixers, dead);
-  std::erase_if(laters, dead);
+  DropDead(components, deadComponents);
   std::erase_if(pendingStart, [](Component* c) { return c->IsDestroyed(); });
-  std::erase_if(objects, [](const std::unique_ptr<GameObject>& o) { return o->IsDestroyed(); });
+  DropDead(objects, deadObjects);  // frees the objects, and their components with them
   graveyard.clear();
+}
+
+namespace {
+template <class T>
+T* RawOf(T* p) {
+  return p;
+}
+template <class T>
+T* RawOf(const std::unique_ptr<T>& p) {
+  return p.get();
+}
+}  // namespace
+
+// Both lists are in creation order, and every entry of `dead` is in `list` once.
+// The walk compares pointers only, so the live entries' memory is never read.
+template <class Entry, class T>
+void World::DropDead(std::vector<Entry>& list, std::vector<T*>& dead) {
+  if (dead.empty()) return;
+  auto byOrder = [](const T* a, const T* b) { return a->order_ < b->order_; };
+  std::sort(dead.begin(), dead.end(), byOrder);
+  const auto first = std::lower_bound(list.begin(), list.end(), dead.front(),
+                                      [&](const Entry& e, const T* d) { return byOrder(RawOf(e), d); });
+  std::size_t out = std::size_t(first - list.begin()), j = 0;
+  for (std::size_t i = out; i < list.size(); ++i) {
+    if (j < dead.size() && RawOf(list[i]) == dead[j]) {
+      ++j;
+      continue;
+    }
+    if (out != i) list[out] = std::move(list[i]);
+    ++out;
+  }
+  list.erase(list.begin() + std::ptrdiff_t(out), list.end());
+  // Not every one was where expected: ask each entry instead.
+  if (j != dead.size()) std::erase_if(list, [](const Entry& e) { return RawOf(e)->IsDestroyed(); });
+  dead.clear();
 }
 
 void World::Clear() {
@@ -453,9 +530,7 @@ void World::Clear() {
   Purge();
   objects.clear();
   components.clear();
-  updaters.clear();
-  fixers.clear();
-  laters.clear();
+  for (auto& list : enabled) list.clear();
   pendingStart.clear();
   scenes.clear();
   keepScene.reset();
@@ -463,6 +538,11 @@ void World::Clear() {
   buildTarget = nullptr;
   pendingLoads.clear();
   pendingUnloads.clear();
+  isA.clear();
+  systemsSnapshot.clear();
+  deadComponents.clear();
+  deadObjects.clear();
+  ++hierarchyVersion;  // never reset: an answer cached before must not match again
   inFrame = inFixed = paused = quitRequested = false;
   processingSceneOps = false;
 }
@@ -502,6 +582,37 @@ void World::KeepAcrossLoads(GameObject* root) {
   keepScene->roots_.push_back(root);
   root->keepAcrossLoads_ = true;
 }
+
+namespace detail {
+
+ComponentTypeId NewComponentTypeId() {
+  // Type ids name the program's types, the same in every world: never reset.
+  static std::atomic<ComponentTypeId> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+bool ComponentIsA(const Component& c, ComponentTypeId asked, bool (*probe)(const Component&)) {
+  const ComponentTypeId concrete = c.typeIdInternal();
+  if (concrete == 0) return probe(c);  // not attached by AddComponent: no type to key the answer on
+  auto& table = World::Get().isA;
+  if (table.size() <= concrete) table.resize(concrete + 1);
+  auto& row = table[concrete];
+  if (row.size() <= asked) row.resize(asked + 1, World::IsAnswer::Unknown);
+  World::IsAnswer& answer = row[asked];
+  if (answer == World::IsAnswer::Unknown) answer = probe(c) ? World::IsAnswer::Yes : World::IsAnswer::No;
+  return answer == World::IsAnswer::Yes;
+}
+
+const std::vector<Component*>& ComponentsInCreationOrder() { return World::Get().components; }
+
+std::uint64_t HierarchyVersion() { return World::Get().hierarchyVersion; }
+
+void ForEachEnabledSystemDriven(const std::function<void(Component*)>& f) {
+  World& w = World::Get();
+  World::WalkInOrder(w.enabled[World::kSystemPhase], w.nextOrder, f);
+}
+
+}  // namespace detail
 
 std::vector<Component*> AllComponentsInternal() {
   std::vector<Component*> out;

@@ -5,5 +5,5 @@ namespace {
 std::uint64_t gNextId = 1;
 }
 Object::Object() : life_(std::make_shared<detail::Life>()), id_(gNextId++) {}
-Object::~Object() { life_->alive = false; }
+Object::~Object() { MarkDead(); }
 }  // namespace eng

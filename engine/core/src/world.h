@@ -1,5 +1,6 @@
 #pragma once
 // Internal state of the engine: every object, component, scene and routine.
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <memory>
@@ -31,15 +32,37 @@ struct PendingUnload {
 struct World {
   static World& Get();
 
+  // --- look-ups by type ---
+  // isA[concrete][asked]: whether a component created as type `concrete` is an
+  // `asked` (detail::ComponentIsA). Declared first so that it outlives the objects.
+  enum class IsAnswer : std::uint8_t { Unknown, No, Yes };
+  std::vector<std::vector<IsAnswer>> isA;
+
   // --- objects ---
   std::vector<std::unique_ptr<GameObject>> objects;   // owned, creation order
   std::vector<Component*> components;                 // creation order, compacted at purge
-  std::vector<Component*> updaters, fixers, laters;   // those that declare Update, FixedUpdate, LateUpdate
+  // Per phase (Update, FixedUpdate, LateUpdate, advanced by a system), the
+  // components that take part in it and are enabled: OnEnable called, OnDisable
+  // not yet. In creation order. A frame walks these, never the disabled ones.
+  enum Phase { kUpdatePhase, kFixedPhase, kLatePhase, kSystemPhase, kPhaseCount };
+  std::vector<Component*> enabled[kPhaseCount];
+  void TrackEnabled(Component* c, bool on);
+  // Calls f on the components of `list` in creation order, each once, as the list
+  // stands when the walk reaches it (f may enable and disable components); stops
+  // at the first one created at or after `limit`.
+  template <class F>
+  static void WalkInOrder(const std::vector<Component*>& list, std::uint64_t limit, F&& f);
   std::vector<std::unique_ptr<Object>> graveyard;      // freed at the end of the frame
   std::vector<Component*> pendingAwake;               // created during a build batch
   std::vector<Component*> pendingStart;
   std::vector<std::pair<std::shared_ptr<detail::Life>, Object*>> destroyQueue;
   std::vector<DelayedDestroy> delayedDestroys;
+  // Destroyed since the last purge, which drops them from `components` and `objects`.
+  std::vector<Component*> deadComponents;
+  std::vector<GameObject*> deadObjects;
+  // Bumped whenever a component is added or destroyed, an object destroyed or
+  // moved to another parent (see detail::HierarchyVersion). Never goes back.
+  std::uint64_t hierarchyVersion = 1;
   int batchDepth = 0;
   std::uint64_t nextOrder = 0;
   bool componentsDirty = false;
@@ -58,6 +81,7 @@ struct World {
   void RunPendingUnloads();
 
   // --- frame ---
+  std::vector<System*> systemsSnapshot;  // scratch of Engine::Step
   bool inFrame = false;
   bool inFixed = false;
   bool paused = false;
@@ -75,6 +99,8 @@ struct World {
   void DestroyObjectNow(GameObject* go);
   void DestroyComponentNow(Component* c);
   void Purge();
+  template <class Entry, class T>
+  static void DropDead(std::vector<Entry>& list, std::vector<T*>& dead);
   void ProcessDelayedDestroys();
   void RunPendingStarts();
   void EndBatch();
@@ -88,6 +114,19 @@ struct World {
   void DoUnload(Scene* s);
   void ProcessSceneOps();
 };
+
+template <class F>
+void World::WalkInOrder(const std::vector<Component*>& list, std::uint64_t limit, F&& f) {
+  std::uint64_t next = 0;  // creation order of the next component due
+  for (;;) {
+    auto it = std::lower_bound(list.begin(), list.end(), next,
+                               [](const Component* c, std::uint64_t order) { return c->order_ < order; });
+    if (it == list.end() || (*it)->order_ >= limit) return;
+    Component* c = *it;
+    next = c->order_ + 1;
+    f(c);
+  }
+}
 
 // Routines.
 namespace sched {

@@ -60,7 +60,7 @@ bool Bounds2D::Intersects(const Bounds2D& o) const {
 // ---------------------------------------------------------------------------
 // Collider2D
 
-Collider2D::Collider2D() { detail::PhysicsWorld::Get().AddCollider(this); }
+Collider2D::Collider2D() = default;
 
 Collider2D::~Collider2D() {
   if (auto* w = detail::PhysicsWorld::Peek()) {
@@ -70,7 +70,14 @@ Collider2D::~Collider2D() {
 }
 
 Rigidbody2D* Collider2D::attachedRigidbody() const {
-  return gameObject() ? gameObject()->GetComponentInParent<Rigidbody2D>(true) : nullptr;
+  if (!gameObject()) return nullptr;
+  // Asked every physics step: the answer is kept until a component or a parent changes.
+  const std::uint64_t version = detail::HierarchyVersion();
+  if (bodyVersion_ != version) {
+    body_ = gameObject()->GetComponentInParent<Rigidbody2D>(true);
+    bodyVersion_ = version;
+  }
+  return body_;
 }
 
 const std::string& Collider2D::tag() const {
@@ -98,23 +105,29 @@ bool Collider2D::IsTouching(const Collider2D* other) const {
   return w && other && w->Touching(this, other);
 }
 
-void Collider2D::OnEnable() { live_ = true; }
+// The physics world lists a collider only while it is live: the colliders of
+// pooled and inactive objects cost a physics step nothing.
+void Collider2D::OnEnable() {
+  if (!live_) detail::PhysicsWorld::Get().AddCollider(this);
+  live_ = true;
+}
 
 void Collider2D::OnDisable() {
+  if (live_) detail::PhysicsWorld::Get().RemoveCollider(this);
   live_ = false;
   detail::PhysicsWorld::Get().EndContactsOf(this);
 }
 
 void Collider2D::OnDestroy() {
+  if (live_) detail::PhysicsWorld::Get().RemoveCollider(this);
   live_ = false;
   detail::PhysicsWorld::Get().EndContactsOf(this);
 }
 
-bool Collider2D::participatingInternal() const {
+bool Collider2D::participatingInternal(const Rigidbody2D* body) const {
   if (!live_ || IsDestroyed() || !enabled()) return false;
   const GameObject* g = gameObject();
   if (!g || !g->activeInHierarchy() || g->isBeingDestroyed()) return false;
-  const Rigidbody2D* body = attachedRigidbody();
   return !body || body->simulated;
 }
 
@@ -236,15 +249,6 @@ PhysicsWorld*& Instance() {
   return instance;
 }
 
-struct Entry {
-  Collider2D* c;
-  std::uint64_t id;
-  ColliderShape2D shape;
-  Vector2 lo, hi;
-  const GameObject* go;
-  const Rigidbody2D* body;
-};
-
 template <class T>
 void EraseOne(std::vector<T*>& v, const T* p) {
   auto it = std::find(v.begin(), v.end(), p);
@@ -271,6 +275,9 @@ void PhysicsWorld::RemoveBody(Rigidbody2D* b) { EraseOne(bodies_, b); }
 
 void PhysicsWorld::Reset() {
   contacts_.clear();
+  candidates_.clear();
+  open_.clear();
+  found_.clear();
   gravity = Physics2D::kDefaultGravity;
 }
 
@@ -318,27 +325,31 @@ void PhysicsWorld::Integrate(float dt) {
 
 // Sort and sweep on x: colliders sorted by their left edge; each one is tested
 // against the colliders seen so far whose right edge reaches it.
-std::vector<PhysicsWorld::Found> PhysicsWorld::FindPairs() const {
-  std::vector<Entry> entries;
-  entries.reserve(colliders_.size());
+const std::vector<PhysicsWorld::Found>& PhysicsWorld::FindPairs() {
+  std::vector<Candidate>& entries = candidates_;
+  std::vector<std::size_t>& open = open_;
+  std::vector<Found>& found = found_;
+  entries.clear();
+  open.clear();
+  found.clear();
   for (Collider2D* c : colliders_) {
-    if (!c->participatingInternal()) continue;
-    Entry e{c, c->GetInstanceID(), c->worldShape(), {}, {}, c->gameObject(), c->attachedRigidbody()};
+    Rigidbody2D* body = c->attachedRigidbody();
+    if (!c->participatingInternal(body)) continue;
+    Candidate e{c, c->GetInstanceID(), c->worldShape(), {}, {}, c->gameObject(), body};
     if (!Finite(e.shape)) continue;  // a broken position never pairs
     e.lo = ShapeMin(e.shape);
     e.hi = ShapeMax(e.shape);
     entries.push_back(e);
   }
-  std::sort(entries.begin(), entries.end(),
-            [](const Entry& a, const Entry& b) { return a.lo.x != b.lo.x ? a.lo.x < b.lo.x : a.id < b.id; });
+  std::sort(entries.begin(), entries.end(), [](const Candidate& a, const Candidate& b) {
+    return a.lo.x != b.lo.x ? a.lo.x < b.lo.x : a.id < b.id;
+  });
 
-  std::vector<Found> found;
-  std::vector<std::size_t> open;
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    const Entry& e = entries[i];
+    const Candidate& e = entries[i];
     std::erase_if(open, [&](std::size_t k) { return entries[k].hi.x < e.lo.x; });
     for (std::size_t k : open) {
-      const Entry& o = entries[k];
+      const Candidate& o = entries[k];
       if (o.hi.y < e.lo.y || e.hi.y < o.lo.y) continue;
       if (o.go == e.go || (o.body && o.body == e.body)) continue;
       if (!Physics2D::Overlaps(o.shape, e.shape)) continue;
@@ -355,7 +366,7 @@ std::vector<PhysicsWorld::Found> PhysicsWorld::FindPairs() const {
 
 void PhysicsWorld::FixedStep() {
   Integrate(Time::fixedDeltaTime());
-  const std::vector<Found> found = FindPairs();
+  const std::vector<Found>& found = FindPairs();  // read through before any call goes out
 
   // Compare with the current contacts (both sorted by key).
   std::vector<std::pair<Key, Contact>> ended;

@@ -52,9 +52,20 @@ class PhysicsWorld final : public System {
     Collider2D* b;
   };
 
+  // A collider taking part in this step, with its world shape and box.
+  struct Candidate {
+    Collider2D* c;
+    std::uint64_t id;
+    ColliderShape2D shape;
+    Vector2 lo, hi;
+    const GameObject* go;
+    const Rigidbody2D* body;
+  };
+
   PhysicsWorld() = default;
   void Integrate(float dt);
-  std::vector<Found> FindPairs() const;
+  // The overlapping pairs, sorted by key; valid until the next call.
+  const std::vector<Found>& FindPairs();
   void Dispatch(const Key& key, const Contact& ct, bool enter);
 
   // The pair whose enter calls are going out, and the components called so far:
@@ -65,9 +76,15 @@ class PhysicsWorld final : public System {
   };
   Entering* entering_ = nullptr;
 
-  std::vector<Collider2D*> colliders_;  // creation order
+  // The live colliders (between OnEnable and OnDisable), in the order they became
+  // live. Pairs and queries are sorted by instance id, so that order shows nowhere.
+  std::vector<Collider2D*> colliders_;
   std::vector<Rigidbody2D*> bodies_;    // creation order
   std::map<Key, Contact> contacts_;
+  // Scratch of FindPairs, kept so that a warm physics step allocates nothing.
+  std::vector<Candidate> candidates_;
+  std::vector<std::size_t> open_;
+  std::vector<Found> found_;
 };
 
 }  // namespace eng::detail

@@ -45,6 +45,42 @@ TEST_F(ObjectsTest, DelayedDestroyWaitsForScaledTime) {
   EXPECT_FALSE(h);
 }
 
+TEST_F(ObjectsTest, DelayedDestroysComeDueInTheOrderTheyWereAskedForAndTheRestKeepWaiting) {
+  const std::vector<std::pair<const char*, float>> asked = {
+      {"a", 0.1f}, {"b", 0.5f}, {"c", 0.1f}, {"d", 0.5f}, {"e", 0.1f}, {"f", 0.3f}};
+  for (const auto& [name, delay] : asked) {
+    GameObject* go = GameObject::Create(name);
+    go->AddComponent<Recorder>(&j, name);
+    Destroy(go, delay);
+  }
+  auto destroyed = [&] {
+    std::vector<std::string> out;
+    for (const std::string& line : j.lines)
+      if (line.ends_with(".OnDestroy")) out.push_back(line.substr(0, line.find('.')));
+    return out;
+  };
+  Engine::RunFrames(12, 1.0 / 60.0);  // 0.2 s
+  EXPECT_EQ(destroyed(), (std::vector<std::string>{"a", "c", "e"}));
+  Engine::RunFrames(12, 1.0 / 60.0);  // 0.4 s
+  EXPECT_EQ(destroyed(), (std::vector<std::string>{"a", "c", "e", "f"}));
+  Engine::RunFrames(12, 1.0 / 60.0);  // 0.6 s
+  EXPECT_EQ(destroyed(), (std::vector<std::string>{"a", "c", "e", "f", "b", "d"}));
+}
+
+TEST_F(ObjectsTest, AComponentAddedToADestroyedObjectIsBornDestroyedAndLeavesNothingBehind) {
+  struct Marker : Component {};
+  GameObject* go = GameObject::Create("Gone");
+  DestroyImmediate(go);
+  Marker* late = go->AddComponent<Marker>();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("destroyed object 'Gone'"), std::string::npos) << errors[0];
+  EXPECT_FALSE(Ref<Marker>(late));
+  EXPECT_TRUE(FindObjectsOfType<Marker>(true).empty());
+  Frame();  // frees the object and the component with it
+  GameObject::Create("Next")->AddComponent<Marker>();
+  EXPECT_EQ(FindObjectsOfType<Marker>(true).size(), 1u) << "the world no longer lists the freed one";
+}
+
 TEST_F(ObjectsTest, DestroyImmediateRunsCallbacksAtOnce) {
   GameObject* go = GameObject::Create("X");
   go->AddComponent<Recorder>(&j, "x");

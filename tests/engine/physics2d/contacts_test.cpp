@@ -110,6 +110,40 @@ TEST_F(PhysicsTest, ColliderOnChildOfBodyReportsToChildAndBodyObject) {
   EXPECT_EQ(enemy->attachedRigidbody(), nullptr);
 }
 
+// The body a collider moves with is kept between physics steps: every change
+// that can give another answer must be seen at once.
+TEST_F(PhysicsTest, TheAttachedBodyFollowsEveryChangeOfComponentsAndParents) {
+  GameObject* carrierA = Object("CarrierA", {0, 0});
+  GameObject* carrierB = Object("CarrierB", {0, 0});
+  GameObject* shot = Object("Shot", {0, 0});
+  auto* col = shot->AddComponent<BoxCollider2D>();
+  Rigidbody2D* bodyA = carrierA->AddComponent<Rigidbody2D>();
+  Rigidbody2D* bodyB = carrierB->AddComponent<Rigidbody2D>();
+  Rigidbody2D* own = nullptr;
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+    std::function<Rigidbody2D*()> expected;
+  };
+  const std::vector<Change> changes = {
+      {"no body anywhere", [] {}, [] { return nullptr; }},
+      {"placed under A", [&] { shot->SetParent(carrierA); }, [&] { return bodyA; }},
+      {"moved under B", [&] { shot->SetParent(carrierB); }, [&] { return bodyB; }},
+      {"B's body destroyed", [&] { eng::DestroyImmediate(bodyB); }, [] { return nullptr; }},
+      {"B gets a new body", [&] { bodyB = carrierB->AddComponent<Rigidbody2D>(); }, [&] { return bodyB; }},
+      {"its own body added", [&] { own = shot->AddComponent<Rigidbody2D>(); }, [&] { return own; }},
+      {"its own body destroyed", [&] { eng::DestroyImmediate(own); }, [&] { return bodyB; }},
+      {"back under A", [&] { shot->SetParent(carrierA); }, [&] { return bodyA; }},
+      {"back at the root", [&] { shot->SetParent(nullptr); }, [] { return nullptr; }},
+  };
+  for (const Change& c : changes) {
+    c.apply();
+    EXPECT_EQ(col->attachedRigidbody(), c.expected()) << c.what;
+    Step();
+    EXPECT_EQ(col->attachedRigidbody(), c.expected()) << c.what << ", after a step";
+  }
+}
+
 TEST_F(PhysicsTest, CollidersOnOneObjectNeverPair) {
   BoxCollider2D* a = Box("A", {0, 0});
   a->gameObject()->AddComponent<CircleCollider2D>();

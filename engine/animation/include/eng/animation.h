@@ -173,11 +173,13 @@ class AnimatorController {
 
 namespace detail {
 // Base of the components the animation system advances once per frame by
-// Time::deltaTime(), after the routines of the frame resumed. Every such
-// component is registered in creation order when it is constructed.
+// Time::deltaTime(), after the routines of the frame resumed. The engine keeps
+// the enabled ones of these in creation order for the animation system
+// (kSystemDrivenInternal); constructing one makes sure that system exists.
 class AnimationDriven : public Component {
  public:
   AnimationDriven();
+  static constexpr bool kSystemDrivenInternal = true;
 
  protected:
   friend class AnimationSystem;

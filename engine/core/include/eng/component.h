@@ -1,5 +1,6 @@
 #pragma once
 #include <any>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,20 @@ class Collider2D;
 // Receives a message by name: the argument of an animation event, a SendMessage
 // payload or a bus notification, carried as std::any.
 using MessageHandler = std::function<void(const std::any&)>;
+
+namespace detail {
+// The identity of a component type, for look-ups by type without RTTI: a small
+// number handed out the first time a type is named (1, 2, 3...; 0 is never
+// handed out). It describes the program's types, not a world, so nothing
+// resets it; the answers that depend on it are kept by the world.
+using ComponentTypeId = std::uint32_t;
+ComponentTypeId NewComponentTypeId();
+template <class T>
+ComponentTypeId ComponentTypeIdOf() {
+  static const ComponentTypeId id = NewComponentTypeId();
+  return id;
+}
+}  // namespace detail
 
 // A behaviour attached to a game object. The engine calls, per component:
 // Awake (when its object is first active) -> OnEnable -> Start (before its first
@@ -89,12 +104,15 @@ class Component : public Object {
   bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
   bool destroyPending_ = false;
   std::uint64_t order_ = 0;
+  detail::ComponentTypeId typeId_ = 0;  // the type it was created as (AddComponent<T>)
+  unsigned phases_ = 0;                 // the per-frame phases it takes part in (GameObject::kPhase*)
   std::vector<std::pair<std::string, MessageHandler>> handlers_;
   std::vector<std::shared_ptr<detail::RoutineState>> routines_;
 
  public:  // engine internals
   std::vector<std::shared_ptr<detail::RoutineState>>& routinesInternal() { return routines_; }
   bool startedInternal() const { return started_; }
+  detail::ComponentTypeId typeIdInternal() const { return typeId_; }
 };
 
 }  // namespace eng

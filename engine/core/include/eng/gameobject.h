@@ -1,5 +1,6 @@
 #pragma once
 #include <any>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,6 +14,55 @@
 namespace eng {
 
 class Scene;
+
+namespace detail {
+// Look-ups by type (GetComponent<T> and friends) ask "is this component a T?"
+// of every component they pass. The answer depends only on the type the
+// component was created as and on T, so it is worked out once (by dynamic_cast,
+// in `probe`) and kept in the world's table, keyed by the two type ids: a look-up
+// in the frame loop compares ids and reads a table, it never walks RTTI.
+// The table is the world's and is cleared with it (Engine::Reset).
+bool ComponentIsA(const Component& c, ComponentTypeId asked, bool (*probe)(const Component&));
+
+template <class T>
+bool IsA(const Component& c) {
+  using U = std::remove_cv_t<T>;
+  if constexpr (std::is_same_v<U, Component>) {
+    return true;
+  } else {
+    const ComponentTypeId asked = ComponentTypeIdOf<U>();
+    if (c.typeIdInternal() == asked) return true;
+    // Nothing derives from a final type: only components created as one are one.
+    if constexpr (std::is_final_v<U>) return false;
+    return ComponentIsA(c, asked, [](const Component& x) { return dynamic_cast<const U*>(&x) != nullptr; });
+  }
+}
+
+// `c`, which IsA<T> said is a T, as a T.
+template <class T>
+T* As(Component* c) {
+  if constexpr (std::is_base_of_v<Component, T>)
+    return static_cast<T*>(c);
+  else
+    return dynamic_cast<T*>(c);  // an interface the component also implements: a cross-cast
+}
+
+// Every component in creation order; may still hold ones destroyed this frame
+// (IsDestroyed) until the end of the frame. Adding a component may reallocate it.
+const std::vector<Component*>& ComponentsInCreationOrder();
+
+// Changes whenever a component is added or destroyed, an object is destroyed or
+// an object changes parent. While it is unchanged, what GetComponent and
+// GetComponentInParent (inactive objects included) returned is still right and
+// still alive: an answer may be kept until it changes.
+std::uint64_t HierarchyVersion();
+
+// Calls `f`, in creation order, on each component of a system-driven type
+// (kSystemDrivenInternal) that the engine has enabled (OnEnable called, OnDisable
+// not yet), without walking the disabled ones. One enabled during the walk is
+// reached if it comes later in creation order; one added during the walk is not.
+void ForEachEnabledSystemDriven(const std::function<void(Component*)>& f);
+}  // namespace detail
 
 class GameObject : public Object {
  public:
@@ -80,20 +130,23 @@ class GameObject : public Object {
     } else {
       phases |= kPhaseLate;
     }
-    Attach(std::move(c), phases);
+    // A type a system advances every frame says so: static constexpr bool kSystemDrivenInternal = true.
+    if constexpr (requires { requires T::kSystemDrivenInternal; }) phases |= kPhaseSystem;
+    Attach(std::move(c), phases, detail::ComponentTypeIdOf<T>());
     return raw;
   }
+  // The first live component (in the order they were added) that is a T,
+  // derived types included.
   template <class T>
   T* GetComponent() const {
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) return t;
+      if (detail::IsA<T>(*c) && !c->IsDestroyed()) return detail::As<T>(c.get());
     return nullptr;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
-    for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) out.push_back(t);
+    AppendComponents(out);
     return out;
   }
   // This object first, then descendants in pre-order.
@@ -110,7 +163,7 @@ class GameObject : public Object {
   std::vector<T*> GetComponentsInChildren(bool includeInactive = false) {
     std::vector<T*> out;
     Visit(includeInactive, [&](GameObject* g) {
-      for (T* t : g->GetComponents<T>()) out.push_back(t);
+      g->AppendComponents(out);
       return true;
     });
     return out;
@@ -150,8 +203,13 @@ class GameObject : public Object {
   friend struct World;
   friend class Component;
   explicit GameObject(std::string n);
-  static constexpr unsigned kPhaseUpdate = 1, kPhaseFixed = 2, kPhaseLate = 4;
-  void Attach(std::unique_ptr<Component> c, unsigned phases);
+  static constexpr unsigned kPhaseUpdate = 1, kPhaseFixed = 2, kPhaseLate = 4, kPhaseSystem = 8;
+  void Attach(std::unique_ptr<Component> c, unsigned phases, detail::ComponentTypeId type);
+  template <class T>
+  void AppendComponents(std::vector<T*>& out) const {
+    for (auto& c : components_)
+      if (detail::IsA<T>(*c) && !c->IsDestroyed()) out.push_back(detail::As<T>(c.get()));
+  }
   void RefreshActive(bool parentActive);
 
   Transform transform_{this};
@@ -192,16 +250,16 @@ std::vector<Component*> AllComponentsInternal();
 template <class T>
 std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
   std::vector<T*> out;
-  for (Component* c : AllComponentsInternal())
-    if (auto* t = dynamic_cast<T*>(c))
-      if (includeInactive || c->gameObject()->activeInHierarchy()) out.push_back(t);
+  for (Component* c : detail::ComponentsInCreationOrder())
+    if (detail::IsA<T>(*c) && !c->IsDestroyed())
+      if (includeInactive || c->gameObject()->activeInHierarchy()) out.push_back(detail::As<T>(c));
   return out;
 }
 template <class T>
 T* FindObjectOfType(bool includeInactive = false) {
-  for (Component* c : AllComponentsInternal())
-    if (auto* t = dynamic_cast<T*>(c))
-      if (includeInactive || c->gameObject()->activeInHierarchy()) return t;
+  for (Component* c : detail::ComponentsInCreationOrder())
+    if (detail::IsA<T>(*c) && !c->IsDestroyed())
+      if (includeInactive || c->gameObject()->activeInHierarchy()) return detail::As<T>(c);
   return nullptr;
 }
 

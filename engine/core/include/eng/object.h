@@ -20,15 +20,19 @@ class Object {
   Object& operator=(const Object&) = delete;
 
   // True once the object has really been destroyed (not merely marked for destruction).
-  bool IsDestroyed() const { return !life_->alive; }
+  bool IsDestroyed() const { return dead_; }
   std::uint64_t GetInstanceID() const { return id_; }
   const std::shared_ptr<detail::Life>& lifeToken() const { return life_; }
 
  protected:
-  void MarkDead() { life_->alive = false; }
+  void MarkDead() {
+    dead_ = true;
+    life_->alive = false;
+  }
 
  private:
   std::shared_ptr<detail::Life> life_;
+  bool dead_ = false;  // mirrors !life_->alive, read without following the token
   std::uint64_t id_;
 };
 

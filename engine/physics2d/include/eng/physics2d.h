@@ -94,13 +94,18 @@ class Collider2D : public Component {
   void OnDestroy() final;
 
   // True while the collider takes part in contacts and queries.
-  bool participatingInternal() const;
+  bool participatingInternal() const { return participatingInternal(attachedRigidbody()); }
+  // The same, given attachedRigidbody() (for a caller that needs the body anyway).
+  bool participatingInternal(const Rigidbody2D* body) const;
 
  protected:
   Collider2D();
 
  private:
   bool live_ = false;  // between OnEnable and OnDisable
+  // attachedRigidbody() as of detail::HierarchyVersion() == bodyVersion_ (0: not yet asked).
+  mutable Rigidbody2D* body_ = nullptr;
+  mutable std::uint64_t bodyVersion_ = 0;
 };
 
 class BoxCollider2D : public Collider2D {
@@ -132,7 +137,9 @@ enum class ForceMode2D {
 //   Static:    never moves.
 // A body moves only while simulated, enabled and on an object active in hierarchy.
 // A velocity set before the first step is kept. There is no collision response.
-class Rigidbody2D : public Component {
+// Final: nothing derives from it, so looking one up by type is one id compare
+// per component (colliders look theirs up every physics step).
+class Rigidbody2D final : public Component {
  public:
   Rigidbody2D();
   ~Rigidbody2D() override;
