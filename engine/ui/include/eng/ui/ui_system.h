@@ -11,11 +11,14 @@ class Ui {
   static void Install();
   // Appends every enabled canvas, back to front (layout brought up to date first).
   static void BuildDrawList(UiDrawList& out);
-  // Brings canvas sizes, layout and placement up to date when anything may
-  // have changed since the last time (force: always).
+  // Brings the size, layout and placement of every active root canvas up to
+  // date, each one that may have changed since its last refresh (force: all).
   static void Refresh(bool force = false);
   // Something that layout depends on changed.
   static void MarkDirty();
+  // How many times a root canvas has been laid out since the engine's last
+  // reset (each canvas of each refresh counts once).
+  static long long LayoutPasses();
 };
 
 }  // namespace eng
