@@ -1,5 +1,13 @@
 #pragma once
 // The UI's part of each frame: input dispatch, layout, the draw list.
+//
+// Layout is done where its results are needed. Drawing and hit-testing lay
+// out every active canvas first. While a renderer draws frames
+// (UiServices::drawsFrames) every frame also ends laid out and every read lays
+// out all canvases. Headless, reading a rectangle (or a scroll view's
+// position) lays out only the root canvas above it, once a frame at most
+// unless something changed; a frame where nothing reads a rectangle lays
+// nothing out. Either way a read gives what a full refresh would give.
 #include "eng/ui/draw_list.h"
 
 namespace eng {
