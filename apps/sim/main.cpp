@@ -248,6 +248,8 @@ int main(int argc, char** argv) {
         const Content::AssetsDir dir = Content::FindAssetsDir(assets);
         if (dir.ok()) eng::ArtLibrary::Default().SetDataDirectory(dir.path);
         renderer = std::make_unique<eng::Renderer>(std::make_unique<eng::OffscreenRenderBackend>(480, 270));
+        // Registered, it draws at the end of every frame (and leaves the engine's systems with it).
+        eng::Engine::AddSystem(renderer.get());
       }
       return RunBattles(assets, battle, int(repeat), progression);
     }

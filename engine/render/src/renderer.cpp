@@ -93,6 +93,7 @@ Renderer::~Renderer() {
     // Back to the fallbacks for what this renderer gave; the camera services stay.
     const UiServices defaults;
     UiServices& s = UiServicesHook();
+    s.drawsFrames = defaults.drawsFrames;
     s.screenSize = defaults.screenSize;
     s.measureText = defaults.measureText;
     s.spriteSize = defaults.spriteSize;
@@ -109,6 +110,7 @@ Renderer* Renderer::current() {
 void Renderer::InstallUiServices() {
   InstallCameraServices();
   UiServices& s = UiServicesHook();
+  s.drawsFrames = true;
   s.screenSize = [this] { return backend_->logicalSize(); };
   s.measureText = [this](const std::string& text, int fontSize, bool richText, bool bold, float maxWidth) {
     return text_.Measure(text, fontSize, richText, bold, maxWidth);

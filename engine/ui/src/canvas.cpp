@@ -31,8 +31,13 @@ std::vector<Canvas*> Canvas::All() {
 
 void Canvas::Awake() {
   RectTransform::Of(gameObject());
-  // Placed at once, so transforms below read right before the first frame.
-  if (isRootCanvas() && !uidetail::InRefresh()) Ui::Refresh(true);
+  // Placed at once, so transforms below read right before the first frame
+  // (headless, the other canvases are left until something reads them).
+  if (!isRootCanvas() || uidetail::InRefresh()) return;
+  if (UiServicesHook().drawsFrames)
+    Ui::Refresh(true);
+  else
+    uidetail::RefreshCanvas(this, true);
 }
 void Canvas::OnEnable() { Ui::MarkDirty(); }
 void Canvas::OnDisable() { Ui::MarkDirty(); }

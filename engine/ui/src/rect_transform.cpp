@@ -1,9 +1,7 @@
 #include "eng/ui/rect_transform.h"
 
 #include <cmath>
-#include <unordered_map>
 
-#include "eng/per_run.h"
 #include "eng/ui/canvas.h"
 #include "ui_internal.h"
 
@@ -17,29 +15,17 @@ Vector2 Mul(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }
 }  // namespace
 
 namespace uidetail {
-namespace {
-std::unordered_map<const GameObject*, Ref<RectTransform>>& RectCache() {
-  static PerRun<std::unordered_map<const GameObject*, Ref<RectTransform>>> cache;  // forgotten with the run
-  return cache;
-}
-}  // namespace
-
 RectTransform* RectOf(const GameObject* go) {
   if (!go) return nullptr;
-  auto& cache = RectCache();
-  if (auto it = cache.find(go); it != cache.end()) {
-    if (RectTransform* r = it->second.get(); r && r->gameObject() == go) return r;
-    cache.erase(it);
-  }
+  Ref<Component>& slot = go->uiRectSlot();
+  if (Component* c = slot.get()) return static_cast<RectTransform*>(c);
   RectTransform* r = go->GetComponent<RectTransform>();
-  if (r) cache.emplace(go, r);
+  if (r) slot = r;
   return r;
 }
-
-void ForgetRect(const GameObject* go) { RectCache().erase(go); }
 }  // namespace uidetail
 
-RectTransform::~RectTransform() { uidetail::ForgetRect(gameObject()); }
+RectTransform::~RectTransform() = default;
 
 RectTransform* RectTransform::Of(GameObject* go) {
   if (!go || go->IsDestroyed()) return nullptr;
@@ -117,21 +103,21 @@ void RectTransform::EndChange(bool sizeChanged) {
 
 // --- getters ---
 Vector2 RectTransform::anchorMin() const {
-  uidetail::EnsureFresh();
+  uidetail::EnsureFresh(this);
   return anchorMin_;
 }
 Vector2 RectTransform::anchorMax() const {
-  uidetail::EnsureFresh();
+  uidetail::EnsureFresh(this);
   return anchorMax_;
 }
 Vector2 RectTransform::pivot() const { return pivot_; }
 Vector2 RectTransform::anchoredPosition() const {
-  uidetail::EnsureFresh();
+  uidetail::EnsureFresh(this);
   AdoptTransform();
   return anchoredPosition_;
 }
 Vector2 RectTransform::sizeDelta() const {
-  uidetail::EnsureFresh();
+  uidetail::EnsureFresh(this);
   return sizeDelta_;
 }
 Vector2 RectTransform::offsetMin() const {
@@ -143,7 +129,7 @@ Vector2 RectTransform::offsetMax() const {
   return ap + Mul(sizeDelta_, Vector2{1, 1} - pivot_);
 }
 Rect RectTransform::rect() const {
-  uidetail::EnsureFresh();
+  uidetail::EnsureFresh(this);
   return RawRect();
 }
 
@@ -243,11 +229,11 @@ void RectTransform::GetWorldCorners(Vector3 out[4]) const {
   for (int i = 0; i < 4; ++i) out[i] = transform().TransformPoint(out[i]);
 }
 void RectTransform::GetScreenCorners(Vector2 out[4]) const {
-  uidetail::EnsureFresh();
+  uidetail::EnsureFresh(this);
   uidetail::ScreenCornersRaw(this, out);
 }
 Rect RectTransform::screenRect() const {
-  uidetail::EnsureFresh();
+  uidetail::EnsureFresh(this);
   const UiRect r = uidetail::ScreenBoundsRaw(this);
   return {r.x, r.y, r.width, r.height};
 }
@@ -288,20 +274,20 @@ void RectTransform::NotifyIfResized() {
 bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransform* rt, Vector2 screenPoint,
                                                               Vector2* localPoint) {
   if (!rt) return false;
-  uidetail::EnsureFresh();
+  uidetail::EnsureFresh(rt);
   return uidetail::ScreenToLocalRaw(rt, screenPoint, localPoint);
 }
 bool RectTransformUtility::RectangleContainsScreenPoint(const RectTransform* rt, Vector2 screenPoint) {
   if (!rt) return false;
-  uidetail::EnsureFresh();
+  uidetail::EnsureFresh(rt);
   return uidetail::ContainsScreenPointRaw(rt, screenPoint);
 }
 Vector2 RectTransformUtility::WorldToScreenPoint(const RectTransform* rt, Vector3 world) {
-  uidetail::EnsureFresh();
+  uidetail::EnsureFresh(rt);
   return uidetail::WorldToScreen(rt, world);
 }
 Vector3 RectTransformUtility::ScreenToWorldPoint(const RectTransform* rt, Vector2 screenPoint) {
-  uidetail::EnsureFresh();
+  uidetail::EnsureFresh(rt);
   return uidetail::ScreenToWorld(rt, screenPoint);
 }
 

@@ -19,6 +19,12 @@ Vector2 Convert(const RectTransform* from, const RectTransform* to, Vector2 p) {
 }
 }  // namespace
 
+// The view and the content are read laid out: their canvases are brought up to date.
+void ScrollRect::EnsureFresh() const {
+  uidetail::EnsureFresh(viewRect());
+  if (const RectTransform* c = content.get()) uidetail::EnsureFresh(c);
+}
+
 RectTransform* ScrollRect::viewRect() const {
   return viewport ? viewport.get() : RectTransform::Of(gameObject());
 }
@@ -87,12 +93,12 @@ void ScrollRect::MoveContent(Vector2 viewDelta) {
 }
 
 void ScrollRect::ClampContent() {
-  Ui::Refresh(false);
+  EnsureFresh();
   MoveContent(CalculateOffset({}));
 }
 
 float ScrollRect::horizontalNormalizedPosition() const {
-  Ui::Refresh(false);
+  EnsureFresh();
   const Bounds vb = ViewBounds(), cb = ContentBounds();
   const float hidden = cb.size().x - vb.size().x;
   if (hidden <= 1e-4f) return vb.min.x > cb.min.x + 1e-4f ? 1.f : 0.f;
@@ -100,7 +106,7 @@ float ScrollRect::horizontalNormalizedPosition() const {
 }
 
 float ScrollRect::verticalNormalizedPosition() const {
-  Ui::Refresh(false);
+  EnsureFresh();
   const Bounds vb = ViewBounds(), cb = ContentBounds();
   const float hidden = cb.size().y - vb.size().y;
   if (hidden <= 1e-4f) return vb.min.y > cb.min.y + 1e-4f ? 1.f : 0.f;
@@ -116,7 +122,7 @@ void ScrollRect::SetNormalizedPosition(Vector2 v) {
 
 void ScrollRect::SetNormalizedPosition(float v, int axis) {
   if (!content) return;
-  Ui::Refresh(false);
+  EnsureFresh();
   v = Clamp01(v);
   const Bounds vb = ViewBounds(), cb = ContentBounds();
   const float hidden = Axis(cb.size(), axis) - Axis(vb.size(), axis);
@@ -135,7 +141,7 @@ void ScrollRect::OnInitializePotentialDrag(PointerEventData& e) {
 
 void ScrollRect::OnBeginDrag(PointerEventData& e) {
   if (e.button != 0 || !isActiveAndEnabled() || !content) return;
-  Ui::Refresh(false);
+  EnsureFresh();
   if (!uidetail::ScreenToLocalRaw(viewRect(), e.pressPosition, &pointerStartLocal_)) return;
   contentStartView_ = Convert(content.get(), viewRect(), {0, 0});
   dragging_ = true;
@@ -143,7 +149,7 @@ void ScrollRect::OnBeginDrag(PointerEventData& e) {
 
 void ScrollRect::OnDrag(PointerEventData& e) {
   if (!dragging_ || e.button != 0 || !isActiveAndEnabled() || !content) return;
-  Ui::Refresh(false);
+  EnsureFresh();
   Vector2 local;
   if (!uidetail::ScreenToLocalRaw(viewRect(), e.position, &local)) return;
   Vector2 target = contentStartView_ + (local - pointerStartLocal_);
@@ -168,7 +174,7 @@ void ScrollRect::OnDisable() {
 
 void ScrollRect::LateUpdate() {
   if (!content) return;
-  Ui::Refresh(false);
+  EnsureFresh();
   const float dt = Time::unscaledDeltaTime();
   const Vector2 pos = Convert(content.get(), viewRect(), {0, 0});
   if (!dragging_ && inertia && dt > 0 && (velocity.x != 0 || velocity.y != 0)) {

@@ -8,11 +8,21 @@
 namespace eng::uidetail {
 
 // --- refresh state ---
+// Layout is brought up to date when something reads it, one root canvas at a
+// time: a canvas is stale once the frame, the layout generation (bumped by
+// every change of a size or of what is laid out) or the screen size differ
+// from when it was last refreshed. While a renderer draws frames
+// (UiServices::drawsFrames) every read refreshes all canvases and every frame
+// ends laid out, as drawn frames need; headless, a frame where nothing reads
+// a rectangle lays nothing out.
 bool InLayoutPass();
 bool InRefresh();
 void BumpLayout();
-// Brings layout up to date unless a refresh is running.
-void EnsureFresh();
+// Brings the root canvas above `rt` up to date (every canvas while frames are
+// drawn), unless a refresh is running. Nothing for a rectangle under no canvas.
+void EnsureFresh(const RectTransform* rt);
+// Brings one active root canvas up to date now if stale (force: always).
+void RefreshCanvas(Canvas* root, bool force);
 
 // --- subtrees (inactive objects included) ---
 void AdoptSubtree(const RectTransform* rt);
@@ -34,9 +44,9 @@ enum KindBit : unsigned {
 };
 unsigned KindOf(const Component* c);
 
-// The object's RectTransform (cached lookup), or null.
+// The object's RectTransform, or null: found once, then read from the
+// object's slot (GameObject::uiRectSlot) without a component search.
 RectTransform* RectOf(const GameObject* go);
-void ForgetRect(const GameObject* go);
 
 // --- coordinates ---
 Vector2 WorldToScreen(const RectTransform* rt, Vector3 world);

@@ -12,6 +12,9 @@ namespace eng {
 
 namespace {
 
+// The UI's refresh bookkeeping. lastFrame, lastGeneration and lastScreen are
+// those of the last refresh of every canvas together; each root canvas keeps
+// its own (Canvas::freshness) for refreshes of that canvas alone.
 struct RefreshState {
   long long lastFrame = -1;
   std::uint64_t generation = 1;
@@ -19,21 +22,26 @@ struct RefreshState {
   Vector2 lastScreen{-1, -1};
   bool inRefresh = false;
   bool inLayout = false;
+  long long layoutPasses = 0;
 };
 RefreshState& R() {
   static RefreshState r;
   return r;
 }
 
+bool DrawsFrames() { return UiServicesHook().drawsFrames; }
+
 class UiSystem final : public System {
  public:
   SystemOrder order() const override { return SystemOrder::UiEvents; }
   void AfterRoutines() override { EventSystem::ProcessPending(); }
-  // Sizes change only through the rect setters (which bump the generation) or
-  // a new screen size; only then can a size-change notice be due. Drawing and
-  // hit-testing refresh for themselves, and every getter refreshes lazily, so
-  // a frame where no rect was set costs nothing here.
+  // Only drawn frames need every canvas laid out when the frame ends; headless,
+  // whatever reads a rectangle brings its canvas up to date itself. Sizes
+  // change only through the rect setters (which bump the generation) or a new
+  // screen size; only then can a size-change notice be due, so a drawn frame
+  // where no rect was set costs nothing here either.
   void EndOfFrame() override {
+    if (!DrawsFrames()) return;
     RefreshState& st = R();
     if (st.generation == st.lastGeneration && Screen::size() == st.lastScreen) return;
     Ui::Refresh(false);
@@ -43,6 +51,7 @@ class UiSystem final : public System {
     Screen::Reset();
     R().lastFrame = -1;
     ++R().generation;
+    R().layoutPasses = 0;
   }
 };
 
@@ -86,8 +95,58 @@ unsigned KindOf(const Component* c) {
 bool InLayoutPass() { return R().inLayout; }
 bool InRefresh() { return R().inRefresh; }
 void BumpLayout() { ++R().generation; }
-void EnsureFresh() {
-  if (!R().inRefresh) Ui::Refresh(false);
+
+namespace {
+bool Stale(const Canvas* c, long long frame, Vector2 screen) {
+  const Canvas::Freshness& f = c->freshness;
+  return f.frame != frame || f.generation != R().generation || !(f.screen == screen);
+}
+
+// Brings these root canvases up to date, each phase over all of them: foreign
+// transform writes taken, roots placed, layout run, transforms written, then
+// size changes announced (a handler sees every canvas already laid out).
+// Returns the generation they were brought up to (a handler may bump it).
+std::uint64_t RefreshRoots(const std::vector<Ref<Canvas>>& roots, long long frame, Vector2 screen) {
+  RefreshState& st = R();
+  st.inRefresh = true;
+  for (auto& c : roots)
+    if (c) AdoptSubtree(RectTransform::Of(c->gameObject()));
+  st.inLayout = true;
+  for (auto& c : roots)
+    if (c) UpdateCanvasRoot(c.get());
+  for (auto& c : roots)
+    if (c) {
+      RunLayout(RectTransform::Of(c->gameObject()));
+      ++st.layoutPasses;
+    }
+  st.inLayout = false;
+  for (auto& c : roots)
+    if (c) WriteSubtree(RectTransform::Of(c->gameObject()));
+  const std::uint64_t generation = st.generation;
+  for (auto& c : roots)
+    if (c) c->freshness = {frame, generation, screen};
+  for (auto& c : roots)
+    if (c) NotifySubtree(RectTransform::Of(c->gameObject()));
+  st.inRefresh = false;
+  return generation;
+}
+}  // namespace
+
+void RefreshCanvas(Canvas* root, bool force) {
+  if (!root || R().inRefresh || !root->gameObject() || !root->gameObject()->activeInHierarchy()) return;
+  const long long frame = Time::frameCount();
+  const Vector2 screen = Screen::size();
+  if (!force && !Stale(root, frame, screen)) return;
+  RefreshRoots({Ref<Canvas>(root)}, frame, screen);
+}
+
+void EnsureFresh(const RectTransform* rt) {
+  if (R().inRefresh) return;
+  if (DrawsFrames()) {
+    Ui::Refresh(false);
+    return;
+  }
+  if (rt) RefreshCanvas(rt->rootCanvas(), false);
 }
 
 void AdoptSubtree(const RectTransform* rt) {
@@ -206,31 +265,20 @@ void Ui::Install() {
 
 void Ui::MarkDirty() { ++R().generation; }
 
+long long Ui::LayoutPasses() { return R().layoutPasses; }
+
 void Ui::Refresh(bool force) {
   RefreshState& st = R();
   if (st.inRefresh) return;
   const long long frame = Time::frameCount();
   const Vector2 screen = Screen::size();
   if (!force && frame == st.lastFrame && st.generation == st.lastGeneration && screen == st.lastScreen) return;
-  st.inRefresh = true;
   std::vector<Ref<Canvas>> roots;
-  for (Canvas* c : RootCanvases()) roots.emplace_back(c);
-  for (auto& c : roots)
-    if (c) uidetail::AdoptSubtree(RectTransform::Of(c->gameObject()));
-  st.inLayout = true;
-  for (auto& c : roots)
-    if (c) uidetail::UpdateCanvasRoot(c.get());
-  for (auto& c : roots)
-    if (c) uidetail::RunLayout(RectTransform::Of(c->gameObject()));
-  st.inLayout = false;
-  for (auto& c : roots)
-    if (c) uidetail::WriteSubtree(RectTransform::Of(c->gameObject()));
+  for (Canvas* c : RootCanvases())
+    if (force || uidetail::Stale(c, frame, screen)) roots.emplace_back(c);
+  st.lastGeneration = uidetail::RefreshRoots(roots, frame, screen);
   st.lastFrame = frame;
-  st.lastGeneration = st.generation;
   st.lastScreen = screen;
-  for (auto& c : roots)
-    if (c) uidetail::NotifySubtree(RectTransform::Of(c->gameObject()));
-  st.inRefresh = false;
 }
 
 }  // namespace eng

@@ -140,9 +140,19 @@ TEST_F(RectTransformTest, RootCanvasFollowsTheScreenAndItsScaler) {
   const int before = probe->calls;
   Screen::SetSize(2000, 500);  // scale by width: 4, canvas 500 x 125
   Engine::Step(1.0 / 60);
-  EXPECT_EQ(probe->calls, before + 1);
+  // Headless, the new size is taken when the canvas is next read.
+  EXPECT_EQ(probe->calls, before);
   EXPECT_FLOAT_EQ(canvas->GetComponent<Canvas>()->scaleFactor(), 4);
   EXPECT_EQ(rt->screenRect(), (Rect{0, 0, 2000, 500}));
+  EXPECT_EQ(probe->calls, before + 1);
+
+  // A drawn frame takes it when the frame ends.
+  UiServicesHook().drawsFrames = true;
+  Screen::SetSize(1000, 500);
+  Engine::Step(1.0 / 60);
+  UiServicesHook().drawsFrames = false;
+  EXPECT_EQ(probe->calls, before + 2);
+  EXPECT_EQ(rt->screenRect(), (Rect{0, 0, 1000, 500}));
 }
 
 struct ScalerCase {

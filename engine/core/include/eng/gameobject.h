@@ -177,6 +177,10 @@ class GameObject : public Object {
     return nullptr;
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // The object's RectTransform as the UI last found it, so that the UI's walks
+  // need no component search. Kept by engine/ui alone: filled on its first
+  // look-up, reads as null once that component is destroyed.
+  Ref<Component>& uiRectSlot() const { return uiRect_; }
 
   // Calls the handler of that name on every component of this object, disabled
   // ones included. Returns how many handled it.
@@ -222,6 +226,7 @@ class GameObject : public Object {
   Scene* scene_ = nullptr;
   std::vector<GameObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;
+  mutable Ref<Component> uiRect_;
 };
 
 template <class T>

@@ -60,6 +60,16 @@ class Canvas : public Component {
   void OnEnable() override;
   void OnDisable() override;
 
+  // --- used by the UI itself ---
+  // When this root canvas was last brought up to date: the frame, the layout
+  // generation and the screen size then (never, for a new canvas).
+  struct Freshness {
+    long long frame = -1;
+    std::uint64_t generation = 0;
+    Vector2 screen{-1, -1};
+  };
+  Freshness freshness;
+
  private:
   float scaleFactor_ = 1;
 };

@@ -136,6 +136,10 @@ inline UiDrawListBuilder& UiDrawListBuilderHook() { return UiDrawListBuilderSlot
 // Set by the renderer: what the UI may ask about drawing. Every member has a
 // headless fallback, so the UI never has to test for them.
 struct UiServices {
+  // True while a renderer draws frames: every frame then ends with every
+  // canvas laid out. False (headless): layout is brought up to date only where
+  // something reads it, and a frame where nothing does lays nothing out.
+  bool drawsFrames = false;
   // Logical screen size in pixels (the reference resolution).
   std::function<Vector2()> screenSize = [] { return Vector2{1920, 1080}; };
   // Size in pixels of `text` set at `fontSize` (rich-text markup removed),

@@ -25,7 +25,8 @@ class Canvas;
 // Reading the rectangle brings the layout of its canvas up to date first.
 // When the rectangle's size changes, every enabled, started component of the
 // object gets OnRectTransformDimensionsChange (and so do descendants whose
-// size changes with it).
+// size changes with it): at once for a setter here, when the canvas is next
+// laid out for a change by layout or by the screen (see Ui).
 class RectTransform : public Component {
  public:
   enum class Axis { Horizontal = 0, Vertical = 1 };

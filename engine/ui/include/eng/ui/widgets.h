@@ -244,6 +244,8 @@ class ScrollRect : public Component,
     Vector2 size() const { return max - min; }
   };
   RectTransform* viewRect() const;
+  // Brings the canvases of the view and the content up to date.
+  void EnsureFresh() const;
   Bounds ViewBounds() const;
   Bounds ContentBounds() const;
   Vector2 CalculateOffset(Vector2 delta) const;
