@@ -114,7 +114,7 @@ eng::Routine EstadoJuego::GetServerTime(std::function<void(bool)> callback) {
     realtimeSinceGetDate = RoundHalfToEven(eng::Time::realtimeSinceStartupAsDouble());
     battlePass.CheckActualBattlePass();
     challenges.CheckActualChallenges();
-    dailyRewards.CheckConcurrentDays();
+    dailyRewards.CheckConcurrentDays(serverTime);
     bank.CheckInitBank();
     Guardar();
   }

@@ -56,7 +56,12 @@ void Engine::Step(double unscaledDt) {
   RunPhase(w.laters, [](Component* c) { c->LateUpdate(); });
   sched::ResumeEndOfFrame();
   w.Purge();
-  w.ProcessSceneOps();
+  try {
+    w.ProcessSceneOps();
+  } catch (...) {
+    w.inFrame = false;  // a scene that cannot be built ends the frame here
+    throw;
+  }
   w.inFrame = false;
   for (System* s : std::vector<System*>(Systems())) s->EndOfFrame();
 }
