@@ -121,7 +121,7 @@ void ManageMainScene::SetClockMarkers() {
   Show(adviceIcoChallenges, s->challenges.ActiveAdviceIco());
   Show(adviceIcoTreasure, s->bank.IsFull());
   Show(adviceIcoBattlePass, s->battlePass.ActiveAdviceIco());
-  Show(adviceIcoAdShop, s->adShop.GetAvailableAds() > 0);
+  Show(adviceIcoAdShop, s->adShop.GetAvailableAds(s->GetCurrentTime()) > 0);
   Show(adviceIcoOracles, s->numDailyGamesOracles < 5);
 }
 
