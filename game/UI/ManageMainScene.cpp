@@ -117,7 +117,7 @@ void ManageMainScene::SetClockMarkers() {
   EstadoJuego* s = EstadoJuego::estadoJuego.get();
   if (!s) return;
   Show(adviceIcoDailyRewards, s->dailyRewards.ActiveAdviceIco());
-  Show(adviceIcoTraining, s->battlePass.ActiveAdviceIco_Training());
+  Show(adviceIcoTraining, s->battlePass.ActiveAdviceIco_Training(s->trainingRooms, s->GetCurrentTime()));
   Show(adviceIcoChallenges, s->challenges.ActiveAdviceIco());
   Show(adviceIcoTreasure, s->bank.IsFull());
   Show(adviceIcoBattlePass, s->battlePass.ActiveAdviceIco());
@@ -213,7 +213,7 @@ void ManageMainScene::QuitGame() { eng::Engine::RequestQuit(); }
 void ManageMainScene::OnSceneUnloaded(eng::Scene& scene) {
   EstadoJuego* state = EstadoJuego::estadoJuego.get();
   if (state && state->serverTime) {
-    Show(adviceIcoTraining, state->battlePass.ActiveAdviceIco_Training());
+    Show(adviceIcoTraining, state->battlePass.ActiveAdviceIco_Training(state->trainingRooms, state->GetCurrentTime()));
     Show(adviceIcoTreasure, state->bank.IsFull());
     SetZoneMarkers();
   }
