@@ -115,7 +115,7 @@ eng::Routine EstadoJuego::GetServerTime(std::function<void(bool)> callback) {
     battlePass.CheckActualBattlePass(NumSeason(), trainingRooms);
     challenges.CheckActualChallenges();
     dailyRewards.CheckConcurrentDays(serverTime);
-    bank.CheckInitBank();
+    bank.CheckInitBank(serverTime);
     Guardar();
   }
   if (callback) callback(true);

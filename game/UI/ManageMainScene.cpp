@@ -119,7 +119,7 @@ void ManageMainScene::SetClockMarkers() {
   Show(adviceIcoDailyRewards, s->dailyRewards.ActiveAdviceIco());
   Show(adviceIcoTraining, s->battlePass.ActiveAdviceIco_Training(s->trainingRooms, s->GetCurrentTime()));
   Show(adviceIcoChallenges, s->challenges.ActiveAdviceIco());
-  Show(adviceIcoTreasure, s->bank.IsFull());
+  Show(adviceIcoTreasure, s->bank.IsFull(s->GetCurrentTime()));
   Show(adviceIcoBattlePass, s->battlePass.ActiveAdviceIco());
   Show(adviceIcoAdShop, s->adShop.GetAvailableAds(s->GetCurrentTime()) > 0);
   Show(adviceIcoOracles, s->numDailyGamesOracles < 5);
@@ -214,7 +214,7 @@ void ManageMainScene::OnSceneUnloaded(eng::Scene& scene) {
   EstadoJuego* state = EstadoJuego::estadoJuego.get();
   if (state && state->serverTime) {
     Show(adviceIcoTraining, state->battlePass.ActiveAdviceIco_Training(state->trainingRooms, state->GetCurrentTime()));
-    Show(adviceIcoTreasure, state->bank.IsFull());
+    Show(adviceIcoTreasure, state->bank.IsFull(state->GetCurrentTime()));
     SetZoneMarkers();
   }
   // Only the screen the menu opened frees the menu for the next one: an
