@@ -29,17 +29,9 @@ void RunPhase(const std::vector<Component*>& list, F&& f) {
   for (size_t i = 0; i < n; ++i)
     if (Component* c = list[i]; Runs(c)) f(c);
 }
-}  // namespace
 
-void Engine::Step(double unscaledDt) {
-  World& w = World::Get();
-  if (w.inFrame) {
-    Debug::LogError("Engine::Step called from inside a frame; ignored");
-    return;
-  }
-  w.inFrame = true;
-  timing::BeginFrame(unscaledDt);
-
+// The body of Engine::Step, once the frame has begun.
+void RunFrame(World& w) {
   while (timing::NextFixedStep()) {
     timing::BeginFixed();
     w.RunPendingStarts();
@@ -56,14 +48,30 @@ void Engine::Step(double unscaledDt) {
   RunPhase(w.laters, [](Component* c) { c->LateUpdate(); });
   sched::ResumeEndOfFrame();
   w.Purge();
-  try {
-    w.ProcessSceneOps();
-  } catch (...) {
-    w.inFrame = false;  // a scene that cannot be built ends the frame here
-    throw;
-  }
+  w.ProcessSceneOps();
   w.inFrame = false;
   for (System* s : std::vector<System*>(Systems())) s->EndOfFrame();
+}
+
+}  // namespace
+
+void Engine::Step(double unscaledDt) {
+  World& w = World::Get();
+  if (w.inFrame) {
+    Debug::LogError("Engine::Step called from inside a frame; ignored");
+    return;
+  }
+  w.inFrame = true;
+  timing::BeginFrame(unscaledDt);
+  try {
+    RunFrame(w);
+  } catch (...) {
+    // What cannot be built (a BuildError) ends the frame where it was
+    // thrown; the next Step begins a new one.
+    timing::EndFixed();
+    w.inFrame = false;
+    throw;
+  }
 }
 
 void Engine::RunFrames(int frames, double dt) {

@@ -134,6 +134,43 @@ TEST_P(SceneBuildErrors, ALoadAskedForDuringAFrameEndsThatFrameAndTheNextOneRuns
   EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
+// Units placed by a routine, a frame apart: the bad one ends the frame with
+// the error, as it would from Update.
+class Spawner : public eng::Component {
+ public:
+  explicit Spawner(int* placed) : placed_(placed) {}
+  void Start() override { StartCoroutine(Place()); }
+
+ private:
+  eng::Routine Place() {
+    eng::Instantiate("Unit_1");
+    ++*placed_;
+    co_await eng::NextFrame{};
+    eng::Instantiate("Unit_12");
+    ++*placed_;
+  }
+  int* placed_;
+};
+
+TEST_F(BuildErrorTest, ATemplateARoutinePlacesEndsTheFrameNotJustTheRoutine) {
+  int placed = 0;
+  eng::GameObject::Create("Spawner")->AddComponent<Spawner>(&placed);
+  eng::Engine::Step(1.0 / 60);
+  ASSERT_EQ(placed, 1);
+  ASSERT_EQ(MadeObjects(), 2u);  // the sound unit and its body
+  try {
+    eng::Engine::Step(1.0 / 60);
+    FAIL() << "the bad template was built";
+  } catch (const eng::BuildError& e) {
+    EXPECT_EQ(e.name(), "Unit_12");
+  }
+  EXPECT_EQ(placed, 1);
+  EXPECT_EQ(MadeObjects(), 2u);
+  EXPECT_TRUE(errors.empty()) << errors.front();  // not logged as a routine's own failure
+  eng::Engine::Step(1.0 / 60);  // the next frame runs
+  EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, SceneBuildErrors,
     ::testing::Values(
