@@ -1,10 +1,11 @@
 # Two commands for a new machine:
 #   make play   installs what is missing, builds the release program and starts the game
 #   make test   installs what is missing, builds the debug preset and runs every test
+# make test-fast runs every test but those labelled slow.
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: play test deps deps-play release debug asan test-asan bench clean
+.PHONY: play test test-fast deps deps-play release debug asan test-asan bench clean
 
 deps:
 	bash scripts/install-deps
@@ -26,6 +27,9 @@ play: release
 # Tests never touch the player's real data folder.
 test: debug
 	XDG_DATA_HOME=$(CURDIR)/build/debug/test-data-home ctest --preset debug -j $(JOBS)
+
+test-fast: debug
+	XDG_DATA_HOME=$(CURDIR)/build/debug/test-data-home ctest --preset debug -j $(JOBS) -LE slow
 
 asan: deps
 	cmake --preset asan

@@ -4,7 +4,7 @@
 //
 //   vellmora-sim --check-data [--assets DIR]
 //   vellmora-sim --level N [--lap L] [--seed S] [--army IDS] [--cards IDS]
-//                [--upgrades K] [--progression] [--repeat K] [--assets DIR]
+//                [--upgrades K] [--progression] [--repeat K] [--draw] [--assets DIR]
 //   vellmora-sim --sweep [--seeds K] [--first-seed S] [--lap L] [--from N]
 //                [--to M] [--jobs J] [--compare-seeds K] [--assets DIR]
 //
@@ -31,7 +31,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: vellmora-sim --check-data [--assets DIR]\n"
     "       vellmora-sim --level N [--lap L] [--seed S] [--army IDS] [--cards IDS] [--upgrades K] [--progression]\n"
-    "                    [--repeat K]\n"
+    "                    [--repeat K] [--draw]\n"
     "       vellmora-sim --sweep [--seeds K] [--first-seed S] [--lap L] [--from N] [--to M] [--jobs J]\n"
     "                    [--compare-seeds K]\n"
     "  --check-data    load every data file and check it; prints each problem\n"
@@ -49,7 +49,8 @@ constexpr const char* kUsage =
     "  --first-seed S  the sweep's seeds start at S instead of 1\n"
     "  --jobs J        battles side by side in J child processes (default: one per processor)\n"
     "  --compare-seeds K  also play the next lap with K seeds per level and summarise it per world\n"
-    "  --draw          also draw every frame offscreen (the result must not change)\n"
+    "  --draw          also draw every frame offscreen (the result must not change); each line then says\n"
+    "                  how many frames it drew (\"drawn\")\n"
     "  --assets DIR    read the data from DIR instead of the installed or source data folder\n"
     "  --help          show this help\n";
 
@@ -91,8 +92,9 @@ bool ParseInt(const std::string& text, long long min, long long max, long long& 
   }
 }
 
+// With a renderer (--draw), each battle's line also says how many frames it drew.
 int RunBattles(const std::optional<std::filesystem::path>& assets, sim::BattleOptions options, int repeat,
-               bool progression) {
+               bool progression, const eng::Renderer* renderer) {
   std::string report;
   if (!Content::LoadForGame(assets, report)) {
     std::fprintf(stderr, "vellmora-sim: the game data cannot be used, %s", report.c_str());
@@ -111,7 +113,9 @@ int RunBattles(const std::optional<std::filesystem::path>& assets, sim::BattleOp
   for (int k = 0; k < repeat; ++k) {
     sim::BattleOptions run = options;
     run.seed = options.seed + std::uint32_t(k);
-    const sim::BattleReport r = sim::RunBattle(run);
+    const long long drawnBefore = renderer ? renderer->framesDrawn() : 0;
+    sim::BattleReport r = sim::RunBattle(run);
+    if (renderer) r.drawn = renderer->framesDrawn() - drawnBefore;
     std::printf("%s\n", r.ToJson().c_str());
     std::fflush(stdout);
     if (r.result == "victory") ++victories;
@@ -239,19 +243,26 @@ int main(int argc, char** argv) {
   if (progression && (battle.army || battle.cards || battle.upgrades != 0))
     return UsageError("--progression replaces --army, --cards and --upgrades");
   if (!checkData && !battleMode && !sweepMode) return UsageError("nothing to do");
+  if (draw && !battleMode) return UsageError("--draw goes with --level");
   try {
     if (battleMode) {
-      // Drawing every frame offscreen must not change the battle: its digest stays the same.
+      // Drawing every frame offscreen must not change the battle: its digest
+      // stays the same. The renderer is a system of the engine, so it outlives
+      // the engine reset before each battle.
       std::unique_ptr<eng::Renderer> renderer;
       if (draw) {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         const Content::AssetsDir dir = Content::FindAssetsDir(assets);
         if (dir.ok()) eng::ArtLibrary::Default().SetDataDirectory(dir.path);
-        renderer = std::make_unique<eng::Renderer>(std::make_unique<eng::OffscreenRenderBackend>(480, 270));
-        // Registered, it draws at the end of every frame (and leaves the engine's systems with it).
-        eng::Engine::AddSystem(renderer.get());
+        auto backend = std::make_unique<eng::OffscreenRenderBackend>(480, 270);
+        if (!backend->ok()) {
+          std::fprintf(stderr, "vellmora-sim: cannot draw offscreen: %s\n", backend->error().c_str());
+          return 1;
+        }
+        renderer = std::make_unique<eng::Renderer>(std::move(backend));
+        eng::Engine::AddSystem(renderer.get());  // the renderer takes itself out when it goes
       }
-      return RunBattles(assets, battle, int(repeat), progression);
+      return RunBattles(assets, battle, int(repeat), progression, renderer.get());
     }
     if (sweepMode) return Sweep(assets, sweep);
     return CheckData(assets);

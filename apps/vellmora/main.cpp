@@ -27,9 +27,8 @@ void PrintActiveScene() {
   std::printf("scene: %s\n", scene ? scene->name().c_str() : "(none)");
   std::fflush(stdout);
 }
-}  // namespace
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   auto opts = ParseOptions(args, error);
@@ -122,4 +121,17 @@ int main(int argc, char** argv) {
   if (opts->printScene) PrintActiveScene();
   eng::Engine::Reset();
   return code;
+}
+
+}  // namespace
+
+// A scene or template that cannot be built (an animator described wrongly)
+// stops the game with what cannot be built and why.
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const eng::BuildError& e) {
+    std::fprintf(stderr, "vellmora: %s\n", e.what());
+    return 1;
+  }
 }

@@ -1,9 +1,12 @@
 #pragma once
+#include <optional>
+
 #include "Domain/DateTime.h"
 
 // The ad shop's hourly videos and its two 10-minute boosts. At most 5 videos
 // are available; after the first video of a batch one comes back every whole
-// hour. Times are game-clock times.
+// hour. Times are game-clock times: every question takes `now`, the game
+// clock's reading (EstadoJuego::GetCurrentTime), none while the clock is unset.
 struct AdShop {
   static constexpr int TOTAL_ADS = 5;
   static constexpr int DOUBLE_COINS_DURATION = 10;  // minutes
@@ -16,23 +19,26 @@ struct AdShop {
   DateTime lastPurchaseDoubleCoins;
   DateTime lastPurchaseDoubleExp;
 
-  // Whole hours between the batch start and the game time now, truncated and
-  // made positive; stores the span in difTime. 0 while the clock is unset.
-  int GetDifTime();
-  // availableAds + GetDifTime(), at most 5.
-  int GetAvailableAds();
-  // From now to the batch start + (GetDifTime() + 1) hours.
-  TimeSpan GetTimeToNextAd();
-  // Pays one watched video: a full batch starts a new one now; one video
-  // fewer, 40 ad coins, the watched-video challenges; saves.
-  void ShowAd();
+  using Now = std::optional<DateTime>;
+
+  // Whole hours between the batch start and now, truncated and made
+  // positive; stores the span in difTime. 0 while the clock is unset.
+  int GetDifTime(const Now& now);
+  // availableAds + GetDifTime(now), at most 5.
+  int GetAvailableAds(const Now& now);
+  // From now to the batch start + (GetDifTime(now) + 1) hours.
+  TimeSpan GetTimeToNextAd(const Now& now);
+  // Pays one watched video into `adsCoins`: a full batch starts a new one
+  // now; one video fewer, 40 ad coins, the watched-video challenges. The
+  // caller saves.
+  void ShowAd(const Now& now, int& adsCoins);
 
   // From now to the purchase time + 10 minutes (negative once over; zero while the clock is unset).
-  TimeSpan TimeToFinishDoubleCoins() const;
-  TimeSpan TimeToFinishDoubleExp() const;
+  TimeSpan TimeToFinishDoubleCoins(const Now& now) const;
+  TimeSpan TimeToFinishDoubleExp(const Now& now) const;
   // The boost runs: the clock is known and time is left.
-  bool IsEquippedDoubleCoins() const;
-  bool IsEquippedDoubleExp() const;
+  bool IsEquippedDoubleCoins(const Now& now) const;
+  bool IsEquippedDoubleExp(const Now& now) const;
 
   void SetLastPurchaseDoubleCoins(DateTime lastDate) { lastPurchaseDoubleCoins = lastDate; }
   void SetLastPurchaseDoubleExp(DateTime lastDate) { lastPurchaseDoubleExp = lastDate; }

@@ -4,18 +4,8 @@
 #include <cstdint>
 
 #include "Domain/CoinMath.h"
-#include "Managers/EstadoJuego.h"
 #include "Utils/ConstantsDM.h"
 #include "Utils/EventListenersChallenges.h"
-
-namespace {
-
-std::vector<TrainingRoom>* Rooms() {
-  EstadoJuego* state = EstadoJuego::estadoJuego.get();
-  return state ? &state->trainingRooms : nullptr;
-}
-
-}  // namespace
 
 int BattlePass::StepExp(int level) {
   return CoinMath::Saturate(25 * std::int64_t(level) + 50);
@@ -37,31 +27,27 @@ int BattlePass::AddExp(int exp) {
   return gained;
 }
 
-void BattlePass::CheckActualBattlePass() {
-  EstadoJuego* state = EstadoJuego::estadoJuego.get();
-  if (!state || !state->serverTime) return;
-  const std::string season = state->NumSeason();
-  if (!id || *id != season) Reset(season);
+void BattlePass::CheckActualBattlePass(const std::optional<std::string>& season, std::vector<TrainingRoom>& rooms) {
+  if (!season) return;
+  if (!id || *id != *season) Reset(*season, rooms);
 }
 
-void BattlePass::Reset(const std::string& newId) {
+void BattlePass::Reset(const std::string& newId, std::vector<TrainingRoom>& rooms) {
   id = newId;
   actualLevel = 0;
   currentExp = 0;
   rewards.clear();
-  LockAllTrainingRooms();
+  LockAllTrainingRooms(rooms);
 }
 
-void BattlePass::LockAllTrainingRooms() const {
-  if (std::vector<TrainingRoom>* rooms = Rooms())
-    for (TrainingRoom& room : *rooms)
-      if (room.minBattlePassLevel != 0) room.unlocked = false;
+void BattlePass::LockAllTrainingRooms(std::vector<TrainingRoom>& rooms) const {
+  for (TrainingRoom& room : rooms)
+    if (room.minBattlePassLevel != 0) room.unlocked = false;
 }
 
-void BattlePass::UnlockAllTrainingRooms() const {
-  if (std::vector<TrainingRoom>* rooms = Rooms())
-    for (TrainingRoom& room : *rooms)
-      if (room.minBattlePassLevel <= actualLevel) room.unlocked = true;
+void BattlePass::UnlockAllTrainingRooms(std::vector<TrainingRoom>& rooms) const {
+  for (TrainingRoom& room : rooms)
+    if (room.minBattlePassLevel <= actualLevel) room.unlocked = true;
 }
 
 bool BattlePass::HasReward(const PrizeBP& reward) const {
@@ -85,11 +71,9 @@ bool BattlePass::ActiveAdviceIco() const {
   return std::int64_t(reached) < 2 * std::int64_t(actualLevel);
 }
 
-bool BattlePass::ActiveAdviceIco_Training() const {
-  const EstadoJuego* state = EstadoJuego::estadoJuego.get();
-  if (!state) return false;
-  const std::vector<TrainingRoom>& rooms = state->trainingRooms;
-  if (const std::optional<DateTime> now = state->GetCurrentTime()) {
+bool BattlePass::ActiveAdviceIco_Training(const std::vector<TrainingRoom>& rooms,
+                                          const std::optional<DateTime>& now) const {
+  if (now) {
     const TimeSpan training = TimeSpan::FromHours(ConstantsDM::TRAINING_DURATION_HOURS);
     for (const TrainingRoom& room : rooms)
       if (room.idUnit >= 0 && *now - room.startTime > training) return true;

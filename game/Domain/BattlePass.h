@@ -3,13 +3,17 @@
 #include <string>
 #include <vector>
 
+#include "Domain/DateTime.h"
 #include "Domain/PrizeBP.h"
+#include "Domain/TrainingRoom.h"
 
 // The battle pass of the current season and the rewards claimed in it.
 // Experience raises the level without limit; the step from level n to n + 1
 // costs 25 n + 50. Every season (at the first clock reading of a run) the pass
 // starts over at level 0 and the training rooms it gates are locked again.
-// Nothing here saves: the callers save the game state.
+// Nothing here saves: the callers save the game state. The rooms and the
+// clock are handed in by the caller (the game state's trainingRooms and
+// GetCurrentTime).
 struct BattlePass {
   // Claimed slots above this level stand for the track's endless tail.
   static constexpr int LAST_FIXED_LEVEL = 100;
@@ -31,16 +35,16 @@ struct BattlePass {
   // returns their number.
   int AddExp(int exp);
 
-  // Starts over when the season of the clock's first reading differs from `id`.
-  // Nothing while the clock is unset.
-  void CheckActualBattlePass();
+  // Starts over when `season`, the season of the clock's first reading,
+  // differs from `id`. Nothing while the clock is unset (no season).
+  void CheckActualBattlePass(const std::optional<std::string>& season, std::vector<TrainingRoom>& rooms);
   // id = newId, level and experience 0, no rewards, pass-gated rooms locked.
-  void Reset(const std::string& newId);
+  void Reset(const std::string& newId, std::vector<TrainingRoom>& rooms);
 
   // Every training room that needs a battle-pass level (minBattlePassLevel not 0) locked.
-  void LockAllTrainingRooms() const;
+  void LockAllTrainingRooms(std::vector<TrainingRoom>& rooms) const;
   // Every training room whose minBattlePassLevel is at most the level unlocked.
-  void UnlockAllTrainingRooms() const;
+  void UnlockAllTrainingRooms(std::vector<TrainingRoom>& rooms) const;
 
   // A claimed reward has the same level and track.
   bool HasReward(const PrizeBP& reward) const;
@@ -52,7 +56,8 @@ struct BattlePass {
   // Rewards of reached levels wait: fewer than 2 x actualLevel claimed rewards
   // are at or below the level (a free and a premium one per level from 1).
   bool ActiveAdviceIco() const;
-  // A training has run more than 3 hours by the game clock; or a locked room's
-  // level is reached; or an unlocked room is free.
-  bool ActiveAdviceIco_Training() const;
+  // A training has run more than 3 hours by `now`, the game clock's reading
+  // (none while it is unset); or a locked room's level is reached; or an
+  // unlocked room is free.
+  bool ActiveAdviceIco_Training(const std::vector<TrainingRoom>& rooms, const std::optional<DateTime>& now) const;
 };

@@ -2,12 +2,9 @@
 
 #include <cmath>
 
-#include "Managers/EstadoJuego.h"
-
-void DailyRewards::CheckConcurrentDays() {
-  const EstadoJuego* state = EstadoJuego::estadoJuego.get();
-  if (!state || !state->serverTime) return;
-  const DateTime today = state->serverTime->Date();
+void DailyRewards::CheckConcurrentDays(const std::optional<DateTime>& serverTime) {
+  if (!serverTime) return;
+  const DateTime today = serverTime->Date();
   if (!lastConnectionDate) {
     lastConnectionDate = today;
     RestartTrack();

@@ -19,11 +19,11 @@ struct DailyRewards {
                                          PrizeTypes::CHEST};
   std::array<int, NUM_DAYS> amount{5000, 2, 10000, 3, 20000, 4, 1};
 
-  // Counts the calendar day (UTC) of the clock's first reading: the same day
-  // (or an earlier one) changes nothing, the next day counts one more, any
-  // other day or the eighth consecutive one starts the track over. Nothing
-  // while the clock is unset.
-  void CheckConcurrentDays();
+  // Counts the calendar day (UTC) of the clock's first reading, `serverTime`:
+  // the same day (or an earlier one) changes nothing, the next day counts one
+  // more, any other day or the eighth consecutive one starts the track over.
+  // Nothing while the clock is unset (none).
+  void CheckConcurrentDays(const std::optional<DateTime>& serverTime);
 
   // The slot's kind and amount; std::out_of_range for an index outside 0..6.
   PrizeTypes GetRewardType(int rewardIndex) const;

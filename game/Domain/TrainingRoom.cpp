@@ -2,7 +2,6 @@
 
 #include <eng/log.h>
 
-#include "Managers/EstadoJuego.h"
 #include "Scriptables/Units.h"
 
 int TrainingRoom::MinBattlePassLevelOf(int n) { return n <= 4 ? 5 * n : 10 * n - 20; }
@@ -12,9 +11,8 @@ TrainingRoom::TrainingRoom(int numRoom_)
   unlocked = minBattlePassLevel == 0;
 }
 
-bool TrainingRoom::OccupiesRoom(const Unit& unit, std::optional<UnitAttrTypes> attrType) {
-  EstadoJuego* state = EstadoJuego::estadoJuego.get();
-  const std::optional<DateTime> now = state ? state->GetCurrentTime() : std::nullopt;
+bool TrainingRoom::OccupiesRoom(const Unit& unit, std::optional<UnitAttrTypes> attrType,
+                                const std::optional<DateTime>& now) {
   if (!now) {
     // A training started without the clock would count as finished at once.
     eng::Debug::LogError("TrainingRoom: the game clock is not set; the training was not started");
@@ -23,12 +21,10 @@ bool TrainingRoom::OccupiesRoom(const Unit& unit, std::optional<UnitAttrTypes> a
   idUnit = unit.id;
   attrTypeSelected = attrType;
   startTime = *now;
-  state->Guardar();
   return true;
 }
 
 void TrainingRoom::FreeRoom() {
   idUnit = -1;
   attrTypeSelected.reset();
-  EstadoJuego::RequestSave();
 }

@@ -25,9 +25,12 @@ struct TrainingRoom {
   static int MinBattlePassLevelOf(int numRoom);
 
   bool IsFree() const { return idUnit < 0; }
-  // Starts training the unit's attribute now (game clock) and saves. Without a
-  // game clock the room stays as it is and false is returned.
-  bool OccupiesRoom(const Unit& unit, std::optional<UnitAttrTypes> attrType);
-  // Frees the room and saves.
+  // Starts training the unit's attribute at `now`, the game clock's reading.
+  // True when the room changed: the caller saves. Without a reading (the
+  // clock is not set yet) the room stays as it is, an error is logged and
+  // false is returned.
+  [[nodiscard]] bool OccupiesRoom(const Unit& unit, std::optional<UnitAttrTypes> attrType,
+                                  const std::optional<DateTime>& now);
+  // Frees the room; the caller saves.
   void FreeRoom();
 };

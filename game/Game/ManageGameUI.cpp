@@ -441,7 +441,7 @@ void ManageGameUI::GetCoinsPrize(bool success) {
   }
   if (state) CoinMath::AddTo(state->equipment.coins, c);
   EventListenersChallenges::EL_CollectCoins(c);
-  if (state && state->adShop.IsEquippedDoubleCoins()) {
+  if (state && state->adShop.IsEquippedDoubleCoins(state->GetCurrentTime())) {
     CoinMath::AddTo(state->equipment.coins, c);
     EventListenersChallenges::EL_CollectCoins(c);
   }
@@ -454,7 +454,7 @@ void ManageGameUI::GetExpPrize(bool success) {
   std::int64_t e = success ? 20 : 0;
   if (k > 0) e += std::int64_t(5) * k;
   if (!success && RemainingTime() < 60) e += 10;
-  if (state && state->adShop.IsEquippedDoubleExp()) e += Trunc(double(e) * 0.3);
+  if (state && state->adShop.IsEquippedDoubleExp(state->GetCurrentTime())) e += Trunc(double(e) * 0.3);
   e += Trunc(double(e) * 0.8);
   expCollected = CoinMath::Saturate(e);
   upLevelBattlePass = 0;
@@ -519,7 +519,7 @@ eng::Routine ManageGameUI::SuccessPrizesEffects() {
   StartCoroutine(RowPulse(row(1)));
   co_await eng::WaitForSeconds{kTransition};
 
-  if (state && state->adShop.IsEquippedDoubleExp() && extraExpText)
+  if (state && state->adShop.IsEquippedDoubleExp(state->GetCurrentTime()) && extraExpText)
     extraExpText->text = std::to_string(Trunc(double(expCollected) * 0.3));
   StartCoroutine(RowPulse(row(2)));
   co_await eng::WaitForSeconds{kTransition};
@@ -539,7 +539,7 @@ eng::Routine ManageGameUI::SuccessPrizesEffects() {
   if (coinsFinalText) coinsFinalText->text = std::to_string(coinsCollected);
   StartCoroutine(RowPulse(amount));
 
-  if (state && state->adShop.IsEquippedDoubleCoins()) {
+  if (state && state->adShop.IsEquippedDoubleCoins(state->GetCurrentTime())) {
     co_await eng::WaitForSeconds{1};
     if (eng::GameObject* mark = Child(coinsBaseSuccess.get(), 2)) mark->SetActive(true);
     // Display only: the boost was paid with the prize.

@@ -112,10 +112,10 @@ eng::Routine EstadoJuego::GetServerTime(std::function<void(bool)> callback) {
   if (!serverTime) {
     serverTime = deviceUtcNow ? deviceUtcNow() : DateTime::UtcNow();
     realtimeSinceGetDate = RoundHalfToEven(eng::Time::realtimeSinceStartupAsDouble());
-    battlePass.CheckActualBattlePass();
+    battlePass.CheckActualBattlePass(NumSeason(), trainingRooms);
     challenges.CheckActualChallenges();
-    dailyRewards.CheckConcurrentDays();
-    bank.CheckInitBank();
+    dailyRewards.CheckConcurrentDays(serverTime);
+    bank.CheckInitBank(serverTime);
     Guardar();
   }
   if (callback) callback(true);

@@ -117,11 +117,11 @@ void ManageMainScene::SetClockMarkers() {
   EstadoJuego* s = EstadoJuego::estadoJuego.get();
   if (!s) return;
   Show(adviceIcoDailyRewards, s->dailyRewards.ActiveAdviceIco());
-  Show(adviceIcoTraining, s->battlePass.ActiveAdviceIco_Training());
+  Show(adviceIcoTraining, s->battlePass.ActiveAdviceIco_Training(s->trainingRooms, s->GetCurrentTime()));
   Show(adviceIcoChallenges, s->challenges.ActiveAdviceIco());
-  Show(adviceIcoTreasure, s->bank.IsFull());
+  Show(adviceIcoTreasure, s->bank.IsFull(s->GetCurrentTime()));
   Show(adviceIcoBattlePass, s->battlePass.ActiveAdviceIco());
-  Show(adviceIcoAdShop, s->adShop.GetAvailableAds() > 0);
+  Show(adviceIcoAdShop, s->adShop.GetAvailableAds(s->GetCurrentTime()) > 0);
   Show(adviceIcoOracles, s->numDailyGamesOracles < 5);
 }
 
@@ -213,8 +213,8 @@ void ManageMainScene::QuitGame() { eng::Engine::RequestQuit(); }
 void ManageMainScene::OnSceneUnloaded(eng::Scene& scene) {
   EstadoJuego* state = EstadoJuego::estadoJuego.get();
   if (state && state->serverTime) {
-    Show(adviceIcoTraining, state->battlePass.ActiveAdviceIco_Training());
-    Show(adviceIcoTreasure, state->bank.IsFull());
+    Show(adviceIcoTraining, state->battlePass.ActiveAdviceIco_Training(state->trainingRooms, state->GetCurrentTime()));
+    Show(adviceIcoTreasure, state->bank.IsFull(state->GetCurrentTime()));
     SetZoneMarkers();
   }
   // Only the screen the menu opened frees the menu for the next one: an

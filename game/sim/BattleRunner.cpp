@@ -355,7 +355,9 @@ std::string BattleReport::ToJson() const {
   };
   out << "{\"level\":" << level << ",\"lap\":" << lap << ",\"seed\":" << seed << ",\"result\":\"" << result
       << "\",\"seconds\":" << seconds_ << ",\"frames\":" << frames << ",\"player\":" << side(player)
-      << ",\"enemy\":" << side(enemy) << ",\"digest\":\"" << digest << "\"}";
+      << ",\"enemy\":" << side(enemy) << ",\"digest\":\"" << digest << "\"";
+  if (drawn) out << ",\"drawn\":" << *drawn;
+  out << "}";
   return out.str();
 }
 

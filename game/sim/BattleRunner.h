@@ -45,6 +45,9 @@ struct BattleReport {
   long long frames = 0;
   SideStats player, enemy;
   std::string digest;  // 16 hex digits over the final state
+  // Frames drawn offscreen during the battle (vellmora-sim --draw draws every
+  // one); none when nothing drew. Written as "drawn" only when set.
+  std::optional<long long> drawn;
 
   std::string ToJson() const;
 };

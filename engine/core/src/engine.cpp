@@ -41,17 +41,9 @@ void ForEachSystem(F&& f) {
   snapshot.assign(Systems().begin(), Systems().end());
   for (size_t i = 0; i < snapshot.size(); ++i) f(snapshot[i]);
 }
-}  // namespace
 
-void Engine::Step(double unscaledDt) {
-  World& w = World::Get();
-  if (w.inFrame) {
-    Debug::LogError("Engine::Step called from inside a frame; ignored");
-    return;
-  }
-  w.inFrame = true;
-  timing::BeginFrame(unscaledDt);
-
+// The body of Engine::Step, once the frame has begun.
+void RunFrame(World& w) {
   while (timing::NextFixedStep()) {
     timing::BeginFixed();
     w.RunPendingStarts();
@@ -71,6 +63,27 @@ void Engine::Step(double unscaledDt) {
   w.ProcessSceneOps();
   w.inFrame = false;
   ForEachSystem([](System* s) { s->EndOfFrame(); });
+}
+
+}  // namespace
+
+void Engine::Step(double unscaledDt) {
+  World& w = World::Get();
+  if (w.inFrame) {
+    Debug::LogError("Engine::Step called from inside a frame; ignored");
+    return;
+  }
+  w.inFrame = true;
+  timing::BeginFrame(unscaledDt);
+  try {
+    RunFrame(w);
+  } catch (...) {
+    // What cannot be built (a BuildError) ends the frame where it was
+    // thrown; the next Step begins a new one.
+    timing::EndFixed();
+    w.inFrame = false;
+    throw;
+  }
 }
 
 void Engine::RunFrames(int frames, double dt) {

@@ -1,7 +1,9 @@
 #include "eng/routine.h"
 
 #include <algorithm>
+#include <exception>
 #include <queue>
+#include <utility>
 
 #include "world.h"
 
@@ -27,6 +29,8 @@ struct Scheduler {
   TimedHeap scaled, realtime;
   std::uint64_t seq = 0, nextId = 1;
   std::size_t live = 0;
+  // A BuildError that ended the routine being resumed: it goes on from the resume.
+  std::exception_ptr buildFailure;
 };
 Scheduler& S() {
   static Scheduler s;
@@ -45,6 +49,14 @@ void ResumeState(const StatePtr& sp) {
   s.running = true;
   s.handle.resume();
   s.running = false;
+  if (S().buildFailure) {
+    // The routine built a template or scene that cannot be built: it ends,
+    // the routines waiting for it never resume, and the error goes on.
+    const std::exception_ptr failure = std::exchange(S().buildFailure, nullptr);
+    s.waiters.clear();
+    Finish(s);
+    std::rethrow_exception(failure);
+  }
   if (s.handle.done() || s.stopped) Finish(s);
 }
 
@@ -163,6 +175,8 @@ bool Coroutine::IsRunning() const {
 void Routine::promise_type::unhandled_exception() {
   try {
     throw;
+  } catch (const BuildError&) {
+    S().buildFailure = std::current_exception();  // not a routine's own failure: it stops the frame
   } catch (const std::exception& e) {
     Debug::LogError(std::string("Routine stopped by an exception: ") + e.what());
   } catch (...) {
@@ -311,6 +325,7 @@ void Clear() {
   sc.polled.clear();
   sc.scaled = {};
   sc.realtime = {};
+  sc.buildFailure = nullptr;
 }
 std::size_t Count() { return S().live; }
 }  // namespace sched

@@ -65,9 +65,19 @@ void World::DoLoad(const std::string& name, LoadSceneMode mode) {
   if (mode == LoadSceneMode::Single || !activeScene) activeScene = s;
   Scene* prevTarget = buildTarget;
   buildTarget = s;
+  const std::size_t firstObject = objects.size();
   ++batchDepth;
   SceneManager::Builder builder = bit->second;  // a builder may register scenes
-  builder(*s);
+  RunBuilder(
+      BuildError::Kind::Scene, name, [&] { builder(*s); },
+      [&] {
+        buildTarget = prevTarget;
+        UndoBuild(firstObject);
+        EndBatch();
+        // The half-built scene goes without an unload notice: it never loaded.
+        std::erase_if(scenes, [&](const std::unique_ptr<Scene>& p) { return p.get() == s; });
+        if (activeScene == s) activeScene = scenes.empty() ? nullptr : scenes.back().get();
+      });
   buildTarget = prevTarget;
   EndBatch();
   s->loaded_ = true;

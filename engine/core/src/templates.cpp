@@ -23,10 +23,19 @@ GameObject* Build(const std::string& key, GameObject* parent, const std::functio
   }
   Entry entry = it->second;  // a builder may register templates
   World& w = World::Get();
+  const std::size_t firstObject = w.objects.size();
   ++w.batchDepth;
   GameObject* go = GameObject::Create(entry.name + "(Clone)", parent);
-  entry.builder(*go);
-  if (place) place(*go);
+  World::RunBuilder(
+      BuildError::Kind::Template, key,
+      [&] {
+        entry.builder(*go);
+        if (place) place(*go);
+      },
+      [&] {
+        w.UndoBuild(firstObject);
+        w.EndBatch();
+      });
   w.EndBatch();
   return go;
 }

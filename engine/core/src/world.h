@@ -104,6 +104,26 @@ struct World {
   void ProcessDelayedDestroys();
   void RunPendingStarts();
   void EndBatch();
+  // Destroys every object made since objects.size() was firstObject (a
+  // failed build) before any of its components awoke.
+  void UndoBuild(std::size_t firstObject);
+  // Runs a template's or scene's builder; when it throws, `undo` tears the
+  // build down and the error goes on as a BuildError naming it.
+  template <class Build, class Undo>
+  static void RunBuilder(BuildError::Kind kind, const std::string& name, Build&& build, Undo&& undo) {
+    try {
+      build();
+    } catch (const BuildError&) {
+      undo();
+      throw;  // the innermost build names itself
+    } catch (const std::exception& e) {
+      undo();
+      throw BuildError(kind, name, e.what());
+    } catch (...) {
+      undo();
+      throw;
+    }
+  }
   void DetachFromParentOrScene(GameObject* go);
   void KeepAcrossLoads(GameObject* root);
   void Clear();

@@ -96,6 +96,7 @@ TEST(SimBattleTest, WrongBattleOptionsPrintUsageAndGiveTwo) {
       {"--level 1 --repeat 0", "--repeat"},
       {"--level 1 --check-data", "do not go together"},
       {"--seed 3", "nothing to do"},
+      {"--check-data --draw", "--draw goes with --level"},
   };
   for (const auto& [args, says] : cases) {
     const BattleRun r = Sim(args);
@@ -106,13 +107,28 @@ TEST(SimBattleTest, WrongBattleOptionsPrintUsageAndGiveTwo) {
 
 }  // namespace
 
+// Every frame of every battle is drawn, and the battles end exactly as they do
+// undrawn. Two battles in one run: the second is drawn too, after the engine
+// reset between them.
 TEST(SimBattleTest, DrawingEveryFrameDoesNotChangeTheBattle) {
-  const BattleRun plain = Sim("--level 3 --seed 21");
-  const BattleRun drawn = Sim("--level 3 --seed 21 --draw");
+  const BattleRun plain = Sim("--level 3 --seed 21 --repeat 2");
+  const BattleRun drawn = Sim("--level 3 --seed 21 --repeat 2 --draw");
   ASSERT_EQ(plain.status, 0) << plain.out;
   ASSERT_EQ(drawn.status, 0) << drawn.out;
-  EXPECT_EQ(Field(drawn.out, "digest"), Field(plain.out, "digest"));
-  EXPECT_EQ(Field(drawn.out, "frames"), Field(plain.out, "frames"));
+  const auto plainLines = Lines(plain.out), drawnLines = Lines(drawn.out);
+  ASSERT_EQ(plainLines.size(), 3u) << plain.out;
+  ASSERT_EQ(drawnLines.size(), 3u) << drawn.out;
+  for (size_t k = 0; k < 2; ++k) {
+    const std::string& p = plainLines[k];
+    const std::string& d = drawnLines[k];
+    EXPECT_EQ(Field(p, "drawn"), "") << p;
+    ASSERT_NE(Field(d, "frames"), "") << d;
+    EXPECT_GT(std::stoi(Field(d, "frames")), 0) << d;
+    EXPECT_EQ(Field(d, "drawn"), Field(d, "frames")) << d;
+    EXPECT_EQ(Field(d, "digest"), Field(p, "digest")) << "battle " << k;
+    EXPECT_EQ(Field(d, "frames"), Field(p, "frames")) << "battle " << k;
+    EXPECT_EQ(Field(d, "result"), Field(p, "result")) << "battle " << k;
+  }
 }
 
 // Every authored campaign level plays to an end: one test per world, so CTest

@@ -149,28 +149,35 @@ TEST_F(TrainingRoomTest, RoomsUnlockByBattlePassLevel) {
   }
 }
 
-TEST_F(TrainingRoomTest, OccupyingStartsAtTheGameClockAndSaves) {
+// The room is a record: it takes the game clock's reading and says whether it
+// changed; saving is the caller's. It never asks the game state for either.
+TEST_F(TrainingRoomTest, OccupyingStartsAtTheClockReadingItIsGiven) {
   SetClock(*state, DateTime::Utc(2024, 3, 1, 10, 0, 0));
   eng::Engine::RunFrames(240, 0.25);  // one minute of real time
   TrainingRoom& room = state->trainingRooms[2];
-  ASSERT_TRUE(room.OccupiesRoom(unit, UnitAttrTypes::DEFENSE));
+  ASSERT_TRUE(room.OccupiesRoom(unit, UnitAttrTypes::DEFENSE, state->GetCurrentTime()));
   EXPECT_EQ(room.idUnit, 7);
   EXPECT_FALSE(room.IsFree());
   EXPECT_EQ(room.attrTypeSelected, UnitAttrTypes::DEFENSE);
   EXPECT_EQ(room.startTime, DateTime::Utc(2024, 3, 1, 10, 1, 0));
-  EXPECT_EQ(state->saveRequests, 1);
+
+  // Another reading: the room starts there, whatever the game clock says.
+  TrainingRoom& other = state->trainingRooms[3];
+  ASSERT_TRUE(other.OccupiesRoom(unit, std::nullopt, DateTime::Utc(2030, 1, 2, 3, 4, 5)));
+  EXPECT_EQ(other.startTime, DateTime::Utc(2030, 1, 2, 3, 4, 5));
+  EXPECT_FALSE(other.attrTypeSelected.has_value());
 
   room.FreeRoom();
   EXPECT_TRUE(room.IsFree());
   EXPECT_FALSE(room.attrTypeSelected.has_value());
-  EXPECT_EQ(state->saveRequests, 2);
+  EXPECT_EQ(state->saveRequests, 0);  // the caller saves
 }
 
-TEST_F(TrainingRoomTest, WithoutTheGameClockNoTrainingStarts) {
+TEST_F(TrainingRoomTest, WithoutAClockReadingNoTrainingStarts) {
   TrainingRoom& room = state->trainingRooms[0];
-  EXPECT_FALSE(room.OccupiesRoom(unit, UnitAttrTypes::HEALTH));
+  EXPECT_FALSE(room.OccupiesRoom(unit, UnitAttrTypes::HEALTH, state->GetCurrentTime()));
   EXPECT_TRUE(room.IsFree());
-  EXPECT_EQ(state->saveRequests, 0);
+  EXPECT_FALSE(room.attrTypeSelected.has_value());
   EXPECT_EQ(errors.size(), 1u);
 }
 

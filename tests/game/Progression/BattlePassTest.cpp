@@ -45,7 +45,7 @@ TEST_F(BattlePassTest, ANewSeasonStartsOverAndLocksTheGatedRooms) {
   EXPECT_EQ(pass.id, std::optional<std::string>("33"));
   pass.AddExp(5750);  // level 20
   pass.AddReward({3, false, PrizeTypes::COINS, 500});
-  pass.UnlockAllTrainingRooms();
+  pass.UnlockAllTrainingRooms(state->trainingRooms);
   std::vector<bool> unlocked;
   for (const TrainingRoom& r : state->trainingRooms) unlocked.push_back(r.unlocked);
   EXPECT_EQ(unlocked, (std::vector<bool>{true, true, true, true, true, false, false, false}));  // 0,5..20 of 30,40,50
@@ -111,23 +111,23 @@ TEST_F(BattlePassTest, TheTrainingMarker) {
     }
   };
   resetRooms();
-  EXPECT_FALSE(pass.ActiveAdviceIco_Training());
+  EXPECT_FALSE(pass.ActiveAdviceIco_Training(state->trainingRooms, state->GetCurrentTime()));
 
   state->trainingRooms[2].startTime = now - TimeSpan::FromHours(3);
-  EXPECT_FALSE(pass.ActiveAdviceIco_Training());  // exactly 3 h: not yet
+  EXPECT_FALSE(pass.ActiveAdviceIco_Training(state->trainingRooms, state->GetCurrentTime()));  // exactly 3 h: not yet
   state->trainingRooms[2].startTime = now - TimeSpan::FromHours(3) - TimeSpan::FromSeconds(1);
-  EXPECT_TRUE(pass.ActiveAdviceIco_Training());
+  EXPECT_TRUE(pass.ActiveAdviceIco_Training(state->trainingRooms, state->GetCurrentTime()));
 
   resetRooms();
   pass.actualLevel = 50;  // a locked room whose level is reached
-  EXPECT_TRUE(pass.ActiveAdviceIco_Training());
+  EXPECT_TRUE(pass.ActiveAdviceIco_Training(state->trainingRooms, state->GetCurrentTime()));
 
   resetRooms();
   pass.actualLevel = 0;
   state->trainingRooms[5].unlocked = true;
-  EXPECT_FALSE(pass.ActiveAdviceIco_Training());  // unlocked but busy
+  EXPECT_FALSE(pass.ActiveAdviceIco_Training(state->trainingRooms, state->GetCurrentTime()));  // unlocked but busy
   state->trainingRooms[5].idUnit = -1;
-  EXPECT_TRUE(pass.ActiveAdviceIco_Training());  // unlocked and free
+  EXPECT_TRUE(pass.ActiveAdviceIco_Training(state->trainingRooms, state->GetCurrentTime()));  // unlocked and free
 }
 
 // ---------------------------------------------------------------- the reward track

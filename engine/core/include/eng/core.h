@@ -1,5 +1,6 @@
 #pragma once
 // Everything of the engine core in one include.
+#include "eng/build_error.h"
 #include "eng/component.h"
 #include "eng/engine.h"
 #include "eng/event.h"

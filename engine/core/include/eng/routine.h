@@ -128,6 +128,10 @@ struct Routine::promise_type {
   std::suspend_always initial_suspend() noexcept { return {}; }
   std::suspend_always final_suspend() noexcept { return {}; }
   void return_void() {}
+  // An exception ends the routine with a logged error; a BuildError (a
+  // template or scene it built cannot be built) goes on out of the call that
+  // resumed the routine (StartCoroutine or Engine::Step), as it would from
+  // plain code.
   void unhandled_exception();
 
   struct Awaiter {

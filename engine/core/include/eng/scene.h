@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "eng/build_error.h"
 #include "eng/event.h"
 #include "eng/routine.h"
 
@@ -34,7 +35,10 @@ class Scene {
 // Scenes are builder functions registered by name. A load asked for during a
 // frame happens at the end of that frame (after the deferred destroys); asked
 // for between frames it happens at once. Asynchronous loads climb to 0.9 over
-// a few frames, hold there until allowSceneActivation, then activate.
+// a few frames, hold there until allowSceneActivation, then activate. A
+// builder that throws ends the load with a BuildError (thrown by LoadScene, or
+// by the Engine::Step that carries the load out) and leaves no scene behind;
+// the scenes a Single load unloaded stay unloaded.
 class SceneManager {
  public:
   using Builder = std::function<void(Scene&)>;

@@ -2,6 +2,7 @@
 #include <functional>
 #include <string>
 
+#include "eng/build_error.h"
 #include "eng/math.h"
 
 namespace eng {
@@ -21,7 +22,8 @@ class Templates {
   static void Clear();
 };
 
-// Null, with a logged error, for an unknown key.
+// Null, with a logged error, for an unknown key. Throws BuildError, with
+// nothing of the copy left, when the builder throws.
 GameObject* Instantiate(const std::string& key, GameObject* parent = nullptr, bool worldPositionStays = false);
 GameObject* Instantiate(const std::string& key, Vector3 position, float rotationZ, GameObject* parent = nullptr);
 
