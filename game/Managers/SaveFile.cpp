@@ -476,6 +476,7 @@ class Decoder {
  public:
   using ClassT = std::remove_cvref_t<decltype(*std::declval<const G&>().GetClass(Ref{}))>;
   using ArrayT = std::remove_cvref_t<decltype(*std::declval<const G&>().GetArray(Ref{}))>;
+  using TextPtr = decltype(std::declval<const G&>().StringOf(Value{}));  // std::string or std::string_view
 
   Decoder(const G& g, std::vector<std::string>& repairs) : g_(g), repairs_(repairs) {}
 
@@ -579,7 +580,7 @@ class Decoder {
   }
 
   // A text, or nullptr for null (and a missing member, noted); the text lives in the graph.
-  const std::string* Text(Rec& r, std::string_view name) {
+  TextPtr Text(Rec& r, std::string_view name) {
     const Value* v = r.Get(name);
     const Path p{&r.path, name};
     if (!v) {
@@ -588,9 +589,9 @@ class Decoder {
     }
     return TextValue(*v, p);
   }
-  const std::string* TextValue(const Value& v, const Path& p) {
+  TextPtr TextValue(const Value& v, const Path& p) {
     if (v.IsNull()) return nullptr;
-    const std::string* s = g_.StringOf(v);
+    const TextPtr s = g_.StringOf(v);
     if (!s) Fail(p, "expected a text, found " + KindOf(v));
     return s;
   }
@@ -802,12 +803,12 @@ class Decoder {
     out.reserve(items->size());
     for (std::size_t i = 0; i < items->size(); ++i) {
       const Path e{&p, "", long(i)};
-      const std::string* s = TextValue((*items)[i], e);
+      const TextPtr s = TextValue((*items)[i], e);
       if (!s) {
         Note(e, "null; dropped");
         continue;
       }
-      out.push_back(*s);
+      out.emplace_back(*s);
     }
     return out;
   }
@@ -973,8 +974,12 @@ struct TextField : Plain {
   void Write(Encoder& e, const C& rec) const { e.Text(rec.*m); }
   template <class D>
   void Read(D& d, typename D::Rec& r, C& rec) const {
-    const std::string* s = d.Text(r, name);
-    rec.*m = s ? *s : std::string();
+    const auto s = d.Text(r, name);
+    if (s) {
+      rec.*m = *s;
+    } else {
+      (rec.*m).clear();
+    }
   }
 };
 template <class C>
@@ -997,8 +1002,8 @@ struct OptTextField : Plain {
   }
   template <class D>
   void Read(D& d, typename D::Rec& r, C& rec) const {
-    const std::string* s = d.Text(r, name);
-    rec.*m = s ? std::optional<std::string>(*s) : std::nullopt;
+    const auto s = d.Text(r, name);
+    rec.*m = s ? std::optional<std::string>(std::string(*s)) : std::nullopt;
   }
 };
 template <class C>
@@ -1205,7 +1210,7 @@ struct TextsField : Plain {
     }
     for (std::size_t i = 0; i < a->elements.size() && i < N; ++i) {
       const Path e{&tp, "", long(i)};
-      if (const std::string* s = d.TextValue(a->elements[i], e)) {
+      if (const auto s = d.TextValue(a->elements[i], e)) {
         table[i] = *s;
       } else {
         d.Note(e, "null; set to the built-in text");
