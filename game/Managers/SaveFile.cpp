@@ -480,14 +480,17 @@ class Decoder {
 
   Decoder(const G& g, std::vector<std::string>& repairs) : g_(g), repairs_(repairs) {}
 
-  // A record's members, looked up by name (each expected at the next position).
+  // A record's members, looked up by name (each expected at the next position), or by
+  // position alone when the record's layout is known to list the table's members in order.
   struct Rec {
     const ClassT& c;
     const Path& path;
     std::size_t next = 0;
+    bool inOrder = false;
 
     const Value* Get(std::string_view name) {
       const std::size_t i = next++;
+      if (inOrder) return &c.values[i];
       const auto& names = c.layout.memberNames;
       if (i < names.size() && i < c.values.size() && names[i] == name) return &c.values[i];
       return c.Find(name);
@@ -850,15 +853,31 @@ class Decoder {
   // class's own check of the whole (Finish), if it has one.
   template <class T>
   T Decode(const ClassT& c, const Path& p) {
-    Rec r{c, p};
+    Rec r{c, p, 0, c.values.size() == c.layout.memberNames.size() && InTableOrder<T>(c.layout)};
     T rec = Saved<T>::New();
     std::apply([&](const auto&... f) { (f.Read(*this, r, rec), ...); }, Saved<T>::Fields());
     if constexpr (requires { Saved<T>::Finish(*this, rec, p); }) Saved<T>::Finish(*this, rec, p);
     return rec;
   }
 
+  // Whether a layout lists exactly T's members in table order; the answer for the last
+  // layouts seen is kept (the records of a file share a few layouts).
+  template <class T>
+  bool InTableOrder(const nrbf::ClassLayout& l) {
+    auto& known = orderKnown_[(reinterpret_cast<std::uintptr_t>(&l) >> 4) & 15];
+    if (known.first == &l) return known.second;
+    bool same = true;
+    std::size_t i = 0;
+    std::apply([&](const auto&... f) { ((same = same && i < l.memberNames.size() && l.memberNames[i++] == f.name), ...); },
+               Saved<T>::Fields());
+    same = same && i == l.memberNames.size();
+    known = {&l, same};
+    return same;
+  }
+
   const G& g_;
   std::vector<std::string>& repairs_;
+  std::pair<const nrbf::ClassLayout*, bool> orderKnown_[16] = {};
 };
 
 // ---------------------------------------------------------------- member kinds
