@@ -19,7 +19,7 @@ class Collider2D;
 // it takes from enemy blows and projectiles, its health bar and floating
 // numbers, the attack signal to the opponent, and the end of the battle when
 // it falls.
-class DisplayFortress : public eng::Component {
+class DisplayFortress final : public eng::Component {
  public:
   static constexpr float CRITICAL_DAMAGE_INCREASE = 1.5f;
 

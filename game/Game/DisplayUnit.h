@@ -25,8 +25,10 @@ class DisplayFortress;
 //
 // Every rule is a method here, so the networked twin can call the same ones;
 // presentation (sounds, floating numbers, particles) goes through calls that
-// do nothing when the pieces are absent.
-class DisplayUnit : public eng::Component {
+// do nothing when the pieces are absent. Final (as are the fortress, shot and
+// rain components): the field is searched by these types every frame, and a
+// final type is found by one id compare per component.
+class DisplayUnit final : public eng::Component {
  public:
   // --- constants ---
   static constexpr float FIXED_SPEED = 0.001f;           // world units per physics step per speed point

@@ -166,7 +166,9 @@ eng::GameObject* ManageGame::GetTheNearestEnemy(eng::GameObject* source, bool so
     const DisplayUnit* unit;
     float d2;
   };
-  std::vector<Candidate> kept;
+  // The nearest kept one: the first of the closest, as a search of the kept list would find it.
+  bool found = false;
+  Candidate best{};
   const bool sorcerer = StartsWith(source->name, "BillySorcerer");
   const bool bombBarrel = StartsWith(source->name, "SkullBombBarrel");
   for (const auto& ref : objectsOnScene) {
@@ -187,15 +189,24 @@ eng::GameObject* ManageGame::GetTheNearestEnemy(eng::GameObject* source, bool so
         if (unit && !((unit->unit.flyingUnit && d2 < 1.2f) || (at.x - from.x < 0.4f))) continue;
       }
     }
-    kept.push_back({obj, unit, d2});
+    if (!found || d2 < best.d2) best = {obj, unit, d2};
+    found = true;
   }
-  if (kept.empty()) return nullptr;
-  const auto best = std::min_element(kept.begin(), kept.end(),
-                                     [](const Candidate& a, const Candidate& b) { return a.d2 < b.d2; });
-  if (best->unit) {
-    if (eng::GameObject* point = best->unit->projectileArrivalPoint.get()) return point;
+  if (!found) return nullptr;
+  if (best.unit) {
+    if (eng::GameObject* point = best.unit->projectileArrivalPoint.get()) return point;
   }
-  return best->obj;
+  return best.obj;
+}
+
+int ManageGame::CountUnitsInBattle(bool playerUnits) const {
+  int n = 0;
+  for (const auto& ref : objectsOnScene) {
+    const eng::GameObject* obj = ref.get();
+    if (!obj) continue;
+    if (const DisplayUnit* u = obj->GetComponent<DisplayUnit>(); u && u->playerUnit == playerUnits) ++n;
+  }
+  return n;
 }
 
 std::vector<eng::GameObject*> ManageGame::GetUnitsInBattle(bool playerUnits) const {

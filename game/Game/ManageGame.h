@@ -89,6 +89,8 @@ class ManageGame : public eng::Component {
   void RemoveObjectToScene(eng::GameObject* obj);
   eng::GameObject* GetTheNearestEnemy(eng::GameObject* source, bool sourceIsPlayer, float maxAttackDistance) const;
   std::vector<eng::GameObject*> GetUnitsInBattle(bool playerUnits) const;
+  // GetUnitsInBattle(playerUnits).size(), without building the list.
+  int CountUnitsInBattle(bool playerUnits) const;
 
   // ---- statistics ----
   void UnitKilledEvent(Unit::UnitType type);

@@ -173,7 +173,7 @@ eng::Routine ManageGameAI::ReflexAttackedFortress() {
 // ---- what the opponent asks of and does to the battle ----
 
 int ManageGameAI::UnitsInBattle(bool playerUnits) const {
-  return ManageGame::Instance ? int(ManageGame::Instance->GetUnitsInBattle(playerUnits).size()) : 0;
+  return ManageGame::Instance ? ManageGame::Instance->CountUnitsInBattle(playerUnits) : 0;
 }
 
 bool ManageGameAI::IsEnemyEnabled(int slot) const {

@@ -67,7 +67,16 @@ void ManageGameTimer::DisplayTime(float t) {
   }
   minutes = std::floor(t / 60);
   seconds = std::floor(std::fmod(t, 60.f));
-  if (_timerText) _timerText->text = FormatTime(t);
+  if (_timerText) {
+    // FormatTime(t) depends on t only through these two numbers.
+    const int m = int(minutes), s = int(seconds);
+    if (m != shownMinutes_ || s != shownSeconds_ || _timerText->text != shownText_) {
+      shownText_ = FormatTime(t);
+      shownMinutes_ = m;
+      shownSeconds_ = s;
+      _timerText->text = shownText_;
+    }
+  }
   if (_remainingTime < 30) {
     SetBlinking(true);
     if (secondsLeftText) secondsLeftText->SetActive(true);

@@ -36,4 +36,8 @@ class ManageGameTimer : public eng::Component {
 
  private:
   void SetBlinking(bool on);
+  // What DisplayTime wrote last, so the text is formatted again only when the
+  // shown minute or second changes, not every frame.
+  int shownMinutes_ = -1, shownSeconds_ = -1;
+  std::string shownText_;
 };

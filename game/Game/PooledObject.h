@@ -6,8 +6,9 @@
 #include <eng/core.h>
 
 // The in-use mark of an object of a battle pool (pickups, floating texts): set
-// when the object is handed out, cleared whenever the object is hidden.
-class PooledObject : public eng::Component {
+// when the object is handed out, cleared whenever the object is hidden. Final:
+// a hand-out looks the mark up on every object of the pool, one id compare each.
+class PooledObject final : public eng::Component {
  public:
   bool inUse = false;
   // When it was handed out last (a running number of its pool's hand-outs).

@@ -14,7 +14,7 @@ class DisplayUnit;
 // (TARGET), opens a short damage area (OVERLAP) or, flying straight, damages
 // what it touches on the way (ENEMIES_ON_THE_WAY). On a unit's own template a
 // switched-off Projectile only carries the unit's range class and shotgun flag.
-class Projectile : public eng::Component {
+class Projectile final : public eng::Component {
  public:
   enum class AffectedType { TARGET = 0, OVERLAP = 1, ENEMIES_ON_THE_WAY = 2 };
   enum class DamageType { ALL = 0, FIRE = 1 };

@@ -6,7 +6,7 @@
 // One falling drop of the arrow rain or the fire storm. It moves diagonally
 // every physics step, damages the first enemy unit it touches (which destroys
 // it) and vanishes on its own after `timeout` seconds.
-class RainObject : public eng::Component {
+class RainObject final : public eng::Component {
  public:
   enum class RainObjectType { BASIC = 0, FIRE = 1 };
 

@@ -476,17 +476,21 @@ class Decoder {
  public:
   using ClassT = std::remove_cvref_t<decltype(*std::declval<const G&>().GetClass(Ref{}))>;
   using ArrayT = std::remove_cvref_t<decltype(*std::declval<const G&>().GetArray(Ref{}))>;
+  using TextPtr = decltype(std::declval<const G&>().StringOf(Value{}));  // std::string or std::string_view
 
   Decoder(const G& g, std::vector<std::string>& repairs) : g_(g), repairs_(repairs) {}
 
-  // A record's members, looked up by name (each expected at the next position).
+  // A record's members, looked up by name (each expected at the next position), or by
+  // position alone when the record's layout is known to list the table's members in order.
   struct Rec {
     const ClassT& c;
     const Path& path;
     std::size_t next = 0;
+    bool inOrder = false;
 
     const Value* Get(std::string_view name) {
       const std::size_t i = next++;
+      if (inOrder) return &c.values[i];
       const auto& names = c.layout.memberNames;
       if (i < names.size() && i < c.values.size() && names[i] == name) return &c.values[i];
       return c.Find(name);
@@ -579,7 +583,7 @@ class Decoder {
   }
 
   // A text, or nullptr for null (and a missing member, noted); the text lives in the graph.
-  const std::string* Text(Rec& r, std::string_view name) {
+  TextPtr Text(Rec& r, std::string_view name) {
     const Value* v = r.Get(name);
     const Path p{&r.path, name};
     if (!v) {
@@ -588,9 +592,9 @@ class Decoder {
     }
     return TextValue(*v, p);
   }
-  const std::string* TextValue(const Value& v, const Path& p) {
+  TextPtr TextValue(const Value& v, const Path& p) {
     if (v.IsNull()) return nullptr;
-    const std::string* s = g_.StringOf(v);
+    const TextPtr s = g_.StringOf(v);
     if (!s) Fail(p, "expected a text, found " + KindOf(v));
     return s;
   }
@@ -802,12 +806,12 @@ class Decoder {
     out.reserve(items->size());
     for (std::size_t i = 0; i < items->size(); ++i) {
       const Path e{&p, "", long(i)};
-      const std::string* s = TextValue((*items)[i], e);
+      const TextPtr s = TextValue((*items)[i], e);
       if (!s) {
         Note(e, "null; dropped");
         continue;
       }
-      out.push_back(*s);
+      out.emplace_back(*s);
     }
     return out;
   }
@@ -849,15 +853,31 @@ class Decoder {
   // class's own check of the whole (Finish), if it has one.
   template <class T>
   T Decode(const ClassT& c, const Path& p) {
-    Rec r{c, p};
+    Rec r{c, p, 0, c.values.size() == c.layout.memberNames.size() && InTableOrder<T>(c.layout)};
     T rec = Saved<T>::New();
     std::apply([&](const auto&... f) { (f.Read(*this, r, rec), ...); }, Saved<T>::Fields());
     if constexpr (requires { Saved<T>::Finish(*this, rec, p); }) Saved<T>::Finish(*this, rec, p);
     return rec;
   }
 
+  // Whether a layout lists exactly T's members in table order; the answer for the last
+  // layouts seen is kept (the records of a file share a few layouts).
+  template <class T>
+  bool InTableOrder(const nrbf::ClassLayout& l) {
+    auto& known = orderKnown_[(reinterpret_cast<std::uintptr_t>(&l) >> 4) & 15];
+    if (known.first == &l) return known.second;
+    bool same = true;
+    std::size_t i = 0;
+    std::apply([&](const auto&... f) { ((same = same && i < l.memberNames.size() && l.memberNames[i++] == f.name), ...); },
+               Saved<T>::Fields());
+    same = same && i == l.memberNames.size();
+    known = {&l, same};
+    return same;
+  }
+
   const G& g_;
   std::vector<std::string>& repairs_;
+  std::pair<const nrbf::ClassLayout*, bool> orderKnown_[16] = {};
 };
 
 // ---------------------------------------------------------------- member kinds
@@ -973,8 +993,12 @@ struct TextField : Plain {
   void Write(Encoder& e, const C& rec) const { e.Text(rec.*m); }
   template <class D>
   void Read(D& d, typename D::Rec& r, C& rec) const {
-    const std::string* s = d.Text(r, name);
-    rec.*m = s ? *s : std::string();
+    const auto s = d.Text(r, name);
+    if (s) {
+      rec.*m = *s;
+    } else {
+      (rec.*m).clear();
+    }
   }
 };
 template <class C>
@@ -997,8 +1021,8 @@ struct OptTextField : Plain {
   }
   template <class D>
   void Read(D& d, typename D::Rec& r, C& rec) const {
-    const std::string* s = d.Text(r, name);
-    rec.*m = s ? std::optional<std::string>(*s) : std::nullopt;
+    const auto s = d.Text(r, name);
+    rec.*m = s ? std::optional<std::string>(std::string(*s)) : std::nullopt;
   }
 };
 template <class C>
@@ -1205,7 +1229,7 @@ struct TextsField : Plain {
     }
     for (std::size_t i = 0; i < a->elements.size() && i < N; ++i) {
       const Path e{&tp, "", long(i)};
-      if (const std::string* s = d.TextValue(a->elements[i], e)) {
+      if (const auto s = d.TextValue(a->elements[i], e)) {
         table[i] = *s;
       } else {
         d.Note(e, "null; set to the built-in text");

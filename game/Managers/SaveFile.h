@@ -12,6 +12,10 @@
 // `System.Nullable`1[[T, library]]`; the records of one class share the first one's
 // declaration), and `Challenge`'s automatic properties under their backing-field names
 // (`<ChallengeType>k__BackingField`, ...).
+//
+// Each saved class is described once, by its member table in SaveFile.cpp: the encoder,
+// the decoder, the first-run state (DatosAGuardar::FirstRun) and the copies between the
+// save records and the game state all walk those tables.
 #include <nrbf/graph.h>
 
 #include <cstdint>
@@ -47,9 +51,9 @@ struct Outcome {
 
 // ---------------------------------------------------------------- records <-> graph
 
-// The graph of a save (the state's bonusShowing stored as bonusCompleted). Texts that are
-// not valid UTF-8 are stored with U+FFFD in place of the bad bytes; dates outside the
-// platform's range are stored at its nearest end.
+// The graph of a save (the state's bonusShowing stored as bonusCompleted): the graph the
+// bytes of Serialize hold. Texts that are not valid UTF-8 are stored with U+FFFD in place
+// of the bad bytes; dates outside the platform's range are stored at its nearest end.
 nrbf::Graph ToGraph(const DatosAGuardar& save);
 nrbf::Graph ToGraph(const EstadoJuego& state);
 
@@ -72,7 +76,8 @@ Outcome<Decoded> FromGraph(const nrbf::Graph& graph);
 // The same from the bytes of a file.
 Outcome<Decoded> Parse(std::span<const std::uint8_t> bytes);
 
-// The bytes of a save.
+// The bytes of a save, written straight from the records (no graph is built); the same
+// bytes as nrbf::Write(ToGraph(...)).
 Outcome<std::vector<std::uint8_t>> Serialize(const DatosAGuardar& save);
 Outcome<std::vector<std::uint8_t>> Serialize(const EstadoJuego& state);
 

@@ -142,8 +142,8 @@ class SimPlayer {
   bool Decide(ManageGame& game) {
     ManageGameUnits* units = game.manageGameUnits.get();
     ManageGameMana* mana = game.manageGameMana.get();
-    const std::size_t own = game.GetUnitsInBattle(true).size();
-    const std::size_t foes = game.GetUnitsInBattle(false).size();
+    const auto own = std::size_t(game.CountUnitsInBattle(true));
+    const auto foes = std::size_t(game.CountUnitsInBattle(false));
     const bool outnumbered = foes > own;
     if (units && mana) {
       const bool canUpgrade = mana->manaBallMax < mana->runtimeManaPlayer;

@@ -194,7 +194,10 @@ class Reader {
   }
 
   // LengthPrefixedString: a 7-bit encoded byte count (1..5 bytes, at most 2^31-1), then UTF-8.
-  std::string Text(const char* what) {
+  std::string Text(const char* what) { return std::string(TextView(what)); }
+
+  // The same, as a view of the stream's bytes.
+  std::string_view TextView(const char* what) {
     const std::size_t off = pos_;
     std::uint32_t len = 0;
     for (int i = 0;; ++i) {
@@ -211,7 +214,7 @@ class Reader {
       Fail(off, std::string("length of ") + what + " (" + std::to_string(len) + ") exceeds the " +
                     std::to_string(Remaining()) + " bytes left");
     }
-    std::string s(reinterpret_cast<const char*>(p_ + pos_), len);
+    const std::string_view s(reinterpret_cast<const char*>(p_ + pos_), len);
     if (!wire::ValidUtf8(s)) Fail(pos_, std::string(what) + " is not valid UTF-8");
     pos_ += len;
     return s;
@@ -370,8 +373,8 @@ class Reader {
     switch (static_cast<RecordType>(rt)) {
       case RecordType::BinaryObjectString: {
         const std::int32_t id = I32("a BinaryObjectString");
-        std::string text = Text("a string");
-        return Define(id, off, StringObject{std::move(text)});
+        const std::string_view text = TextView("a string");
+        return Define(id, off, DocString{text});
       }
       case RecordType::ClassWithId: {
         const std::int32_t id = I32("a ClassWithId");
@@ -699,10 +702,10 @@ const Value* DocClass::Find(std::string_view name) const {
   return nullptr;
 }
 
-const std::string* Document::StringOf(const Value& v) const {
+const std::string_view* Document::StringOf(const Value& v) const {
   auto r = v.AsRef();
   if (!r) return nullptr;
-  const StringObject* s = GetString(*r);
+  const DocString* s = GetString(*r);
   return s ? &s->value : nullptr;
 }
 const DocClass* Document::ClassOf(const Value& v) const {
@@ -717,8 +720,8 @@ const DocArray* Document::ArrayOf(const Value& v) const {
 Graph Document::ToGraph() const {
   Graph g;
   for (const DocObject& o : objects_) {
-    if (const auto* s = std::get_if<StringObject>(&o)) {
-      g.Add(*s);
+    if (const auto* s = std::get_if<DocString>(&o)) {
+      g.Add(StringObject{std::string(s->value)});
     } else if (const auto* c = std::get_if<DocClass>(&o)) {
       g.Add(ClassObject{c->layout, c->values, c->valueType});
     } else {

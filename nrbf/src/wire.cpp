@@ -1,5 +1,7 @@
 #include "wire.h"
 
+#include <cstring>
+
 namespace nrbf::wire {
 
 std::size_t FixedSize(PrimitiveType type) {
@@ -60,7 +62,13 @@ bool ValidUtf8(std::string_view text) {
   const std::size_t n = text.size();
   std::size_t i = 0;
   while (i < n) {
-    if (p[i] < 0x80) {  // fast path for ASCII
+    // Fast paths for ASCII: eight bytes at a time, then one.
+    std::uint64_t word;
+    if (n - i >= 8 && (std::memcpy(&word, p + i, 8), (word & 0x8080808080808080ull) == 0)) {
+      i += 8;
+      continue;
+    }
+    if (p[i] < 0x80) {
       ++i;
       continue;
     }

@@ -94,6 +94,35 @@ TEST(NrbfReader, ForwardReferencesClassWithIdAndLibrariesBetweenRecords) {
   ExpectStableRoundTrip(g);
 }
 
+// The document a load reads: the same objects as the graph, the instances of a class sharing
+// the one layout their stream declared, and texts left in the stream's bytes.
+TEST(NrbfReader, ADocumentSharesEachClassLayoutAndReadsAsTheGraph) {
+  Bytes t;
+  t.header(1).library(2);
+  t.u8(kClassWithMembersAndTypes).classInfo(1, "Root", {"a", "b", "name"});
+  t.raw({4, 4, 1}).str("Unit").i32(2).str("Unit").i32(2).i32(2);
+  t.ref(3).ref(4).string(5, "Ana");
+  t.u8(kClassWithMembersAndTypes).classInfo(3, "Unit", {"id"}).raw({0, 8}).i32(2).i32(11);
+  t.u8(kClassWithId).i32(4).i32(3).i32(12);
+  t.end();
+  auto doc = nrbf::ReadDocument(t.b);
+  ASSERT_TRUE(doc) << doc.error().ToString();
+  const nrbf::DocClass* root = doc->GetClass(*doc->root);
+  ASSERT_NE(root, nullptr);
+  const nrbf::DocClass* first = doc->ClassOf(*root->Find("a"));
+  const nrbf::DocClass* second = doc->ClassOf(*root->Find("b"));
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(&first->layout, &second->layout);
+  EXPECT_EQ(second->Find("id")->AsPrimitive()->AsInt32(), 12);
+  const std::string_view* name = doc->StringOf(*root->Find("name"));
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(*name, "Ana");
+  EXPECT_GE(reinterpret_cast<const std::uint8_t*>(name->data()), t.b.data());
+  EXPECT_LT(reinterpret_cast<const std::uint8_t*>(name->data()), t.b.data() + t.b.size());
+  EXPECT_TRUE(nrbf::Equivalent(doc->ToGraph(), MustRead(t.b)));
+}
+
 TEST(NrbfReader, BinaryArrayKindsOfOneDimension) {
   Bytes s;
   s.header(1);

@@ -152,15 +152,24 @@ void Animator::Advance(double dt) {
     Debug::LogError("Animator.Update" + Where(this) + " called from one of its own events; ignored");
     return;
   }
-  // Handlers may replace the controller or destroy this component: keep the states
-  // alive on the stack and read members only while the handle says we are alive.
-  const std::shared_ptr<const AnimatorController> ctrl = bound_;
-  const Ref<Animator> self(this);
+  // Handlers may replace the controller or destroy this component: before the
+  // first one runs, the states are kept alive on the stack and a handle taken;
+  // from then on members are read only while the handle says we are alive. Most
+  // frames fire nothing and take neither.
+  const AnimatorController* ctrl = bound_.get();
+  std::shared_ptr<const AnimatorController> keepStates;
+  Ref<Animator> self;
+  bool guarded = false;
   std::uint64_t generation = generation_;
   auto fire = [&](const AnimationEvent& e) {
+    if (!guarded) {
+      keepStates = bound_;
+      self = this;
+      guarded = true;
+    }
     if (GameObject* go = gameObject()) go->SendMessage(e.functionName, e.ToAny());
     const Animator* a = self.get();
-    return a && a->generation_ == generation && a->controller == ctrl && a->isActiveAndEnabled();
+    return a && a->generation_ == generation && a->controller.get() == ctrl && a->isActiveAndEnabled();
   };
   advancing_ = true;
   double remaining = dt;
@@ -173,7 +182,7 @@ void Animator::Advance(double dt) {
     generation = generation_;
     remaining = out.leftover;
   }
-  if (Animator* a = self.get()) a->advancing_ = false;
+  if (Animator* a = guarded ? self.get() : this) a->advancing_ = false;
 }
 
 }  // namespace eng

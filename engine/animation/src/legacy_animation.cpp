@@ -56,7 +56,7 @@ bool Animation::Play(std::string_view name) {
     ++generation_;
     target->playing_ = true;
     target->fresh_ = true;
-    if (target->speed < 0 && target->time <= 0) target->time = target->timeline_.length();
+    if (target->speed < 0 && target->time <= 0) target->time = target->timeline_->length();
   }
   return true;
 }
@@ -100,10 +100,10 @@ void Animation::Advance(double dt) {
   if (!playing) return;
   const Ref<Animation> self(this);
   const std::uint64_t generation = generation_;
-  const double len = playing->timeline_.length();
+  const double len = playing->timeline_->length();
   // The state's time counts whole loops; the cursor holds the pass and the time within it.
   ClipCursor cursor;
-  if (playing->timeline_.loop()) {
+  if (playing->timeline_->loop()) {
     const double passes = std::floor(playing->time / len);
     cursor.loops = std::int64_t(passes);
     cursor.time = playing->time - passes * len;
@@ -112,8 +112,9 @@ void Animation::Advance(double dt) {
   }
   cursor.fresh = playing->fresh_;
   // Handlers may stop or replace clips, or destroy this component: a State may be
-  // freed, so only the timeline copy on the stack is read while events fire.
-  const AnimationTimeline timeline = playing->timeline_;
+  // freed, so only the timeline held on the stack is read while events fire.
+  const std::shared_ptr<const AnimationTimeline> held = playing->timeline_;
+  const AnimationTimeline& timeline = *held;
   auto writeBack = [&](State* s) {
     s->time = double(cursor.loops) * len + cursor.time;
     s->fresh_ = cursor.fresh;

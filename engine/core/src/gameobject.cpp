@@ -185,8 +185,7 @@ void GameObject::Attach(std::unique_ptr<Component> c, unsigned phases, detail::C
   if (IsDestroyed()) {
     // It goes with its object, which is freed at the end of the frame: it is born destroyed.
     Debug::LogError("AddComponent on the destroyed object '" + name + "'");
-    raw->MarkDead();
-    w.deadComponents.push_back(raw);
+    w.Bury(raw);
     w.componentsDirty = true;
     return;
   }
@@ -319,8 +318,9 @@ void World::CallDisable(Component* c) {
 }
 
 // Every component runs its phases only while enabledCalled_ (the frame also checks
-// isActiveAndEnabled and Start, which imply it), and every destruction disables
-// first, so the lists never hold a destroyed component.
+// isActiveAndEnabled and Start, which imply it). Every destruction disables first,
+// and Bury takes out one an OnDestroy enabled again, so the lists never hold a
+// destroyed component.
 void World::TrackEnabled(Component* c, bool on) {
   static constexpr unsigned kBits[kPhaseCount] = {GameObject::kPhaseUpdate, GameObject::kPhaseFixed,
                                                   GameObject::kPhaseLate, GameObject::kPhaseSystem};
@@ -378,9 +378,7 @@ void World::DestroyComponentNow(Component* c) {
   c->StopAllCoroutines();
   if (c->awoken_) c->OnDestroy();
   if (c->IsDestroyed()) return;
-  c->MarkDead();
-  deadComponents.push_back(c);
-  ++hierarchyVersion;
+  Bury(c);
   GameObject* go = c->gameObject_;
   auto& list = go->components_;
   for (auto it = list.begin(); it != list.end(); ++it)
@@ -390,6 +388,14 @@ void World::DestroyComponentNow(Component* c) {
       break;
     }
   componentsDirty = true;
+}
+
+void World::Bury(Component* c) {
+  c->MarkDead();
+  deadComponents.push_back(c);
+  ++hierarchyVersion;
+  // An OnDestroy may have enabled it again: the phase lists must not keep it.
+  if (c->enabledCalled_) TrackEnabled(c, false);
 }
 
 void World::DestroyObjectNow(GameObject* root) {
@@ -423,10 +429,7 @@ void World::DestroyObjectNow(GameObject* root) {
   for (auto& r : tree)
     if (GameObject* g = r.get()) {
       for (auto& c : g->components_)
-        if (!c->IsDestroyed()) {
-          c->MarkDead();
-          deadComponents.push_back(c.get());
-        }
+        if (!c->IsDestroyed()) Bury(c.get());
       g->MarkDead();
       deadObjects.push_back(g);
       ++hierarchyVersion;

@@ -98,6 +98,8 @@ struct World {
   void DestroyNow(Object* obj);
   void DestroyObjectNow(GameObject* go);
   void DestroyComponentNow(Component* c);
+  // Marks it destroyed and due to leave the world's lists at the next purge.
+  void Bury(Component* c);
   void Purge();
   template <class Entry, class T>
   static void DropDead(std::vector<Entry>& list, std::vector<T*>& dead);

@@ -47,8 +47,9 @@ Result<Graph> Read(std::span<const std::uint8_t> bytes, const ReadOptions& optio
 
 // The objects of one stream as read, for a reader that only looks: the same objects, Refs
 // and checks as Read, but every instance of a class shares the one layout its stream
-// declared (ClassWithId copies nothing). Read-only; references to its objects and layouts
-// stay valid while the document lives (moves included).
+// declared (ClassWithId copies nothing), and its texts are views of the stream's bytes,
+// which must outlive it. Read-only; references to its objects and layouts stay valid while
+// the document lives (moves included).
 struct DocClass {
   const ClassLayout& layout;
   std::vector<Value> values;  // one per member, in layout order
@@ -60,7 +61,10 @@ struct DocArray {
   const MemberType& element;
   std::vector<Value> elements;
 };
-using DocObject = std::variant<StringObject, DocClass, DocArray>;
+struct DocString {
+  std::string_view value;  // UTF-8, in the stream's bytes
+};
+using DocObject = std::variant<DocString, DocClass, DocArray>;
 
 class Document {
  public:
@@ -72,10 +76,10 @@ class Document {
   // The object as the given kind, or nullptr when it is of another kind or out of range.
   const DocClass* GetClass(Ref r) const { return Contains(r) ? std::get_if<DocClass>(&objects_[r.index]) : nullptr; }
   const DocArray* GetArray(Ref r) const { return Contains(r) ? std::get_if<DocArray>(&objects_[r.index]) : nullptr; }
-  const StringObject* GetString(Ref r) const {
-    return Contains(r) ? std::get_if<StringObject>(&objects_[r.index]) : nullptr;
+  const DocString* GetString(Ref r) const {
+    return Contains(r) ? std::get_if<DocString>(&objects_[r.index]) : nullptr;
   }
-  const std::string* StringOf(const Value& v) const;
+  const std::string_view* StringOf(const Value& v) const;
   const DocClass* ClassOf(const Value& v) const;
   const DocArray* ArrayOf(const Value& v) const;
 

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "fixture.h"
 
 using namespace eng;
@@ -67,6 +69,70 @@ TEST_F(LifecycleTest, UpdateOrderIsCreationOrder) {
   for (auto& l : j.lines)
     if (l.ends_with(".Update")) updates.push_back(l);
   EXPECT_EQ(updates, (Lines{"first.Update", "second.Update", "third.Update"}));
+}
+
+// An Update that switches others on and off: the pass reaches, in creation
+// order, whoever is enabled when their turn comes.
+TEST_F(LifecycleTest, SwitchingComponentsDuringAPassTakesEffectWhenTheirTurnComes) {
+  struct Switcher : Recorder {
+    using Recorder::Recorder;
+    std::vector<std::pair<Component*, bool>> once;
+    void Update() override {
+      Recorder::Update();
+      for (auto [c, on] : once) c->SetEnabled(on);
+      once.clear();
+    }
+  };
+  auto* early = GameObject::Create("E")->AddComponent<Recorder>(&j, "early");
+  auto* sw = GameObject::Create("S")->AddComponent<Switcher>(&j, "switcher");
+  GameObject::Create("B")->AddComponent<Recorder>(&j, "b");
+  auto* later = GameObject::Create("L")->AddComponent<Recorder>(&j, "later");
+  auto* last = GameObject::Create("Z")->AddComponent<Recorder>(&j, "last");
+  Frame(0.005);  // all started
+  early->SetEnabled(false);
+  last->SetEnabled(false);
+  sw->once = {{later, false}, {last, true}, {early, true}};
+  auto updates = [&] {
+    Lines out;
+    for (auto& l : j.lines)
+      if (l.ends_with(".Update")) out.push_back(l);
+    j.lines.clear();
+    return out;
+  };
+  j.lines.clear();
+  Frame(0.005);
+  EXPECT_EQ(updates(), (Lines{"switcher.Update", "b.Update", "last.Update"}))
+      << "early's turn had passed; later was switched off before its turn";
+  Frame(0.005);
+  EXPECT_EQ(updates(), (Lines{"early.Update", "switcher.Update", "b.Update", "last.Update"}));
+}
+
+// The frame must let go of it even so: a freed pointer left in the frame's lists
+// would be read on every later frame (the sanitizer build catches that).
+TEST_F(LifecycleTest, AComponentSwitchedOnAgainByItsOwnOnDestroyNeverRunsAgain) {
+  struct Stubborn : Recorder {
+    using Recorder::Recorder;
+    void OnDestroy() override {
+      Recorder::OnDestroy();
+      SetEnabled(false);
+      SetEnabled(true);  // the engine enables it again: it is not destroyed yet
+    }
+  };
+  GameObject* go = GameObject::Create("A");
+  Ref<Stubborn> c(go->AddComponent<Stubborn>(&j, "a"));
+  Frame(0.02);
+  Destroy(c.get());
+  Frame(0.02);
+  ASSERT_FALSE(c) << "destroyed at the end of that frame";
+  ASSERT_EQ(std::count(j.lines.begin(), j.lines.end(), "a.OnEnable"), 2) << "its OnDestroy enabled it again";
+  j.lines.clear();
+  for (int i = 0; i < 3; ++i) Frame(0.02);
+  EXPECT_TRUE(j.lines.empty()) << j.lines.front();
+  GameObject::Create("Next")->AddComponent<Recorder>(&j, "next");  // may reuse the freed memory
+  Frame(0.02);
+  EXPECT_EQ(std::count(j.lines.begin(), j.lines.end(), "next.Update"), 1);
+  EXPECT_EQ(std::count_if(j.lines.begin(), j.lines.end(), [](const std::string& l) { return l.starts_with("a."); }),
+            0);
 }
 
 TEST_F(LifecycleTest, ApplicationPauseAndQuitReachLiveComponents) {

@@ -134,9 +134,13 @@ TEST_F(TargetQueryTest, RegistryKeepsOrderAndRemovesFirstOccurrence) {
   EXPECT_EQ(game->objectsOnScene[1].get(), a);
   EXPECT_EQ(game->GetUnitsInBattle(true), std::vector<eng::GameObject*>{b});
   EXPECT_EQ(game->GetUnitsInBattle(false), std::vector<eng::GameObject*>{a});
+  EXPECT_EQ(game->CountUnitsInBattle(true), 1);
+  Unit("C", false, 3);
+  EXPECT_EQ(game->CountUnitsInBattle(false), 2);
   // A destroyed object is no candidate.
   eng::DestroyImmediate(a);
-  EXPECT_TRUE(game->GetUnitsInBattle(false).empty());
+  EXPECT_EQ(game->GetUnitsInBattle(false).size(), 1u);
+  EXPECT_EQ(game->CountUnitsInBattle(false), 1);
 }
 
 TEST_F(TargetQueryTest, CountersByUnitType) {

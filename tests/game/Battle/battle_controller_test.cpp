@@ -138,7 +138,7 @@ TEST_F(BattleControllerTest, ArmyButtonsAreLaidOutByTheNumberOfUnits) {
       {{62, 0, 1, 2}, {-135, -45, 45, 135}},  // the scene's own layout
   };
   for (const Case& c : cases) {
-    eng::Engine::Reset();
+    NewRun();
     state = eng::GameObject::Create("EstadoJuego")->AddComponent<EstadoJuego>();
     Content::AttachTo(*state);
     state->equipment.army = c.army;

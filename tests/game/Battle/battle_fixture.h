@@ -38,16 +38,12 @@ class BattleFixture : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_NE(Content::Current(), nullptr);
-    eng::Engine::Reset();
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     dataDir_ = std::filesystem::path(::testing::TempDir()) / "vellmora-battle" /
                (std::string(info->test_suite_name()) + "." + info->name());
     std::filesystem::create_directories(dataDir_);
     EstadoJuego::persistentDataPath = dataDir_.string();
-    EstadoJuego::onSave = nullptr;
-    EstadoJuego::onLoad = nullptr;
-    sounds.clear();
-    BattleState::onPlaySfx = [this](const std::string& clip, float volume) { sounds.emplace_back(clip, volume); };
+    NewRun();
     scenes::RegisterBattleScene();
     // The game state of a new player (no save file is read).
     state = eng::GameObject::Create("EstadoJuego")->AddComponent<EstadoJuego>();
@@ -57,6 +53,16 @@ class BattleFixture : public ::testing::Test {
 
   void TearDown() override {
     eng::Engine::Reset();
+  }
+
+  // A fresh run with this fixture's own settings: saves and loads stay in
+  // memory, and the sounds played are listed in `sounds`.
+  void NewRun() {
+    eng::Engine::Reset();
+    EstadoJuego::onSave = nullptr;
+    EstadoJuego::onLoad = nullptr;
+    sounds.clear();
+    BattleState::onPlaySfx = [this](const std::string& clip, float volume) { sounds.emplace_back(clip, volume); };
   }
 
   Content::GameContent& content() const { return *Content::Current(); }

@@ -128,6 +128,27 @@ TEST_F(TimerTest, FormatShowsWholeMinutesAndSeconds) {
   for (const auto& [t, text] : cases) EXPECT_EQ(ManageGameTimer::FormatTime(t), text) << t;
 }
 
+TEST_F(TimerTest, TheTextFollowsEveryShownSecondWhateverWroteItBefore) {
+  MakeTimer(200);
+  t->StopTimer();  // shown by hand below
+  struct Case {
+    float remaining;
+    const char* overwrite;  // written into the text first by someone else, or null
+    const char* shown;
+  };
+  const Case cases[] = {
+      {125.9f, nullptr, "02:05"}, {125.2f, nullptr, "02:05"}, {124.9f, nullptr, "02:04"},
+      {0, nullptr, "00:00"},      {124.9f, nullptr, "02:04"},  // back from zero to the same second
+      {124.5f, "??", "02:04"},    {60.f, nullptr, "01:00"},
+  };
+  for (const Case& c : cases) {
+    if (c.overwrite) t->_timerText->text = c.overwrite;
+    t->SetRemainingTime(c.remaining);
+    t->DisplayTime(c.remaining);
+    EXPECT_EQ(t->_timerText->text, c.shown) << c.remaining;
+  }
+}
+
 TEST_F(TimerTest, RunningOutShowsZeroThenPostsGameOverAndTimeOutNextFrame) {
   MakeTimer(0.02f);
   StepFrames(1);  // Start registers; first countdown step

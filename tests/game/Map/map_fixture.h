@@ -34,9 +34,7 @@ class MapTest : public PresentationTest {
 
   // A returning player (the first visit is behind) at the start of the campaign.
   void NewState(int language = 1) {
-    eng::Engine::Reset();
-    EstadoJuego::onSave = nullptr;  // in memory
-    EstadoJuego::onLoad = nullptr;
+    NewRun();
     ManageStageSelectScene::openAddress = [this](const std::string& a) { opened.push_back(a); };
     MakeSoundManager();
     state = MakeState(language);

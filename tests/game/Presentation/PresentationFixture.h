@@ -19,7 +19,6 @@
 class PresentationTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    eng::Engine::Reset();
     eng::Time::SetRealtimeSource(nullptr);
     eng::Audio::SetBackend(nullptr);  // a fresh recorder
     previousSink_ = eng::Debug::SetSink([this](eng::LogLevel level, std::string_view msg) {
@@ -27,9 +26,14 @@ class PresentationTest : public ::testing::Test {
     });
     dataDir_ = testsupport::OwnTempDir("vellmora-presentation");
     EstadoJuego::persistentDataPath = dataDir_.string();
+    EstadoJuego::languageOverride = "en";
+    NewRun();
+  }
+  // A fresh run with this fixture's own setting: saves and loads stay in memory.
+  static void NewRun() {
+    eng::Engine::Reset();
     EstadoJuego::onSave = nullptr;
     EstadoJuego::onLoad = nullptr;
-    EstadoJuego::languageOverride = "en";
   }
   void TearDown() override {
     eng::Engine::Reset();

@@ -90,7 +90,7 @@ TEST_F(TweenyCodeIATest, ScaleWithChildrenRunsOnTheGameStateAndSkipsGrandchildre
   EXPECT_FLOAT_EQ(grandchild->transform().lossyScale().x, 4);  // through its parents only
 
   // Without a game state the end values are set at once.
-  eng::Engine::Reset();
+  NewRun();
   auto* lone = eng::GameObject::Create("Lone");
   TweenyCodeIA::ScaleGameObjectAndChilds(lone, {3, 3, 3}, 1);
   EXPECT_EQ(lone->transform().localScale, (eng::Vector3{3, 3, 3}));

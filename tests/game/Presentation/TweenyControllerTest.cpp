@@ -76,7 +76,7 @@ TEST_F(TweenyControllerTest, LoopingMovesPingPongOrJumpBack) {
       {false, {1, 1.5f, 2, 2, 2, 2, 2, 2, 2, 0.5f, 1, 1.5f, 2, 2, 2}},
   };
   for (const Case& c : cases) {
-    eng::Engine::Reset();
+    NewRun();
     TweenyController* tc = Make(TweenyEffectsName::MOVE, /*loop=*/true);
     tc->moveEffectProps.pingPong = c.pingPong;
     tc->gameObject()->SetActive(true);
@@ -85,7 +85,7 @@ TEST_F(TweenyControllerTest, LoopingMovesPingPongOrJumpBack) {
     EXPECT_TRUE(tc->gameObject()->activeSelf());
   }
   // The swap persists in the settings, also across a deactivation.
-  eng::Engine::Reset();
+  NewRun();
   TweenyController* tc = Make(TweenyEffectsName::MOVE, true, /*onEnable=*/true);
   tc->moveEffectProps.pingPong = true;
   tc->gameObject()->SetActive(true);
@@ -110,7 +110,7 @@ TEST_F(TweenyControllerTest, AMoveFreezesWhileTheTimeIsStopped) {
 
 TEST_F(TweenyControllerTest, AScaleWithoutLoopEndsHiddenOnItsLastScale) {
   for (bool returns : {false, true}) {
-    eng::Engine::Reset();
+    NewRun();
     TweenyController* tc = Make(TweenyEffectsName::SCALE);
     tc->scaleEffectProps.returnToMinScale = returns;
     tc->gameObject()->SetActive(true);
@@ -194,7 +194,7 @@ TEST_F(TweenyControllerTest, StartFlagsRunTheEffectOnEnableAndOnStart) {
   };
   const Case cases[] = {{false, false, 0}, {true, false, 0.5f}, {false, true, 0.5f}, {true, true, 0.75f}};
   for (const Case& c : cases) {
-    eng::Engine::Reset();
+    NewRun();
     TweenyController* tc = Make(TweenyEffectsName::MOVE, false, c.onEnable, c.onStart);
     tc->gameObject()->SetActive(true);
     eng::Engine::Step(kDt);

@@ -74,7 +74,7 @@ TEST_F(WidgetGalleryTest, TextsFollowTheLanguage) {
       {1, "Widget gallery", "Press me!", "Row 2 · Mission 6"},
   };
   for (const Case& c : cases) {
-    eng::Engine::Reset();
+    NewRun();
     Open(c.language);
     EXPECT_EQ(TextOf("Canvas/Title"), c.title);
     EXPECT_EQ(TextOf("Canvas/PlayButton/Label"), c.button);

@@ -27,7 +27,7 @@ class PrizeOverlayPictureTest : public PrizeOverlayTest {
 
   // The gallery with the game's catalogs under the overlay.
   void StartWithCatalogs(int language) {
-    eng::Engine::Reset();
+    NewRun();
     units.units.clear();
     cards.cards.clear();
     Start(language);

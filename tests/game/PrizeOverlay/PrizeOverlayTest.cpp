@@ -110,7 +110,7 @@ TEST_F(PrizeOverlayTest, AnEmptyPoolClosesAtOnce) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    eng::Engine::Reset();
+    NewRun();
     eng::Audio::SetBackend(nullptr);
     units.units.clear();
     cards.cards.clear();
@@ -145,7 +145,7 @@ TEST_F(PrizeOverlayTest, ManualSteppingShowsTheButtonsLateAndCaptionsNext) {
   const Case cases[] = {{0, "Siguiente", "¡Listo!", "Saltar"}, {1, "Next", "Done!", "Skip"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.next);
-    eng::Engine::Reset();
+    NewRun();
     units.units.clear();
     cards.cards.clear();
     unloaded.clear();
@@ -214,7 +214,7 @@ TEST_F(PrizeOverlayTest, TheOverlayUnloadsTheSceneOfItsOrigin) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.origin));
-    eng::Engine::Reset();
+    NewRun();
     units.units.clear();
     cards.cards.clear();
     unloaded.clear();
@@ -264,7 +264,7 @@ TEST_F(PrizeOverlayTest, TheReadyBadgeMarksCardsThisGroupMadeReady) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    eng::Engine::Reset();
+    NewRun();
     units.units.clear();
     cards.cards.clear();
     Start();

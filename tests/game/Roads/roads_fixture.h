@@ -18,6 +18,10 @@ class RoadTest : public LoadingFixture {
  protected:
   void SetUp() override {
     LoadingFixture::SetUp();
+    FixTheDevice();
+  }
+  // What every run of these tests plays on: a fixed clock and a store page that opens nowhere.
+  static void FixTheDevice() {
     EstadoJuego::deviceUtcNow = [] { return DateTime::Utc(2026, 3, 4, 10, 0, 0); };
     ManageStageSelectScene::openAddress = [](const std::string&) {};
   }
@@ -30,7 +34,7 @@ class RoadTest : public LoadingFixture {
   // Quits: everything the run had is gone but the save folder.
   void Quit() {
     eng::Engine::Reset();
-    EstadoJuego::estadoJuego.reset();
+    FixTheDevice();
   }
 
   // Steps until `done` holds or `maxSeconds` of frames passed.

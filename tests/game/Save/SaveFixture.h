@@ -111,7 +111,6 @@ class SaveTest : public ::testing::Test {
   // A second run of the game: the engine emptied, a new game state loading the folder.
   EstadoJuego* Restart() {
     eng::Engine::Reset();
-    EstadoJuego::estadoJuego.reset();
     return MakeState();
   }
 

@@ -288,9 +288,9 @@ class Animation : public detail::AnimationDriven {
   class State {
    public:
     const std::string& name() const { return name_; }
-    float length() const { return float(timeline_.length()); }
-    bool loop() const { return timeline_.loop(); }
-    float normalizedTime() const { return float(time / timeline_.length()); }
+    float length() const { return float(timeline_->length()); }
+    bool loop() const { return timeline_->loop(); }
+    float normalizedTime() const { return float(time / timeline_->length()); }
 
     // Playback speed; -1 plays backwards (set `time = length()` to start at the end).
     float speed = 1;
@@ -299,9 +299,11 @@ class Animation : public detail::AnimationDriven {
 
    private:
     friend class Animation;
-    State(std::string name, AnimationTimeline timeline) : name_(std::move(name)), timeline_(std::move(timeline)) {}
+    State(std::string name, AnimationTimeline timeline)
+        : name_(std::move(name)), timeline_(std::make_shared<const AnimationTimeline>(std::move(timeline))) {}
     std::string name_;
-    AnimationTimeline timeline_;
+    // Shared, so that an advance keeps it alive while handlers run without copying it.
+    std::shared_ptr<const AnimationTimeline> timeline_;
     bool playing_ = false;
     bool fresh_ = true;
   };
