@@ -246,7 +246,14 @@ class Reader {
     return v;
   }
 
-  std::int32_t I32(const char* what) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(Le(4, what))); }
+  std::int32_t I32(const char* what) {
+    Need(4, what);
+    const std::uint8_t* b = p_ + pos_;
+    pos_ += 4;
+    const std::uint32_t v = std::uint32_t{b[0]} | std::uint32_t{b[1]} << 8 | std::uint32_t{b[2]} << 16 |
+                            std::uint32_t{b[3]} << 24;
+    return static_cast<std::int32_t>(v);
+  }
 
   // A count or length that must not be negative.
   std::size_t Count(const char* what) {
@@ -317,6 +324,8 @@ class Reader {
       }
       case PrimitiveType::Boolean:
         return Primitive::FromBool(U8("a Boolean") != 0);
+      case PrimitiveType::Int32:  // the commonest
+        return Primitive::FromInt32(I32("a primitive value"));
       default: {
         const std::size_t n = wire::FixedSize(t);
         return Primitive::FromBits(t, Le(n, "a primitive value"));
@@ -774,21 +783,6 @@ const Value* DocClass::Find(std::string_view name) const {
     if (layout.memberNames[i] == name) return &values[i];
   }
   return nullptr;
-}
-
-const std::string_view* Document::StringOf(const Value& v) const {
-  auto r = v.AsRef();
-  if (!r) return nullptr;
-  const DocString* s = GetString(*r);
-  return s ? &s->value : nullptr;
-}
-const DocClass* Document::ClassOf(const Value& v) const {
-  auto r = v.AsRef();
-  return r ? GetClass(*r) : nullptr;
-}
-const DocArray* Document::ArrayOf(const Value& v) const {
-  auto r = v.AsRef();
-  return r ? GetArray(*r) : nullptr;
 }
 
 Graph Document::ToGraph() const {

@@ -87,9 +87,20 @@ class Document {
   const DocString* GetString(Ref r) const {
     return Contains(r) ? std::get_if<DocString>(&objects_[r.index]) : nullptr;
   }
-  const std::string_view* StringOf(const Value& v) const;
-  const DocClass* ClassOf(const Value& v) const;
-  const DocArray* ArrayOf(const Value& v) const;
+  // What a value points at, when it is a reference to an object of that kind; else nullptr.
+  const std::string_view* StringOf(const Value& v) const {
+    const Ref* r = v.RefIf();
+    const DocString* s = r ? GetString(*r) : nullptr;
+    return s ? &s->value : nullptr;
+  }
+  const DocClass* ClassOf(const Value& v) const {
+    const Ref* r = v.RefIf();
+    return r ? GetClass(*r) : nullptr;
+  }
+  const DocArray* ArrayOf(const Value& v) const {
+    const Ref* r = v.RefIf();
+    return r ? GetArray(*r) : nullptr;
+  }
 
   // The same objects as a Graph (every layout copied into its instances).
   Graph ToGraph() const;
