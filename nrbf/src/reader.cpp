@@ -3,9 +3,9 @@
 #include <cstring>
 #include <exception>
 #include <limits>
-#include <stdexcept>
 #include <memory>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <unordered_map>
 #include <utility>
