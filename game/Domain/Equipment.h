@@ -36,6 +36,10 @@ struct Equipment {
 
   // A new player: a random "Warrior_" name and the first-run loadout.
   Equipment();
+  // The first-run loadout and no name: a record that a load fills (it reads the name, and
+  // the state's load draws one for a save without it), so no name is drawn to be dropped.
+  struct Unnamed {};
+  explicit Equipment(Unnamed) {}
 
   // "Warrior_" followed by a number 0 <= n < 9999999 from a new time-seeded generator.
   static std::string SetRandomPlayerName();

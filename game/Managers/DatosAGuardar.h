@@ -29,7 +29,7 @@ struct DatosAGuardar {
   std::vector<CardAttributes> cardAttributes;
   std::vector<TrainingRoom> trainingRooms;
   std::vector<std::shared_ptr<Relic>> relics;
-  Equipment equipment;
+  Equipment equipment{Equipment::Unnamed{}};  // named by FirstRun, From or a load
   BattlePass battlePass;
   Challenges challenges;
   LevelsProgress levelsProgress;

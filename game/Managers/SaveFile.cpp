@@ -77,7 +77,7 @@ struct Types {
 // An enumeration as the platform stores it: an inline struct of our library with its
 // integer as `value__`.
 struct EnumClass {
-  const char* name;
+  std::string_view name;
   ClassLayout layout;
   MemberType type, optional;  // the class, and System.Nullable`1[[class, library]]
 
@@ -849,12 +849,18 @@ class Decoder {
         });
   }
 
-  // A record of a described class: its table's members over a new record (New()), then the
-  // class's own check of the whole (Finish), if it has one.
+  // A record of a described class: its table's members over a new record (New(), or Blank()
+  // where the table gives one), then the class's own check of the whole (Finish), if it has one.
   template <class T>
   T Decode(const ClassT& c, const Path& p) {
     Rec r{c, p, 0, c.values.size() == c.layout.memberNames.size() && InTableOrder<T>(c.layout)};
-    T rec = Saved<T>::New();
+    T rec = [] {
+      if constexpr (requires { Saved<T>::Blank(); }) {
+        return Saved<T>::Blank();
+      } else {
+        return Saved<T>::New();
+      }
+    }();
     std::apply([&](const auto&... f) { (f.Read(*this, r, rec), ...); }, Saved<T>::Fields());
     if constexpr (requires { Saved<T>::Finish(*this, rec, p); }) Saved<T>::Finish(*this, rec, p);
     return rec;
@@ -890,7 +896,7 @@ class Decoder {
 // `dependent` computes from the members read before it, else the new record's value.
 template <class C, class T>
 struct NumberField : Plain {
-  const char* name;
+  std::string_view name;
   T C::*m;
   T first{};
   bool hasFirst = false;
@@ -933,7 +939,7 @@ constexpr NumberField<C, T> Number(const char* name, T C::*m, T (*dependent)(con
 // A DateTime member; a missing one is the earliest date.
 template <class C>
 struct DateField : Plain {
-  const char* name;
+  std::string_view name;
   DateTime C::*m;
   MemberType Declared(bool) const { return Types::Get().date; }
   void Write(Encoder& e, const C& rec) const { e.w().DateTime(Encoder::Date(rec.*m)); }
@@ -948,7 +954,7 @@ constexpr DateField<C> Date(const char* name, DateTime C::*m) {
 // A TimeSpan member; a missing one is zero.
 template <class C>
 struct SpanField : Plain {
-  const char* name;
+  std::string_view name;
   ::TimeSpan C::*m;
   MemberType Declared(bool) const { return Types::Get().span; }
   void Write(Encoder& e, const C& rec) const { e.w().TimeSpan(nrbf::TimeSpan{(rec.*m).ticks}); }
@@ -964,7 +970,7 @@ constexpr SpanField<C> Span(const char* name, ::TimeSpan C::*m) {
 template <class C>
 struct OptDateField {
   static constexpr bool kVaries = true;
-  const char* name;
+  std::string_view name;
   std::optional<DateTime> C::*m;
   bool Alt(const C& rec) const { return (rec.*m).has_value(); }
   MemberType Declared(bool has) const { return has ? Types::Get().boxedDate : Types::Get().optDate; }
@@ -987,7 +993,7 @@ constexpr OptDateField<C> OptDate(const char* name, std::optional<DateTime> C::*
 // in place of the bad bytes.
 template <class C>
 struct TextField : Plain {
-  const char* name;
+  std::string_view name;
   std::string C::*m;
   MemberType Declared(bool) const { return Types::Get().text; }
   void Write(Encoder& e, const C& rec) const { e.Text(rec.*m); }
@@ -1009,7 +1015,7 @@ constexpr TextField<C> Text(const char* name, std::string C::*m) {
 // An optional text: none is stored as null.
 template <class C>
 struct OptTextField : Plain {
-  const char* name;
+  std::string_view name;
   std::optional<std::string> C::*m;
   MemberType Declared(bool) const { return Types::Get().text; }
   void Write(Encoder& e, const C& rec) const {
@@ -1041,7 +1047,7 @@ struct EnumRange {
 
 template <class C, class E>
 struct EnumField : Plain {
-  const char* name;
+  std::string_view name;
   E C::*m;
   EnumRange range;
   MemberType Declared(bool) const { return EnumClassOf<E>().type; }
@@ -1067,7 +1073,7 @@ constexpr EnumField<C, E> Enum(const char* name, E C::*m, EnumRange range = {}) 
 template <class C, class E>
 struct OptEnumField {
   static constexpr bool kVaries = true;
-  const char* name;
+  std::string_view name;
   std::optional<E> C::*m;
   EnumRange range;
   bool Alt(const C& rec) const { return (rec.*m).has_value(); }
@@ -1108,7 +1114,7 @@ struct EnumsBody {
 
 template <class C, class E, std::size_t N>
 struct EnumsField : Plain {
-  const char* name;
+  std::string_view name;
   std::array<E, N> C::*m;
   EnumRange range;
   MemberType Declared(bool) const { return OfOurs(std::string(EnumClassOf<E>().name) + "[]"); }
@@ -1159,7 +1165,7 @@ struct PrimitivesBody {
 
 template <class C, class T, std::size_t N>
 struct PrimitivesField : Plain {
-  const char* name;
+  std::string_view name;
   std::array<T, N> C::*m;
   MemberType Declared(bool) const { return std::is_same_v<T, int> ? Types::Get().intArray : Types::Get().boolArray; }
   void Write(Encoder& e, const C& rec) const { e.Later<PrimitivesBody<T, N>>(rec.*m); }
@@ -1188,7 +1194,7 @@ struct FlagsBody {
 
 template <class C>
 struct FlagsField : Plain {
-  const char* name;
+  std::string_view name;
   std::vector<bool> C::*m;
   std::size_t size;
   bool nullIsEmpty;
@@ -1213,7 +1219,7 @@ struct TextsBody {
 
 template <class C, std::size_t N>
 struct TextsField : Plain {
-  const char* name;
+  std::string_view name;
   std::array<std::string, N> C::*m;
   MemberType Declared(bool) const { return Types::Get().textArray; }
   void Write(Encoder& e, const C& rec) const { e.Later<TextsBody<N>>(rec.*m); }
@@ -1295,7 +1301,7 @@ struct RelicListKind {
 
 template <class C>
 struct IntListField : Plain {
-  const char* name;
+  std::string_view name;
   std::vector<int> C::*m;
   MemberType Declared(bool) const { return IntListClass().type; }
   void Write(Encoder& e, const C& rec) const { e.List<IntListKind>(rec.*m); }
@@ -1309,7 +1315,7 @@ constexpr IntListField<C> IntList(const char* name, std::vector<int> C::*m) {
 
 template <class C>
 struct TextListField : Plain {
-  const char* name;
+  std::string_view name;
   std::vector<std::string> C::*m;
   MemberType Declared(bool) const { return TextListClass().type; }
   void Write(Encoder& e, const C& rec) const { e.List<TextListKind>(rec.*m); }
@@ -1325,7 +1331,7 @@ constexpr TextListField<C> TextList(const char* name, std::vector<std::string> C
 // `keep` may drop an entry (noting why).
 template <class C, class T>
 struct RecordListField : Plain {
-  const char* name;
+  std::string_view name;
   std::vector<T> C::*m;
   std::string (*drop)(const T&) = nullptr;  // why an entry is dropped, "" to keep it
   MemberType Declared(bool) const { return RecordListKind<T>::Class().type; }
@@ -1353,7 +1359,7 @@ constexpr RecordListField<C, T> RecordList(const char* name, std::vector<T> C::*
 
 template <class C>
 struct RelicsField : Plain {
-  const char* name;
+  std::string_view name;
   std::vector<std::shared_ptr<Relic>> C::*m;
   MemberType Declared(bool) const { return RelicListKind::Class().type; }
   void Write(Encoder& e, const C& rec) const { e.List<RelicListKind>(rec.*m); }
@@ -1378,7 +1384,7 @@ struct RecordsBody {
 
 template <class C, class T>
 struct RecordsField : Plain {
-  const char* name;
+  std::string_view name;
   std::vector<T> C::*m;
   int size;
   T (*firstRun)(std::size_t);
@@ -1402,7 +1408,7 @@ constexpr RecordsField<C, T> Records(const char* name, std::vector<T> C::*m, int
 // A record; missing or null gives the first-run one (the class's new record unless given).
 template <class C, class T>
 struct RecordField : Plain {
-  const char* name;
+  std::string_view name;
   T C::*m;
   T (*firstRun)() = &Saved<T>::New;
   MemberType Declared(bool) const { return LayoutsOf<T>().element; }
@@ -1556,6 +1562,8 @@ template <>
 struct Saved<Equipment> {
   static constexpr const char* kName = "Equipment";
   static Equipment New() { return Equipment(); }
+  // What a load fills: the name is always read (a missing one is drawn by the state's load).
+  static Equipment Blank() { return Equipment(Equipment::Unnamed{}); }
   static const auto& Fields() {
     using C = Equipment;
     static constexpr std::tuple fields{

@@ -3,8 +3,9 @@
 #include <cstring>
 #include <exception>
 #include <limits>
-#include <stdexcept>
+#include <memory>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -17,6 +18,7 @@ namespace nrbf {
 class DocumentBuilder {
  public:
   static std::vector<DocObject>& Objects(Document& d) { return d.objects_; }
+  static std::vector<std::unique_ptr<Value[]>>& Blocks(Document& d) { return d.blocks_; }
   static ClassLayout& NewLayout(Document& d) { return d.layouts_.emplace_back(); }
   static const MemberType& Element(Document& d, MemberType t) { return d.elements_.emplace_back(std::move(t)); }
 };
@@ -82,6 +84,12 @@ class Reader {
 
   Document Run(ReadStats* stats) {
     ReadHeader();
+    // A record takes 20 bytes or more in the streams the platform writes: room for those.
+    const std::size_t expected = size_ / 32 + 16;
+    DocumentBuilder::Objects(g_).reserve(expected);
+    offsets_.reserve(expected);
+    runs_.reserve(expected);
+    declared_.reserve(expected);
     for (;;) {
       const std::size_t off = pos_;
       const std::uint8_t rt = U8("the next record (no MessageEnd)");
@@ -99,9 +107,9 @@ class Reader {
       Fail(pos_, std::to_string(size_ - pos_) + " bytes follow MessageEnd");
     }
     ResolveReferences();
-    const std::optional<std::uint32_t> root = FindId(rootId_);
-    if (!root) Fail(1, "the root object id " + std::to_string(rootId_) + " is never defined");
-    g_.root = Ref{*root};
+    const std::uint32_t root = FindId(rootId_);
+    if (root == kNoId) Fail(1, "the root object id " + std::to_string(rootId_) + " is never defined");
+    g_.root = Ref{root};
     CheckStringSlots();
     return std::move(g_);
   }
@@ -122,15 +130,15 @@ class Reader {
     return v > 0 ? std::uint64_t(2 * (v - 1)) : std::uint64_t(-2 * v - 1);
   }
   bool InTable(std::int32_t id) const { return IdSlot(id) < std::uint64_t(size_) + 64; }
-  std::optional<std::uint32_t> FindId(std::int32_t id) const {
+  // The document index of an object id, or kNoId when it is not defined (yet).
+  static constexpr std::uint32_t kNoId = std::numeric_limits<std::uint32_t>::max();
+  std::uint32_t FindId(std::int32_t id) const {
     if (InTable(id)) {
       const std::uint64_t slot = IdSlot(id);
-      if (slot < idTable_.size() && idTable_[slot]) return idTable_[slot] - 1;
-      return std::nullopt;
+      return slot < idTable_.size() ? idTable_[slot] - 1 : kNoId;  // 0 (none) wraps to kNoId
     }
     auto it = ids_.find(id);
-    if (it == ids_.end()) return std::nullopt;
-    return it->second;
+    return it == ids_.end() ? kNoId : it->second;
   }
   void AddId(std::int32_t id, std::uint32_t index) {
     if (!InTable(id)) {
@@ -142,11 +150,66 @@ class Reader {
     idTable_[slot] = index + 1;
   }
 
-  // The values of a class object or the elements of an array.
-  std::vector<Value>& Slots(std::uint32_t index) {
+  // Where the values of a record being read go. A record that declares no more slots than
+  // bytes remain gets its run of the document's values at once, filled in place (nested
+  // records take their runs after it). A longer one (null runs can fill many slots from a
+  // few bytes) gathers its values on stack_, a nested record's above its owner's, and moves
+  // them to a run when it ends: no stream makes the reader set aside more than it holds.
+  struct Slots {
+    std::uint32_t owner;
+    Value* run;        // the record's values in place, or null while they gather on stack_
+    std::size_t base;  // the stack's height when the record began
+  };
+
+  // `count` values in a row, in blocks of the document that never move.
+  Value* Take(std::size_t count) {
+    if (count > left_) {
+      const std::size_t size = std::max(count, kBlock);
+      auto& blocks = DocumentBuilder::Blocks(g_);
+      blocks.push_back(std::make_unique<Value[]>(size));
+      next_ = blocks.back().get();
+      left_ = size;
+    }
+    Value* run = next_;
+    next_ += count;
+    left_ -= count;
+    return run;
+  }
+  static constexpr std::size_t kBlock = 1024;
+
+  void Place(std::uint32_t index, Value* run, std::size_t count) {
+    runs_[index] = run;
+    const std::span<const Value> values(run, count);
     DocObject& o = DocumentBuilder::Objects(g_)[index];
-    if (auto* c = std::get_if<DocClass>(&o)) return c->values;
-    return std::get<DocArray>(o).elements;
+    if (auto* c = std::get_if<DocClass>(&o)) {
+      c->values = values;
+    } else {
+      std::get<DocArray>(o).elements = values;
+    }
+  }
+
+  Slots Begin(std::uint32_t index, std::size_t count) {
+    if (count > Remaining()) return Slots{index, nullptr, stack_.size()};
+    Value* run = count ? Take(count) : nullptr;
+    Place(index, run, count);
+    return Slots{index, run, 0};
+  }
+  void Put(const Slots& s, std::size_t slot, Value v) {
+    if (s.run) {
+      s.run[slot] = std::move(v);
+    } else {
+      stack_.push_back(std::move(v));
+    }
+  }
+  void PutNulls(const Slots& s, std::size_t count) {
+    if (!s.run) stack_.resize(stack_.size() + count);
+  }
+  void End(const Slots& s, std::size_t count) {
+    if (s.run || count == 0) return;
+    Value* run = Take(count);
+    std::move(stack_.begin() + std::ptrdiff_t(s.base), stack_.end(), run);
+    stack_.resize(s.base);
+    Place(s.owner, run, count);
   }
 
   // Element types without names are kept once per document.
@@ -183,7 +246,14 @@ class Reader {
     return v;
   }
 
-  std::int32_t I32(const char* what) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(Le(4, what))); }
+  std::int32_t I32(const char* what) {
+    Need(4, what);
+    const std::uint8_t* b = p_ + pos_;
+    pos_ += 4;
+    const std::uint32_t v = std::uint32_t{b[0]} | std::uint32_t{b[1]} << 8 | std::uint32_t{b[2]} << 16 |
+                            std::uint32_t{b[3]} << 24;
+    return static_cast<std::int32_t>(v);
+  }
 
   // A count or length that must not be negative.
   std::size_t Count(const char* what) {
@@ -254,6 +324,8 @@ class Reader {
       }
       case PrimitiveType::Boolean:
         return Primitive::FromBool(U8("a Boolean") != 0);
+      case PrimitiveType::Int32:  // the commonest
+        return Primitive::FromInt32(I32("a primitive value"));
       default: {
         const std::size_t n = wire::FixedSize(t);
         return Primitive::FromBits(t, Le(n, "a primitive value"));
@@ -284,10 +356,11 @@ class Reader {
     }
   }
 
-  const std::string& Library(std::size_t off, std::int32_t id, const std::string& user) {
+  // `user` and `name` name the record that refers to the library (only put together for the error).
+  const std::string& Library(std::size_t off, std::int32_t id, const char* user, const std::string& name) {
     auto it = libraries_.find(id);
     if (it == libraries_.end()) {
-      Fail(off, user + " refers to library id " + std::to_string(id) + ", which is not defined before it");
+      Fail(off, user + name + " refers to library id " + std::to_string(id) + ", which is not defined before it");
     }
     return it->second;
   }
@@ -295,13 +368,15 @@ class Reader {
   template <class O>
   std::uint32_t Define(std::int32_t id, std::size_t off, O&& object) {
     if (id == 0) Fail(off, "object id 0 is not allowed");
-    if (FindId(id)) Fail(off, "object id " + std::to_string(id) + " defined twice");
+    if (FindId(id) != kNoId) Fail(off, "object id " + std::to_string(id) + " defined twice");
     auto& objects = DocumentBuilder::Objects(g_);
     if (objects.size() >= std::numeric_limits<std::uint32_t>::max()) throw std::length_error("nrbf::Graph: too many objects");
     objects.emplace_back(std::forward<O>(object));
     const auto index = static_cast<std::uint32_t>(objects.size() - 1);
     AddId(id, index);
     offsets_.push_back(off);
+    runs_.push_back(nullptr);
+    declared_.push_back(nullptr);
     return index;
   }
 
@@ -319,7 +394,7 @@ class Reader {
       case BinaryType::Class: {
         t.className = Text("a class name");
         const std::size_t off = pos_;
-        t.library = Library(off, I32("a ClassTypeInfo"), "the type of class " + t.className);
+        t.library = Library(off, I32("a ClassTypeInfo"), "the type of class ", t.className);
         break;
       }
       case BinaryType::String:
@@ -380,11 +455,11 @@ class Reader {
         const std::int32_t id = I32("a ClassWithId");
         const std::size_t metaOff = pos_;
         const std::int32_t metaId = I32("a ClassWithId");
-        auto meta = metadata_.find(metaId);
-        if (meta == metadata_.end()) {
+        const std::uint32_t meta = FindId(metaId);
+        if (meta == kNoId || !declared_[meta]) {
           Fail(metaOff, "ClassWithId refers to metadata id " + std::to_string(metaId) + ", which is not defined");
         }
-        return ReadClassBody(id, off, *meta->second, depth, false);
+        return ReadClassBody(id, off, *declared_[meta], depth, false);
       }
       case RecordType::SystemClassWithMembers:
       case RecordType::ClassWithMembers:
@@ -401,7 +476,7 @@ class Reader {
         if (typed) ReadMemberTypes(layout);
         if (!system) {
           const std::size_t libOff = pos_;
-          layout.library = Library(libOff, I32("a class record"), "class " + layout.name);
+          layout.library = Library(libOff, I32("a class record"), "class ", layout.name);
         }
         return ReadClassBody(id, off, layout, depth, true);
       }
@@ -467,22 +542,20 @@ class Reader {
 
   std::uint32_t ReadClassBody(std::int32_t id, std::size_t off, const ClassLayout& layout, std::uint32_t depth,
                               bool definesMetadata) {
-    DocClass c{layout, {}, id < 0 && id != rootId_};
     const std::size_t count = layout.memberNames.size();
-    c.values.reserve(std::min(count, Remaining()));
-    const std::uint32_t index = Define(id, off, std::move(c));
-    if (definesMetadata) metadata_.emplace(id, &layout);
-    // The deque keeps this reference valid while nested records add objects.
-    // Nested records add objects (moving this one): its values are looked up again after each.
+    const std::uint32_t index = Define(id, off, DocClass{layout, {}, id < 0 && id != rootId_});
+    if (definesMetadata) declared_[index] = &layout;
+    const Slots slots = Begin(index, count);
+    // The deque keeps the layout valid while nested records add layouts.
     const bool typed = layout.hasMemberTypes;
     for (std::size_t slot = 0; slot < count;) {
       if (typed && layout.memberTypes[slot].kind == BinaryType::Primitive) {
-        Slots(index).push_back(ReadPrimitive(layout.memberTypes[slot].primitive));
+        Put(slots, slot, ReadPrimitive(layout.memberTypes[slot].primitive));
         ++slot;
         continue;
       }
       const std::size_t recOff = pos_;
-      const std::size_t filled = ReadValueRecord(index, slot, count - slot, depth);
+      const std::size_t filled = ReadValueRecord(slots, slot, count - slot, depth);
       if (typed && filled > 1) {
         for (std::size_t i = slot; i < slot + filled; ++i) {
           if (layout.memberTypes[i].kind == BinaryType::Primitive) {
@@ -493,6 +566,7 @@ class Reader {
       }
       slot += filled;
     }
+    End(slots, count);
     return index;
   }
 
@@ -504,24 +578,28 @@ class Reader {
       Fail(lenOff, "array of " + std::to_string(length) + " " + std::string(PrimitiveTypeName(t)) +
                        " values exceeds the " + std::to_string(Remaining()) + " bytes left");
     }
-    DocArray a{PrimitiveElement(t), {}};
-    a.elements.reserve(length);
+    // Nothing nests inside: the elements are read straight into their run (the length is
+    // within the bytes left).
+    Value* out = length ? Take(length) : nullptr;
     if (t == PrimitiveType::Char) {
-      ReadCharArray(length, a.elements);
+      ReadCharArray(length, out);
     } else if (t == PrimitiveType::Boolean) {
-      for (std::size_t i = 0; i < length; ++i) a.elements.emplace_back(Primitive::FromBool(p_[pos_ + i] != 0));
+      for (std::size_t i = 0; i < length; ++i) out[i] = Primitive::FromBool(p_[pos_ + i] != 0);
       pos_ += length;
     } else if (fixed) {
-      for (std::size_t i = 0; i < length; ++i) a.elements.emplace_back(Primitive::FromBits(t, Le(fixed, "")));
+      for (std::size_t i = 0; i < length; ++i) out[i] = Primitive::FromBits(t, Le(fixed, ""));
     } else {
-      for (std::size_t i = 0; i < length; ++i) a.elements.emplace_back(ReadPrimitive(t));
+      for (std::size_t i = 0; i < length; ++i) out[i] = ReadPrimitive(t);
     }
-    return Define(id, off, std::move(a));
+    const std::uint32_t index = Define(id, off, DocArray{PrimitiveElement(t), {}});
+    Place(index, out, length);
+    return index;
   }
 
   // Char arrays are one UTF-8 run; a 4-byte sequence stands for a surrogate pair (two elements).
-  void ReadCharArray(std::size_t length, std::vector<Value>& out) {
-    while (out.size() < length) {
+  void ReadCharArray(std::size_t length, Value* out) {
+    std::size_t n = 0;
+    while (n < length) {
       const std::size_t off = pos_;
       const std::uint8_t lead = U8("a Char array");
       const std::size_t len = wire::Utf8SequenceLength(lead);
@@ -531,28 +609,28 @@ class Reader {
       if (!wire::DecodeUtf8(p_ + off, len, cp)) Fail(off, "a Char array is not valid UTF-8");
       pos_ = off + len;
       if (cp < 0x10000) {
-        out.emplace_back(Primitive::FromChar(static_cast<char16_t>(cp)));
+        out[n++] = Primitive::FromChar(static_cast<char16_t>(cp));
       } else {
-        if (length - out.size() < 2) Fail(off, "a Char array ends inside a surrogate pair");
+        if (length - n < 2) Fail(off, "a Char array ends inside a surrogate pair");
         cp -= 0x10000;
-        out.emplace_back(Primitive::FromChar(static_cast<char16_t>(0xD800 + (cp >> 10))));
-        out.emplace_back(Primitive::FromChar(static_cast<char16_t>(0xDC00 + (cp & 0x3FF))));
+        out[n++] = Primitive::FromChar(static_cast<char16_t>(0xD800 + (cp >> 10)));
+        out[n++] = Primitive::FromChar(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
       }
     }
   }
 
   std::uint32_t ReadRecordArray(std::int32_t id, std::size_t off, std::size_t length, const MemberType& element,
                                 std::uint32_t depth) {
-    DocArray a{element, {}};
-    a.elements.reserve(std::min(length, Remaining()));
-    const std::uint32_t index = Define(id, off, std::move(a));
-    for (std::size_t slot = 0; slot < length;) slot += ReadValueRecord(index, slot, length - slot, depth);
+    const std::uint32_t index = Define(id, off, DocArray{element, {}});
+    const Slots slots = Begin(index, length);
+    for (std::size_t slot = 0; slot < length;) slot += ReadValueRecord(slots, slot, length - slot, depth);
+    End(slots, length);
     return index;
   }
 
-  // Reads the record(s) standing for the value in `slot` of object `owner` and appends it to
-  // `dest`; returns how many slots were filled (more than one for a null run).
-  std::size_t ReadValueRecord(std::uint32_t owner, std::size_t slot, std::size_t slotsLeft,
+  // Reads the record(s) standing for the value in `slot` of a record and puts it there;
+  // returns how many slots were filled (more than one for a null run).
+  std::size_t ReadValueRecord(const Slots& owner, std::size_t slot, std::size_t slotsLeft,
                               std::uint32_t depth) {
     for (;;) {
       const std::size_t off = pos_;
@@ -562,7 +640,7 @@ class Reader {
           ReadLibrary(off);
           continue;
         case RecordType::ObjectNull:
-          Slots(owner).emplace_back();
+          PutNulls(owner, 1);
           return 1;
         case RecordType::ObjectNullMultiple256:
         case RecordType::ObjectNullMultiple: {
@@ -578,29 +656,29 @@ class Reader {
           if (nullSlots_ > opt_.maxNullSlots) {
             Fail(off, "null runs expand past the limit of " + std::to_string(opt_.maxNullSlots) + " slots");
           }
-          Slots(owner).resize(Slots(owner).size() + count);
+          PutNulls(owner, count);
           return count;
         }
         case RecordType::MemberReference: {
           const std::int32_t id = I32("a MemberReference");
-          if (const std::optional<std::uint32_t> known = FindId(id)) {
-            Slots(owner).emplace_back(Ref{*known});
+          if (const std::uint32_t known = FindId(id); known != kNoId) {
+            Put(owner, slot, Ref{known});
           } else {
-            Slots(owner).emplace_back();
-            fixups_.push_back(Fixup{owner, static_cast<std::uint32_t>(slot), id, off});
+            PutNulls(owner, 1);
+            fixups_.push_back(Fixup{owner.owner, static_cast<std::uint32_t>(slot), id, off});
           }
           return 1;
         }
         case RecordType::MemberPrimitiveTyped: {
           const PrimitiveType t = PrimitiveCode("a MemberPrimitiveTyped");
-          Slots(owner).emplace_back(ReadPrimitive(t));
+          Put(owner, slot, ReadPrimitive(t));
           return 1;
         }
         default:
           if (!IsObjectRecord(rt)) Unexpected(rt, off, "where a value was expected");
         {
           const std::uint32_t child = ReadObject(rt, off, depth + 1);
-          Slots(owner).emplace_back(Ref{child});
+          Put(owner, slot, Ref{child});
         }
           return 1;
       }
@@ -609,12 +687,11 @@ class Reader {
 
   void ResolveReferences() {
     for (const Fixup& f : fixups_) {
-      const std::optional<std::uint32_t> known = FindId(f.id);
-      if (!known) {
+      const std::uint32_t known = FindId(f.id);
+      if (known == kNoId) {
         Fail(f.offset, "reference to object id " + std::to_string(f.id) + ", which is never defined");
       }
-      std::vector<Value>& slots = Slots(f.owner);
-      slots[f.slot] = Value(Ref{*known});
+      runs_[f.owner][f.slot] = Value(Ref{known});
     }
   }
 
@@ -650,9 +727,15 @@ class Reader {
   // indexed by the id folded to 0, 1, 2, ... (1 -> 0, -1 -> 1, 2 -> 2, ...), others in a map.
   std::vector<std::uint32_t> idTable_;  // index + 1; 0 for none
   std::unordered_map<std::int32_t, std::uint32_t> ids_;
-  std::unordered_map<std::int32_t, const ClassLayout*> metadata_;  // metadata id -> its layout
+  // Per graph index: the layout its record declared (null for a ClassWithId or another kind);
+  // a ClassWithId names it by the object's id.
+  std::vector<const ClassLayout*> declared_;
   std::unordered_map<std::int32_t, std::string> libraries_;
   std::vector<std::size_t> offsets_;  // record offset per graph index
+  std::vector<Value*> runs_;  // per graph index: its values (filled in place)
+  Value* next_ = nullptr;     // the free part of the newest block
+  std::size_t left_ = 0;
+  std::vector<Value> stack_;
   std::vector<Fixup> fixups_;
   std::uint64_t nullSlots_ = 0;
   const MemberType* primitiveElements_[32] = {};
@@ -702,31 +785,16 @@ const Value* DocClass::Find(std::string_view name) const {
   return nullptr;
 }
 
-const std::string_view* Document::StringOf(const Value& v) const {
-  auto r = v.AsRef();
-  if (!r) return nullptr;
-  const DocString* s = GetString(*r);
-  return s ? &s->value : nullptr;
-}
-const DocClass* Document::ClassOf(const Value& v) const {
-  auto r = v.AsRef();
-  return r ? GetClass(*r) : nullptr;
-}
-const DocArray* Document::ArrayOf(const Value& v) const {
-  auto r = v.AsRef();
-  return r ? GetArray(*r) : nullptr;
-}
-
 Graph Document::ToGraph() const {
   Graph g;
   for (const DocObject& o : objects_) {
     if (const auto* s = std::get_if<DocString>(&o)) {
       g.Add(StringObject{std::string(s->value)});
     } else if (const auto* c = std::get_if<DocClass>(&o)) {
-      g.Add(ClassObject{c->layout, c->values, c->valueType});
+      g.Add(ClassObject{c->layout, {c->values.begin(), c->values.end()}, c->valueType});
     } else {
       const auto& a = std::get<DocArray>(o);
-      g.Add(ArrayObject{a.element, a.elements});
+      g.Add(ArrayObject{a.element, {a.elements.begin(), a.elements.end()}});
     }
   }
   g.root = root;

@@ -123,6 +123,40 @@ TEST(NrbfReader, ADocumentSharesEachClassLayoutAndReadsAsTheGraph) {
   EXPECT_TRUE(nrbf::Equivalent(doc->ToGraph(), MustRead(t.b)));
 }
 
+// A record may declare more slots than bytes follow it (null runs fill many from a few
+// bytes): its values are gathered while nested records take theirs, and it reads like any.
+TEST(NrbfReader, ADocumentArrayLongerThanTheBytesLeftHoldsNestedRecordsAndLaterReferences) {
+  Bytes t;
+  t.header(1).library(2);
+  t.u8(kArrayObject).i32(1).i32(300);
+  t.u8(kClassWithMembersAndTypes).classInfo(3, "Unit", {"id", "next"}).raw({0, 1, 8}).i32(2).i32(11).ref(4);
+  t.ref(4);
+  t.u8(kNullMultiple).i32(297);
+  t.u8(kClassWithId).i32(5).i32(3).i32(12).u8(kObjectNull);
+  t.string(4, "late");
+  t.end();
+  ASSERT_LT(t.b.size(), 300u);
+  auto doc = nrbf::ReadDocument(t.b);
+  ASSERT_TRUE(doc) << doc.error().ToString();
+  const nrbf::DocArray* items = doc->GetArray(*doc->root);
+  ASSERT_NE(items, nullptr);
+  ASSERT_EQ(items->elements.size(), 300u);
+  const nrbf::DocClass* unit = doc->ClassOf(items->elements[0]);
+  ASSERT_NE(unit, nullptr);
+  EXPECT_EQ(unit->Find("id")->AsPrimitive()->AsInt32(), 11);
+  ASSERT_NE(doc->StringOf(*unit->Find("next")), nullptr);
+  EXPECT_EQ(*doc->StringOf(*unit->Find("next")), "late");
+  ASSERT_NE(doc->StringOf(items->elements[1]), nullptr);
+  EXPECT_EQ(*doc->StringOf(items->elements[1]), "late");
+  for (std::size_t i = 2; i < 299; ++i) EXPECT_TRUE(items->elements[i].IsNull()) << i;
+  const nrbf::DocClass* last = doc->ClassOf(items->elements[299]);
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(&last->layout, &unit->layout);
+  EXPECT_EQ(last->Find("id")->AsPrimitive()->AsInt32(), 12);
+  EXPECT_TRUE(last->Find("next")->IsNull());
+  EXPECT_TRUE(nrbf::Equivalent(doc->ToGraph(), MustRead(t.b)));
+}
+
 TEST(NrbfReader, BinaryArrayKindsOfOneDimension) {
   Bytes s;
   s.header(1);

@@ -49,6 +49,8 @@ class Value {
     if (const Ref* r = std::get_if<Ref>(&v_)) return *r;
     return std::nullopt;
   }
+  // The same, as a pointer into the value (null when it holds no Ref): no copy made.
+  const Ref* RefIf() const { return std::get_if<Ref>(&v_); }
 
   // Compares handles by index: meaningful inside one graph (use Graph equality across graphs).
   friend bool operator==(const Value&, const Value&) = default;

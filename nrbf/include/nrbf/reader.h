@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -47,19 +48,20 @@ Result<Graph> Read(std::span<const std::uint8_t> bytes, const ReadOptions& optio
 
 // The objects of one stream as read, for a reader that only looks: the same objects, Refs
 // and checks as Read, but every instance of a class shares the one layout its stream
-// declared (ClassWithId copies nothing), and its texts are views of the stream's bytes,
-// which must outlive it. Read-only; references to its objects and layouts stay valid while
-// the document lives (moves included).
+// declared (ClassWithId copies nothing), its texts are views of the stream's bytes, which
+// must outlive it, and the values of all its objects sit in one array of the document (no
+// allocation per object). Read-only; references to its objects, layouts and values stay
+// valid while the document lives (moves included; it is not copied).
 struct DocClass {
   const ClassLayout& layout;
-  std::vector<Value> values;  // one per member, in layout order
+  std::span<const Value> values;  // one per member, in layout order
   bool valueType = false;
   // The value of the first member with that name, or null when there is none.
   const Value* Find(std::string_view name) const;
 };
 struct DocArray {
   const MemberType& element;
-  std::vector<Value> elements;
+  std::span<const Value> elements;
 };
 struct DocString {
   std::string_view value;  // UTF-8, in the stream's bytes
@@ -68,6 +70,12 @@ using DocObject = std::variant<DocString, DocClass, DocArray>;
 
 class Document {
  public:
+  Document() = default;
+  Document(Document&&) = default;
+  Document& operator=(Document&&) = default;
+  Document(const Document&) = delete;  // its objects' values point into its own array
+  Document& operator=(const Document&) = delete;
+
   std::optional<Ref> root;
 
   std::size_t size() const { return objects_.size(); }
@@ -79,9 +87,20 @@ class Document {
   const DocString* GetString(Ref r) const {
     return Contains(r) ? std::get_if<DocString>(&objects_[r.index]) : nullptr;
   }
-  const std::string_view* StringOf(const Value& v) const;
-  const DocClass* ClassOf(const Value& v) const;
-  const DocArray* ArrayOf(const Value& v) const;
+  // What a value points at, when it is a reference to an object of that kind; else nullptr.
+  const std::string_view* StringOf(const Value& v) const {
+    const Ref* r = v.RefIf();
+    const DocString* s = r ? GetString(*r) : nullptr;
+    return s ? &s->value : nullptr;
+  }
+  const DocClass* ClassOf(const Value& v) const {
+    const Ref* r = v.RefIf();
+    return r ? GetClass(*r) : nullptr;
+  }
+  const DocArray* ArrayOf(const Value& v) const {
+    const Ref* r = v.RefIf();
+    return r ? GetArray(*r) : nullptr;
+  }
 
   // The same objects as a Graph (every layout copied into its instances).
   Graph ToGraph() const;
@@ -89,6 +108,7 @@ class Document {
  private:
   friend class DocumentBuilder;
   std::vector<DocObject> objects_;
+  std::vector<std::unique_ptr<Value[]>> blocks_;  // every object's values, each object's in one run
   std::deque<ClassLayout> layouts_;
   std::deque<MemberType> elements_;
 };
