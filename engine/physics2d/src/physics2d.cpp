@@ -276,33 +276,53 @@ void PhysicsWorld::RemoveBody(Rigidbody2D* b) { EraseOne(bodies_, b); }
 void PhysicsWorld::Reset() {
   contacts_.clear();
   candidates_.clear();
+  sittingOut_.clear();
   open_.clear();
   found_.clear();
+  nextContacts_.clear();
+  pending_ = 0;
   gravity = Physics2D::kDefaultGravity;
+}
+
+std::vector<PhysicsWorld::Held>::iterator PhysicsWorld::FindContact(const Key& key) {
+  auto it = std::lower_bound(contacts_.begin(), contacts_.end(), key,
+                             [](const Held& h, const Key& k) { return h.first < k; });
+  return it != contacts_.end() && it->first == key ? it : contacts_.end();
+}
+
+std::vector<PhysicsWorld::Held>::const_iterator PhysicsWorld::FindContact(const Key& key) const {
+  return const_cast<PhysicsWorld*>(this)->FindContact(key);
 }
 
 bool PhysicsWorld::Touching(const Collider2D* a, const Collider2D* b) const {
   const std::uint64_t x = a->GetInstanceID(), y = b->GetInstanceID();
-  return contacts_.count(Key{std::min(x, y), std::max(x, y)}) != 0;
+  return HasContact(Key{std::min(x, y), std::max(x, y)});
 }
 
 void PhysicsWorld::ForgetContactsOf(const Collider2D* c) {
   const std::uint64_t id = c->GetInstanceID();
-  std::erase_if(contacts_, [id](const auto& kv) { return kv.first.first == id || kv.first.second == id; });
+  std::erase_if(contacts_, [&](const Held& h) {
+    if (h.first.first != id && h.first.second != id) return false;
+    if (h.second.pending) --pending_;
+    return true;
+  });
 }
 
 void PhysicsWorld::EndContactsOf(const Collider2D* c) {
   const std::uint64_t id = c->GetInstanceID();
-  // Take the pairs out first, so a call made below cannot end them a second time.
-  std::vector<std::pair<Key, Contact>> ended;
-  for (auto it = contacts_.begin(); it != contacts_.end();) {
-    if (it->first.first == id || it->first.second == id) {
-      ended.emplace_back(*it);
-      it = contacts_.erase(it);
-    } else {
-      ++it;
-    }
+  // Take the current pairs out first (the rest keep their order), so a call
+  // made below cannot end them a second time. A pending pair of `c` stays: it
+  // will not begin, `c` no longer taking part.
+  std::vector<Held> ended;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < contacts_.size(); ++i) {
+    Held& h = contacts_[i];
+    if ((h.first.first == id || h.first.second == id) && !h.second.pending)
+      ended.push_back(std::move(h));
+    else if (kept++ != i)
+      contacts_[kept - 1] = std::move(h);
   }
+  contacts_.resize(kept);
   for (const auto& [key, ct] : ended) Dispatch(key, ct, false);
 }
 
@@ -325,39 +345,78 @@ void PhysicsWorld::Integrate(float dt) {
 
 // Sort and sweep on x: colliders sorted by their left edge; each one is tested
 // against the colliders seen so far whose right edge reaches it.
+//
+// The sort starts from the previous step's order (colliders_) and is an
+// insertion sort, near one pass when things moved a little; past a budget of
+// moves (many colliders new, or a jumble) a full sort takes over. Ordering by
+// (left edge, id) is total over finite boxes, so both give the same order.
 const std::vector<PhysicsWorld::Found>& PhysicsWorld::FindPairs() {
   std::vector<Candidate>& entries = candidates_;
   std::vector<std::size_t>& open = open_;
   std::vector<Found>& found = found_;
   entries.clear();
+  sittingOut_.clear();
   open.clear();
   found.clear();
   for (Collider2D* c : colliders_) {
     Rigidbody2D* body = c->attachedRigidbody();
-    if (!c->participatingInternal(body)) continue;
-    Candidate e{c, c->GetInstanceID(), c->worldShape(), {}, {}, c->gameObject(), body};
-    if (!Finite(e.shape)) continue;  // a broken position never pairs
-    e.lo = ShapeMin(e.shape);
-    e.hi = ShapeMax(e.shape);
-    entries.push_back(e);
+    if (!c->participatingInternal(body)) {
+      sittingOut_.push_back(c);
+      continue;
+    }
+    const ColliderShape2D shape = c->worldShape();
+    if (!Finite(shape)) {  // a broken position never pairs
+      sittingOut_.push_back(c);
+      continue;
+    }
+    // Filled field by field, in place: a whole-record copy of freshly written
+    // fields stalls on reading them back.
+    Candidate& e = entries.emplace_back();
+    e.c = c;
+    e.id = c->GetInstanceID();
+    e.shape.circle = shape.circle;
+    e.shape.center = shape.center;
+    e.shape.halfSize = shape.halfSize;
+    e.shape.radius = shape.radius;
+    e.lo = ShapeMin(shape);
+    e.hi = ShapeMax(shape);
+    e.go = c->gameObject();
+    e.body = body;
   }
-  std::sort(entries.begin(), entries.end(), [](const Candidate& a, const Candidate& b) {
+
+  const auto before = [](const Candidate& a, const Candidate& b) {
     return a.lo.x != b.lo.x ? a.lo.x < b.lo.x : a.id < b.id;
-  });
+  };
+  std::size_t budget = 8 * entries.size() + 64;
+  for (std::size_t i = 1; i < entries.size() && budget != 0; ++i) {
+    if (!before(entries[i], entries[i - 1])) continue;
+    const Candidate e = entries[i];
+    std::size_t j = i;
+    for (; j > 0 && budget != 0 && before(e, entries[j - 1]); --j, --budget) entries[j] = entries[j - 1];
+    entries[j] = e;
+  }
+  if (budget == 0) std::sort(entries.begin(), entries.end(), before);
+  colliders_.clear();
+  for (const Candidate& e : entries) colliders_.push_back(e.c);
+  colliders_.insert(colliders_.end(), sittingOut_.begin(), sittingOut_.end());
 
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const Candidate& e = entries[i];
-    std::erase_if(open, [&](std::size_t k) { return entries[k].hi.x < e.lo.x; });
+    std::size_t stillOpen = 0;
     for (std::size_t k : open) {
       const Candidate& o = entries[k];
+      if (o.hi.x < e.lo.x) continue;  // ends left of e, so of every later one too
+      open[stillOpen++] = k;
       if (o.hi.y < e.lo.y || e.hi.y < o.lo.y) continue;
       if (o.go == e.go || (o.body && o.body == e.body)) continue;
-      if (!Physics2D::Overlaps(o.shape, e.shape)) continue;
+      // Two boxes whose x and y spans meet overlap: only a circle needs the exact test.
+      if ((o.shape.circle || e.shape.circle) && !Physics2D::Overlaps(o.shape, e.shape)) continue;
       if (o.id < e.id)
         found.push_back({{o.id, e.id}, o.c, e.c});
       else
         found.push_back({{e.id, o.id}, e.c, o.c});
     }
+    open.resize(stillOpen);
     open.push_back(i);
   }
   std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.key < b.key; });
@@ -368,38 +427,50 @@ void PhysicsWorld::FixedStep() {
   Integrate(Time::fixedDeltaTime());
   const std::vector<Found>& found = FindPairs();  // read through before any call goes out
 
-  // Compare with the current contacts (both sorted by key).
-  std::vector<std::pair<Key, Contact>> ended;
-  struct Began {
-    Key key;
-    Ref<Collider2D> a, b;
-  };
-  std::vector<Began> began;
-  auto it = contacts_.begin();
-  std::size_t j = 0;
-  while (it != contacts_.end() || j < found.size()) {
-    if (j == found.size() || (it != contacts_.end() && it->first < found[j].key)) {
-      ended.emplace_back(*it);
-      it = contacts_.erase(it);
-    } else if (it == contacts_.end() || found[j].key < it->first) {
-      began.push_back({found[j].key, found[j].a, found[j].b});
+  // Merge with the current contacts (both sorted by key) into the next list:
+  // the ones still found stay, in order; the ones no longer found are taken
+  // out before any call goes out; the pairs found anew go in pending.
+  std::vector<Held> ended;
+  std::vector<Key> began;
+  std::vector<Held>& next = nextContacts_;
+  next.clear();
+  std::size_t i = 0, j = 0;
+  while (i < contacts_.size() || j < found.size()) {
+    if (j == found.size() || (i < contacts_.size() && contacts_[i].first < found[j].key)) {
+      ended.push_back(std::move(contacts_[i++]));
+    } else if (i == contacts_.size() || found[j].key < contacts_[i].first) {
+      next.push_back({found[j].key, Contact{found[j].a, found[j].b, false, true}});
+      began.push_back(found[j].key);
       ++j;
     } else {
-      ++it;
+      next.push_back(std::move(contacts_[i++]));
       ++j;
     }
   }
+  contacts_.swap(next);
+  next.clear();
+  pending_ = began.size();
 
   for (const auto& [key, ct] : ended) Dispatch(key, ct, false);
-  for (const Began& b : began) {
-    // An earlier call may have switched off or destroyed either side.
-    Collider2D* ca = b.a.get();
-    Collider2D* cb = b.b.get();
+  for (const Key& key : began) {
+    // Gone when a side was freed meanwhile; already current if it began meanwhile.
+    auto at = FindContact(key);
+    if (at == contacts_.end() || !at->second.pending) continue;
+    // An earlier call may have switched off or destroyed either side: then the
+    // pair stays pending and is dropped below.
+    Contact& held = at->second;
+    Collider2D* ca = held.a.get();
+    Collider2D* cb = held.b.get();
     if (!ca || !cb || !ca->participatingInternal() || !cb->participatingInternal()) continue;
-    if (contacts_.count(b.key)) continue;
-    const Contact ct{b.a, b.b, ca->isTrigger || cb->isTrigger};
-    contacts_.emplace(b.key, ct);
-    Dispatch(b.key, ct, true);
+    held.trigger = ca->isTrigger || cb->isTrigger;
+    held.pending = false;
+    --pending_;
+    const Contact ct = held;  // the calls below may reshape the list
+    Dispatch(key, ct, true);
+  }
+  if (pending_ != 0) {
+    std::erase_if(contacts_, [](const Held& h) { return h.second.pending; });
+    pending_ = 0;
   }
 }
 
@@ -445,7 +516,7 @@ void PhysicsWorld::Dispatch(const Key& key, const Contact& ct, bool enter) {
       for (const auto& c : obj->components())
         if (!c->IsDestroyed()) targets.emplace_back(c.get());
       for (const Ref<Component>& r : targets) {
-        if (enter && !contacts_.count(key)) return;
+        if (enter && !HasContact(key)) return;
         Collider2D* other = side.other.get();
         if (!other) break;
         Component* c = r.get();
