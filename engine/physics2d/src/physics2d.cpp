@@ -60,7 +60,7 @@ bool Bounds2D::Intersects(const Bounds2D& o) const {
 // ---------------------------------------------------------------------------
 // Collider2D
 
-Collider2D::Collider2D() = default;
+Collider2D::Collider2D(bool circle) : circle_(circle) {}
 
 Collider2D::~Collider2D() {
   if (auto* w = detail::PhysicsWorld::Peek()) {
@@ -70,14 +70,21 @@ Collider2D::~Collider2D() {
 }
 
 Rigidbody2D* Collider2D::attachedRigidbody() const {
+  return gameObject() ? attachedRigidbody(detail::HierarchyVersion()) : nullptr;
+}
+
+// Asked every physics step: the answer is kept until a component or a parent
+// changes, and only looking it up again is out of line.
+Rigidbody2D* Collider2D::attachedRigidbody(std::uint64_t version) const {
   if (!gameObject()) return nullptr;
-  // Asked every physics step: the answer is kept until a component or a parent changes.
-  const std::uint64_t version = detail::HierarchyVersion();
-  if (bodyVersion_ != version) {
-    body_ = gameObject()->GetComponentInParent<Rigidbody2D>(true);
-    bodyVersion_ = version;
-  }
+  if (bodyVersion_ != version) [[unlikely]]
+    LookUpBody(version);
   return body_;
+}
+
+[[gnu::noinline]] void Collider2D::LookUpBody(std::uint64_t version) const {
+  body_ = gameObject()->GetComponentInParent<Rigidbody2D>(true);
+  bodyVersion_ = version;
 }
 
 const std::string& Collider2D::tag() const {
@@ -148,10 +155,16 @@ ColliderShape2D CircleCollider2D::worldShape() const {
   return s;
 }
 
+// Both colliders are final, so these calls are direct.
+ColliderShape2D Collider2D::shapeInternal() const {
+  return circle_ ? static_cast<const CircleCollider2D*>(this)->worldShape()
+                 : static_cast<const BoxCollider2D*>(this)->worldShape();
+}
+
 // ---------------------------------------------------------------------------
 // Rigidbody2D
 
-Rigidbody2D::Rigidbody2D() { detail::PhysicsWorld::Get().AddBody(this); }
+Rigidbody2D::Rigidbody2D() { detail::PhysicsWorld::Get(); }  // so that physics steps run
 
 Rigidbody2D::~Rigidbody2D() {
   if (auto* w = detail::PhysicsWorld::Peek()) w->RemoveBody(this);
@@ -168,8 +181,17 @@ void Rigidbody2D::AddForce(Vector2 force, ForceMode2D mode) {
 Vector2 Rigidbody2D::position() const { return transform().position().xy(); }
 float Rigidbody2D::rotation() const { return transform().eulerZ(); }
 
-void Rigidbody2D::OnEnable() { live_ = true; }
-void Rigidbody2D::OnDisable() { live_ = false; }
+// As with colliders, the physics world lists a body only while it is live: the
+// bodies of pooled and inactive objects cost a physics step nothing.
+void Rigidbody2D::OnEnable() {
+  if (!live_) detail::PhysicsWorld::Get().AddBody(this);
+  live_ = true;
+}
+
+void Rigidbody2D::OnDisable() {
+  if (live_) detail::PhysicsWorld::Get().RemoveBody(this);
+  live_ = false;
+}
 
 bool Rigidbody2D::movingInternal() const {
   return live_ && simulated && enabled() && !IsDestroyed() && gameObject() && gameObject()->activeInHierarchy();
@@ -270,7 +292,12 @@ PhysicsWorld* PhysicsWorld::Peek() { return Instance(); }
 
 void PhysicsWorld::AddCollider(Collider2D* c) { colliders_.push_back(c); }
 void PhysicsWorld::RemoveCollider(Collider2D* c) { EraseOne(colliders_, c); }
-void PhysicsWorld::AddBody(Rigidbody2D* b) { bodies_.push_back(b); }
+void PhysicsWorld::AddBody(Rigidbody2D* b) {
+  const auto at = std::upper_bound(bodies_.begin(), bodies_.end(), b, [](const Rigidbody2D* x, const Rigidbody2D* y) {
+    return x->GetInstanceID() < y->GetInstanceID();
+  });
+  bodies_.insert(at, b);
+}
 void PhysicsWorld::RemoveBody(Rigidbody2D* b) { EraseOne(bodies_, b); }
 
 void PhysicsWorld::Reset() {
@@ -331,7 +358,7 @@ std::vector<Collider2D*> PhysicsWorld::Query(const ColliderShape2D& query) const
   if (!Finite(query)) return out;
   for (Collider2D* c : colliders_) {
     if (!c->participatingInternal()) continue;
-    const ColliderShape2D s = c->worldShape();
+    const ColliderShape2D s = c->shapeInternal();
     if (Finite(s) && Physics2D::Overlaps(s, query)) out.push_back(c);
   }
   std::sort(out.begin(), out.end(),
@@ -358,13 +385,14 @@ const std::vector<PhysicsWorld::Found>& PhysicsWorld::FindPairs() {
   sittingOut_.clear();
   open.clear();
   found.clear();
+  const std::uint64_t hierarchyVersion = HierarchyVersion();  // no call below changes it
   for (Collider2D* c : colliders_) {
-    Rigidbody2D* body = c->attachedRigidbody();
+    Rigidbody2D* body = c->attachedRigidbody(hierarchyVersion);
     if (!c->participatingInternal(body)) {
       sittingOut_.push_back(c);
       continue;
     }
-    const ColliderShape2D shape = c->worldShape();
+    const ColliderShape2D shape = c->shapeInternal();
     if (!Finite(shape)) {  // a broken position never pairs
       sittingOut_.push_back(c);
       continue;

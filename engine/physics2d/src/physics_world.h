@@ -96,7 +96,8 @@ class PhysicsWorld final : public System {
   // putting it right is close to one pass. Pairs and queries are sorted by
   // instance id, so that order shows nowhere.
   std::vector<Collider2D*> colliders_;
-  std::vector<Rigidbody2D*> bodies_;  // creation order
+  // The live bodies, in creation (instance id) order: bodies move in that order.
+  std::vector<Rigidbody2D*> bodies_;
   // The current contacts, sorted by key (no two share one). While a step's
   // enter calls go out it also holds the pairs still to begin, marked pending,
   // so that beginning one is not an insertion into the middle of the list.
