@@ -306,6 +306,10 @@ void PhysicsWorld::Reset() {
   sittingOut_.clear();
   open_.clear();
   found_.clear();
+  sortedFound_.clear();
+  idOrder_.clear();
+  idRank_.clear();
+  bucketEnds_.clear();
   nextContacts_.clear();
   pending_ = 0;
   gravity = Physics2D::kDefaultGravity;
@@ -440,15 +444,50 @@ const std::vector<PhysicsWorld::Found>& PhysicsWorld::FindPairs() {
       // Two boxes whose x and y spans meet overlap: only a circle needs the exact test.
       if ((o.shape.circle || e.shape.circle) && !Physics2D::Overlaps(o.shape, e.shape)) continue;
       if (o.id < e.id)
-        found.push_back({{o.id, e.id}, o.c, e.c});
+        found.push_back({{o.id, e.id}, o.c, e.c, std::uint32_t(k)});
       else
-        found.push_back({{e.id, o.id}, e.c, o.c});
+        found.push_back({{e.id, o.id}, e.c, o.c, std::uint32_t(i)});
     }
     open.resize(stillOpen);
     open.push_back(i);
   }
-  std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.key < b.key; });
+  SortFound();
   return found;
+}
+
+// A few pairs are simply sorted. Many (a crowd in one place) are put in order
+// of their lower id by counting them per candidate, taken in id order, and then
+// sorted among the pairs of one lower id, which are few: far fewer compares than
+// sorting them all. Keys are unique, so both ways give the one same order.
+void PhysicsWorld::SortFound() {
+  const auto byKey = [](const Found& a, const Found& b) { return a.key < b.key; };
+  constexpr std::size_t kFewPairs = 64;
+  if (found_.size() <= kFewPairs) {
+    std::sort(found_.begin(), found_.end(), byKey);
+    return;
+  }
+  const std::size_t n = candidates_.size();
+  idOrder_.resize(n);
+  for (std::size_t k = 0; k < n; ++k) idOrder_[k] = std::uint32_t(k);
+  std::sort(idOrder_.begin(), idOrder_.end(),
+            [this](std::uint32_t x, std::uint32_t y) { return candidates_[x].id < candidates_[y].id; });
+  idRank_.resize(n);
+  for (std::size_t r = 0; r < n; ++r) idRank_[idOrder_[r]] = std::uint32_t(r);
+
+  // bucketEnds_[r]: first, where the pairs of rank r start; then, once they are
+  // placed, where they end.
+  bucketEnds_.assign(n + 1, 0);
+  for (const Found& f : found_) ++bucketEnds_[idRank_[f.lower] + 1];
+  for (std::size_t r = 1; r <= n; ++r) bucketEnds_[r] += bucketEnds_[r - 1];
+  sortedFound_.resize(found_.size());
+  for (const Found& f : found_) sortedFound_[bucketEnds_[idRank_[f.lower]]++] = f;
+  std::size_t begin = 0;
+  for (std::size_t r = 0; r < n; ++r) {
+    const std::size_t end = bucketEnds_[r];
+    std::sort(sortedFound_.begin() + std::ptrdiff_t(begin), sortedFound_.begin() + std::ptrdiff_t(end), byKey);
+    begin = end;
+  }
+  found_.swap(sortedFound_);
 }
 
 void PhysicsWorld::FixedStep() {

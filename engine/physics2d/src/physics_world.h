@@ -53,6 +53,7 @@ class PhysicsWorld final : public System {
     Key key;
     Collider2D* a;
     Collider2D* b;
+    std::uint32_t lower;  // a's index in candidates_
   };
 
   // A collider taking part in this step, with its world shape and box (each
@@ -71,6 +72,8 @@ class PhysicsWorld final : public System {
   // The overlapping pairs, sorted by key; valid until the next call. Leaves
   // colliders_ in this step's sweep order.
   const std::vector<Found>& FindPairs();
+  // Sorts found_ by key.
+  void SortFound();
   // The entry of `key` (current or pending), or contacts_.end().
   std::vector<Held>::iterator FindContact(const Key& key);
   std::vector<Held>::const_iterator FindContact(const Key& key) const;
@@ -109,6 +112,8 @@ class PhysicsWorld final : public System {
   std::vector<Collider2D*> sittingOut_;
   std::vector<std::size_t> open_;
   std::vector<Found> found_;
+  std::vector<Found> sortedFound_;
+  std::vector<std::uint32_t> idOrder_, idRank_, bucketEnds_;
   std::vector<Held> nextContacts_;
 };
 

@@ -2,7 +2,9 @@
 #include <algorithm>
 #include <iterator>
 #include <set>
+#include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "physics_fixture.h"
@@ -542,6 +544,7 @@ TEST_F(PhysicsTest, SweepFindsExactlyTheOverlappingPairsAmongManyColliders) {
       if (i % 7 == 3 && what == "drift, some off") c->SetEnabled(false);
       if (i % 7 == 3 && what == "drift, back on") c->SetEnabled(true);
     }
+    Take();  // the exits of colliders switched off, made at once
     Step();
     std::set<std::pair<std::string, std::string>> expected, reported;
     for (std::size_t i = 0; i < all.size(); ++i)
@@ -555,7 +558,18 @@ TEST_F(PhysicsTest, SweepFindsExactlyTheOverlappingPairsAmongManyColliders) {
     EXPECT_GT(expected.size(), 100u);
     EXPECT_EQ(reported, expected) << what;
     EXPECT_EQ(Physics2D::contactCount(), expected.size() / 2);
-    Take();
+    // Exits, then enters, each in order of (lower id, higher id): names are
+    // creation indices, so in id order. Each pair's first call is to its lower side.
+    std::vector<std::tuple<int, int, int>> calls;  // (exit 0 / enter 1, lower, higher)
+    for (const std::string& line : Take()) {
+      std::istringstream in(line);
+      std::string self, call, other;
+      in >> self >> call >> other;
+      if (std::stoi(self) < std::stoi(other))
+        calls.emplace_back(call.ends_with("Enter") ? 1 : 0, std::stoi(self), std::stoi(other));
+    }
+    EXPECT_GT(calls.size(), 10u) << what;
+    EXPECT_TRUE(std::is_sorted(calls.begin(), calls.end())) << what;
   }
 }
 
