@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <exception>
-#include <queue>
+#include <functional>
 #include <utility>
 
 #include "world.h"
@@ -16,21 +16,60 @@ using StatePtr = std::shared_ptr<RoutineState>;
 
 constexpr double kEps = 1e-7;
 
+// Timed waits, soonest first; waits for the same time in the order they began
+// (seq), so the order routines wake in depends only on what they asked for.
 struct TimedEntry {
   double at;
   std::uint64_t seq;
   StatePtr s;
   bool operator>(const TimedEntry& o) const { return at != o.at ? at > o.at : seq > o.seq; }
 };
-using TimedHeap = std::priority_queue<TimedEntry, std::vector<TimedEntry>, std::greater<>>;
+class TimedHeap {
+ public:
+  bool empty() const { return items_.empty(); }
+  const TimedEntry& top() const { return items_.front(); }
+  void push(TimedEntry e) {
+    items_.push_back(std::move(e));
+    std::push_heap(items_.begin(), items_.end(), std::greater<>{});
+  }
+  TimedEntry pop() {
+    std::pop_heap(items_.begin(), items_.end(), std::greater<>{});
+    TimedEntry e = std::move(items_.back());
+    items_.pop_back();
+    return e;
+  }
+  void clear() { items_.clear(); }
 
+ private:
+  std::vector<TimedEntry> items_;
+};
+
+// The frame's waits. A resume walks a batch taken out of its list while the
+// routines it resumes wait again on the (emptied) list; the batch is then
+// emptied and kept (`spare`), so that a warm frame allocates nothing.
 struct Scheduler {
   std::vector<StatePtr> nextFrame, endOfFrame, fixed, polled;  // polled: Until, While, Async
   TimedHeap scaled, realtime;
+  std::vector<std::vector<StatePtr>> spare;  // emptied batches, capacity kept
   std::uint64_t seq = 0, nextId = 1;
   std::size_t live = 0;
   // A BuildError that ended the routine being resumed: it goes on from the resume.
   std::exception_ptr buildFailure;
+
+  // Takes what `list` holds, leaving it empty (with the capacity of a spare batch).
+  std::vector<StatePtr> TakeBatch(std::vector<StatePtr>& list) {
+    std::vector<StatePtr> batch;
+    if (!spare.empty()) {
+      batch = std::move(spare.back());
+      spare.pop_back();
+    }
+    batch.swap(list);
+    return batch;
+  }
+  void GiveBack(std::vector<StatePtr>&& batch) {
+    batch.clear();
+    spare.push_back(std::move(batch));
+  }
 };
 Scheduler& S() {
   static Scheduler s;
@@ -93,9 +132,10 @@ void Stop(const StatePtr& sp) {
 
 bool Due(const RoutineState& s) { return s.stamp < Time::frameCount(); }
 
+// A resume that throws (a BuildError going on) drops the rest of its batch, as
+// it always has; the batch's capacity is then simply not kept.
 void ResumeList(std::vector<StatePtr>& list, bool needPreviousFrame) {
-  std::vector<StatePtr> batch;
-  batch.swap(list);
+  std::vector<StatePtr> batch = S().TakeBatch(list);
   for (auto& sp : batch) {
     if (sp->stopped || sp->done) continue;
     if (needPreviousFrame && !Due(*sp)) {
@@ -104,16 +144,18 @@ void ResumeList(std::vector<StatePtr>& list, bool needPreviousFrame) {
     }
     ResumeState(sp);
   }
+  S().GiveBack(std::move(batch));
 }
 
+// Wakes the routines whose time has come, soonest first. Only the due ones are
+// looked at; one that began its wait this frame goes back with a new seq.
 void ResumeTimed(TimedHeap& heap, double now) {
   std::vector<StatePtr> notYet;
   while (!heap.empty() && heap.top().at <= now + kEps) {
-    StatePtr sp = heap.top().s;
-    heap.pop();
+    StatePtr sp = heap.pop().s;
     if (sp->stopped || sp->done) continue;
     if (!Due(*sp)) {
-      notYet.push_back(sp);
+      notYet.push_back(std::move(sp));
       continue;
     }
     ResumeState(sp);
@@ -122,8 +164,7 @@ void ResumeTimed(TimedHeap& heap, double now) {
 }
 
 void ResumePolled() {
-  std::vector<StatePtr> batch;
-  batch.swap(S().polled);
+  std::vector<StatePtr> batch = S().TakeBatch(S().polled);
   for (auto& sp : batch) {
     if (sp->stopped || sp->done) continue;
     bool ready = false;
@@ -143,6 +184,7 @@ void ResumePolled() {
       S().polled.push_back(std::move(sp));
     }
   }
+  S().GiveBack(std::move(batch));
 }
 
 }  // namespace
@@ -323,8 +365,9 @@ void Clear() {
   sc.endOfFrame.clear();
   sc.fixed.clear();
   sc.polled.clear();
-  sc.scaled = {};
-  sc.realtime = {};
+  sc.scaled.clear();
+  sc.realtime.clear();
+  sc.spare.clear();
   sc.buildFailure = nullptr;
 }
 std::size_t Count() { return S().live; }

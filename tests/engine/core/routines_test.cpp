@@ -213,3 +213,51 @@ TEST_F(RoutinesTest, RoutineHostedOnAKeptObjectSurvivesSceneLoads) {
   Engine::RunFrames(2);
   EXPECT_EQ(ticks, 3);
 }
+
+namespace {
+// Waits for each of `seconds` in turn (0: a NextFrame instead), noting "name@frame" at each wake.
+Routine Sequence(std::string name, std::vector<float> seconds, Lines* log) {
+  for (float s : seconds) {
+    if (s == 0)
+      co_await NextFrame{};
+    else
+      co_await WaitForSeconds{s};
+    log->push_back(name + "@" + std::to_string(Time::frameCount()));
+  }
+}
+}  // namespace
+
+// The order routines wake in is part of a battle (each may draw from the game's
+// random stream): next-frame waits first, in the order they began, then timed
+// waits soonest first, ties in the order they began. Routines that wait again
+// while their list is being resumed wait for the next frame.
+TEST_F(RoutinesTest, RoutinesWakeInTheOrderTheirWaitsAskForFrameAfterFrame) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::vector<float>>> routines;  // started in this order
+    Lines expected;
+  };
+  const Case cases[] = {
+      {"same time: the order they began",
+       {{"a", {0.1f}}, {"b", {0.1f}}, {"c", {0.1f}}},
+       {"a@6", "b@6", "c@6"}},
+      {"soonest first, whatever the start order",
+       {{"late", {0.2f}}, {"early", {0.05f}}, {"mid", {0.1f}}},
+       {"early@3", "mid@6", "late@12"}},
+      {"next-frame waits before timed ones of the same frame",
+       {{"timed", {0.01f}}, {"next", {0, 0}}},
+       {"next@1", "timed@1", "next@2"}},
+      {"waiting again on the list being resumed",
+       {{"x", {0, 0, 0}}, {"y", {0, 0.05f, 0}}},
+       {"x@1", "y@1", "x@2", "x@3", "y@4", "y@5"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Engine::Reset();
+    Lines log;
+    Host* host = MakeHost();
+    for (const auto& [name, seconds] : c.routines) host->StartCoroutine(Sequence(name, seconds, &log));
+    Engine::RunFrames(15);
+    EXPECT_EQ(log, c.expected);
+  }
+}
