@@ -1,5 +1,6 @@
 // One engine frame of a busy battle: 2,000 objects updating, 10,000 routines
-// suspended on mixed waits and 500 trigger colliders walking through each other.
+// suspended on mixed waits and 500 trigger colliders walking through each other;
+// and one physics step of a crowded lane.
 #include <benchmark/benchmark.h>
 
 #include <eng/core.h>
@@ -63,5 +64,45 @@ void BM_BattleFrame(benchmark::State& state) {
   eng::Engine::Reset();
 }
 BENCHMARK(BM_BattleFrame)->Unit(benchmark::kMicrosecond);
+
+// One physics step of a lane: two armies of trigger boxes (a unit's size) march
+// into each other, bunch up and pass through, with round shots flying over
+// them. Nearly nothing else runs, so the figure is the trigger contacts' own.
+struct Marcher : eng::Component {
+  float speed = 1;
+  void FixedUpdate() override {
+    auto& t = transform();
+    t.localPosition.x += speed * eng::Time::fixedDeltaTime();
+    if (t.localPosition.x > 20) t.localPosition.x = -20;
+    if (t.localPosition.x < -20) t.localPosition.x = 20;
+  }
+};
+
+void BM_TriggerLane(benchmark::State& state) {
+  eng::Engine::Reset();
+  const int perSide = int(state.range(0));
+  for (int i = 0; i < 2 * perSide; ++i) {
+    const bool left = i % 2 == 0;
+    auto* go = eng::GameObject::Create("Unit" + std::to_string(i));
+    go->transform().localPosition = {(left ? -1.f : 1.f) * float(i % 37) * 0.4f, float(i % 3) * 0.05f, 0};
+    go->AddComponent<Marcher>()->speed = (left ? 1.f : -1.f) * (0.5f + float(i % 5) * 0.25f);
+    if (i % 5 == 4) {
+      auto* c = go->AddComponent<eng::CircleCollider2D>();
+      c->isTrigger = true;
+      c->radius = 0.2f;
+      go->transform().localPosition.y += 1.5f;
+    } else {
+      auto* c = go->AddComponent<eng::BoxCollider2D>();
+      c->isTrigger = true;
+      c->size = {0.6f, 1.f};
+      c->offset = {0, 0.5f};
+    }
+  }
+  eng::Engine::RunFrames(10, 0.02);
+  for (auto _ : state) eng::Engine::Step(0.02);  // one physics step per frame
+  state.counters["contacts"] = double(eng::Physics2D::contactCount());
+  eng::Engine::Reset();
+}
+BENCHMARK(BM_TriggerLane)->Arg(75)->Arg(300)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

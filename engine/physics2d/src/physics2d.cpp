@@ -60,7 +60,7 @@ bool Bounds2D::Intersects(const Bounds2D& o) const {
 // ---------------------------------------------------------------------------
 // Collider2D
 
-Collider2D::Collider2D() = default;
+Collider2D::Collider2D(bool circle) : circle_(circle) {}
 
 Collider2D::~Collider2D() {
   if (auto* w = detail::PhysicsWorld::Peek()) {
@@ -70,14 +70,21 @@ Collider2D::~Collider2D() {
 }
 
 Rigidbody2D* Collider2D::attachedRigidbody() const {
+  return gameObject() ? attachedRigidbody(detail::HierarchyVersion()) : nullptr;
+}
+
+// Asked every physics step: the answer is kept until a component or a parent
+// changes, and only looking it up again is out of line.
+Rigidbody2D* Collider2D::attachedRigidbody(std::uint64_t version) const {
   if (!gameObject()) return nullptr;
-  // Asked every physics step: the answer is kept until a component or a parent changes.
-  const std::uint64_t version = detail::HierarchyVersion();
-  if (bodyVersion_ != version) {
-    body_ = gameObject()->GetComponentInParent<Rigidbody2D>(true);
-    bodyVersion_ = version;
-  }
+  if (bodyVersion_ != version) [[unlikely]]
+    LookUpBody(version);
   return body_;
+}
+
+[[gnu::noinline]] void Collider2D::LookUpBody(std::uint64_t version) const {
+  body_ = gameObject()->GetComponentInParent<Rigidbody2D>(true);
+  bodyVersion_ = version;
 }
 
 const std::string& Collider2D::tag() const {
@@ -148,10 +155,16 @@ ColliderShape2D CircleCollider2D::worldShape() const {
   return s;
 }
 
+// Both colliders are final, so these calls are direct.
+ColliderShape2D Collider2D::shapeInternal() const {
+  return circle_ ? static_cast<const CircleCollider2D*>(this)->worldShape()
+                 : static_cast<const BoxCollider2D*>(this)->worldShape();
+}
+
 // ---------------------------------------------------------------------------
 // Rigidbody2D
 
-Rigidbody2D::Rigidbody2D() { detail::PhysicsWorld::Get().AddBody(this); }
+Rigidbody2D::Rigidbody2D() { detail::PhysicsWorld::Get(); }  // so that physics steps run
 
 Rigidbody2D::~Rigidbody2D() {
   if (auto* w = detail::PhysicsWorld::Peek()) w->RemoveBody(this);
@@ -168,8 +181,17 @@ void Rigidbody2D::AddForce(Vector2 force, ForceMode2D mode) {
 Vector2 Rigidbody2D::position() const { return transform().position().xy(); }
 float Rigidbody2D::rotation() const { return transform().eulerZ(); }
 
-void Rigidbody2D::OnEnable() { live_ = true; }
-void Rigidbody2D::OnDisable() { live_ = false; }
+// As with colliders, the physics world lists a body only while it is live: the
+// bodies of pooled and inactive objects cost a physics step nothing.
+void Rigidbody2D::OnEnable() {
+  if (!live_) detail::PhysicsWorld::Get().AddBody(this);
+  live_ = true;
+}
+
+void Rigidbody2D::OnDisable() {
+  if (live_) detail::PhysicsWorld::Get().RemoveBody(this);
+  live_ = false;
+}
 
 bool Rigidbody2D::movingInternal() const {
   return live_ && simulated && enabled() && !IsDestroyed() && gameObject() && gameObject()->activeInHierarchy();
@@ -270,39 +292,68 @@ PhysicsWorld* PhysicsWorld::Peek() { return Instance(); }
 
 void PhysicsWorld::AddCollider(Collider2D* c) { colliders_.push_back(c); }
 void PhysicsWorld::RemoveCollider(Collider2D* c) { EraseOne(colliders_, c); }
-void PhysicsWorld::AddBody(Rigidbody2D* b) { bodies_.push_back(b); }
+void PhysicsWorld::AddBody(Rigidbody2D* b) {
+  const auto at = std::upper_bound(bodies_.begin(), bodies_.end(), b, [](const Rigidbody2D* x, const Rigidbody2D* y) {
+    return x->GetInstanceID() < y->GetInstanceID();
+  });
+  bodies_.insert(at, b);
+}
 void PhysicsWorld::RemoveBody(Rigidbody2D* b) { EraseOne(bodies_, b); }
 
 void PhysicsWorld::Reset() {
   contacts_.clear();
   candidates_.clear();
+  sittingOut_.clear();
   open_.clear();
   found_.clear();
+  sortedFound_.clear();
+  idOrder_.clear();
+  idRank_.clear();
+  bucketEnds_.clear();
+  nextContacts_.clear();
+  pending_ = 0;
   gravity = Physics2D::kDefaultGravity;
+}
+
+std::vector<PhysicsWorld::Held>::iterator PhysicsWorld::FindContact(const Key& key) {
+  auto it = std::lower_bound(contacts_.begin(), contacts_.end(), key,
+                             [](const Held& h, const Key& k) { return h.first < k; });
+  return it != contacts_.end() && it->first == key ? it : contacts_.end();
+}
+
+std::vector<PhysicsWorld::Held>::const_iterator PhysicsWorld::FindContact(const Key& key) const {
+  return const_cast<PhysicsWorld*>(this)->FindContact(key);
 }
 
 bool PhysicsWorld::Touching(const Collider2D* a, const Collider2D* b) const {
   const std::uint64_t x = a->GetInstanceID(), y = b->GetInstanceID();
-  return contacts_.count(Key{std::min(x, y), std::max(x, y)}) != 0;
+  return HasContact(Key{std::min(x, y), std::max(x, y)});
 }
 
 void PhysicsWorld::ForgetContactsOf(const Collider2D* c) {
   const std::uint64_t id = c->GetInstanceID();
-  std::erase_if(contacts_, [id](const auto& kv) { return kv.first.first == id || kv.first.second == id; });
+  std::erase_if(contacts_, [&](const Held& h) {
+    if (h.first.first != id && h.first.second != id) return false;
+    if (h.second.pending) --pending_;
+    return true;
+  });
 }
 
 void PhysicsWorld::EndContactsOf(const Collider2D* c) {
   const std::uint64_t id = c->GetInstanceID();
-  // Take the pairs out first, so a call made below cannot end them a second time.
-  std::vector<std::pair<Key, Contact>> ended;
-  for (auto it = contacts_.begin(); it != contacts_.end();) {
-    if (it->first.first == id || it->first.second == id) {
-      ended.emplace_back(*it);
-      it = contacts_.erase(it);
-    } else {
-      ++it;
-    }
+  // Take the current pairs out first (the rest keep their order), so a call
+  // made below cannot end them a second time. A pending pair of `c` stays: it
+  // will not begin, `c` no longer taking part.
+  std::vector<Held> ended;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < contacts_.size(); ++i) {
+    Held& h = contacts_[i];
+    if ((h.first.first == id || h.first.second == id) && !h.second.pending)
+      ended.push_back(std::move(h));
+    else if (kept++ != i)
+      contacts_[kept - 1] = std::move(h);
   }
+  contacts_.resize(kept);
   for (const auto& [key, ct] : ended) Dispatch(key, ct, false);
 }
 
@@ -311,7 +362,7 @@ std::vector<Collider2D*> PhysicsWorld::Query(const ColliderShape2D& query) const
   if (!Finite(query)) return out;
   for (Collider2D* c : colliders_) {
     if (!c->participatingInternal()) continue;
-    const ColliderShape2D s = c->worldShape();
+    const ColliderShape2D s = c->shapeInternal();
     if (Finite(s) && Physics2D::Overlaps(s, query)) out.push_back(c);
   }
   std::sort(out.begin(), out.end(),
@@ -325,81 +376,168 @@ void PhysicsWorld::Integrate(float dt) {
 
 // Sort and sweep on x: colliders sorted by their left edge; each one is tested
 // against the colliders seen so far whose right edge reaches it.
+//
+// The sort starts from the previous step's order (colliders_) and is an
+// insertion sort, near one pass when things moved a little; past a budget of
+// moves (many colliders new, or a jumble) a full sort takes over. Ordering by
+// (left edge, id) is total over finite boxes, so both give the same order.
 const std::vector<PhysicsWorld::Found>& PhysicsWorld::FindPairs() {
   std::vector<Candidate>& entries = candidates_;
   std::vector<std::size_t>& open = open_;
   std::vector<Found>& found = found_;
   entries.clear();
+  sittingOut_.clear();
   open.clear();
   found.clear();
+  const std::uint64_t hierarchyVersion = HierarchyVersion();  // no call below changes it
   for (Collider2D* c : colliders_) {
-    Rigidbody2D* body = c->attachedRigidbody();
-    if (!c->participatingInternal(body)) continue;
-    Candidate e{c, c->GetInstanceID(), c->worldShape(), {}, {}, c->gameObject(), body};
-    if (!Finite(e.shape)) continue;  // a broken position never pairs
-    e.lo = ShapeMin(e.shape);
-    e.hi = ShapeMax(e.shape);
-    entries.push_back(e);
+    Rigidbody2D* body = c->attachedRigidbody(hierarchyVersion);
+    if (!c->participatingInternal(body)) {
+      sittingOut_.push_back(c);
+      continue;
+    }
+    const ColliderShape2D shape = c->shapeInternal();
+    if (!Finite(shape)) {  // a broken position never pairs
+      sittingOut_.push_back(c);
+      continue;
+    }
+    // Filled field by field, in place: a whole-record copy of freshly written
+    // fields stalls on reading them back.
+    Candidate& e = entries.emplace_back();
+    e.c = c;
+    e.id = c->GetInstanceID();
+    e.shape.circle = shape.circle;
+    e.shape.center = shape.center;
+    e.shape.halfSize = shape.halfSize;
+    e.shape.radius = shape.radius;
+    e.lo = ShapeMin(shape);
+    e.hi = ShapeMax(shape);
+    e.go = c->gameObject();
+    e.body = body;
   }
-  std::sort(entries.begin(), entries.end(), [](const Candidate& a, const Candidate& b) {
+
+  const auto before = [](const Candidate& a, const Candidate& b) {
     return a.lo.x != b.lo.x ? a.lo.x < b.lo.x : a.id < b.id;
-  });
+  };
+  std::size_t budget = 8 * entries.size() + 64;
+  for (std::size_t i = 1; i < entries.size() && budget != 0; ++i) {
+    if (!before(entries[i], entries[i - 1])) continue;
+    const Candidate e = entries[i];
+    std::size_t j = i;
+    for (; j > 0 && budget != 0 && before(e, entries[j - 1]); --j, --budget) entries[j] = entries[j - 1];
+    entries[j] = e;
+  }
+  if (budget == 0) std::sort(entries.begin(), entries.end(), before);
+  colliders_.clear();
+  for (const Candidate& e : entries) colliders_.push_back(e.c);
+  colliders_.insert(colliders_.end(), sittingOut_.begin(), sittingOut_.end());
 
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const Candidate& e = entries[i];
-    std::erase_if(open, [&](std::size_t k) { return entries[k].hi.x < e.lo.x; });
+    std::size_t stillOpen = 0;
     for (std::size_t k : open) {
       const Candidate& o = entries[k];
+      if (o.hi.x < e.lo.x) continue;  // ends left of e, so of every later one too
+      open[stillOpen++] = k;
       if (o.hi.y < e.lo.y || e.hi.y < o.lo.y) continue;
       if (o.go == e.go || (o.body && o.body == e.body)) continue;
-      if (!Physics2D::Overlaps(o.shape, e.shape)) continue;
+      // Two boxes whose x and y spans meet overlap: only a circle needs the exact test.
+      if ((o.shape.circle || e.shape.circle) && !Physics2D::Overlaps(o.shape, e.shape)) continue;
       if (o.id < e.id)
-        found.push_back({{o.id, e.id}, o.c, e.c});
+        found.push_back({{o.id, e.id}, o.c, e.c, std::uint32_t(k)});
       else
-        found.push_back({{e.id, o.id}, e.c, o.c});
+        found.push_back({{e.id, o.id}, e.c, o.c, std::uint32_t(i)});
     }
+    open.resize(stillOpen);
     open.push_back(i);
   }
-  std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.key < b.key; });
+  SortFound();
   return found;
+}
+
+// A few pairs are simply sorted. Many (a crowd in one place) are put in order
+// of their lower id by counting them per candidate, taken in id order, and then
+// sorted among the pairs of one lower id, which are few: far fewer compares than
+// sorting them all. Keys are unique, so both ways give the one same order.
+void PhysicsWorld::SortFound() {
+  const auto byKey = [](const Found& a, const Found& b) { return a.key < b.key; };
+  constexpr std::size_t kFewPairs = 64;
+  if (found_.size() <= kFewPairs) {
+    std::sort(found_.begin(), found_.end(), byKey);
+    return;
+  }
+  const std::size_t n = candidates_.size();
+  idOrder_.resize(n);
+  for (std::size_t k = 0; k < n; ++k) idOrder_[k] = std::uint32_t(k);
+  std::sort(idOrder_.begin(), idOrder_.end(),
+            [this](std::uint32_t x, std::uint32_t y) { return candidates_[x].id < candidates_[y].id; });
+  idRank_.resize(n);
+  for (std::size_t r = 0; r < n; ++r) idRank_[idOrder_[r]] = std::uint32_t(r);
+
+  // bucketEnds_[r]: first, where the pairs of rank r start; then, once they are
+  // placed, where they end.
+  bucketEnds_.assign(n + 1, 0);
+  for (const Found& f : found_) ++bucketEnds_[idRank_[f.lower] + 1];
+  for (std::size_t r = 1; r <= n; ++r) bucketEnds_[r] += bucketEnds_[r - 1];
+  sortedFound_.resize(found_.size());
+  for (const Found& f : found_) sortedFound_[bucketEnds_[idRank_[f.lower]]++] = f;
+  std::size_t begin = 0;
+  for (std::size_t r = 0; r < n; ++r) {
+    const std::size_t end = bucketEnds_[r];
+    std::sort(sortedFound_.begin() + std::ptrdiff_t(begin), sortedFound_.begin() + std::ptrdiff_t(end), byKey);
+    begin = end;
+  }
+  found_.swap(sortedFound_);
 }
 
 void PhysicsWorld::FixedStep() {
   Integrate(Time::fixedDeltaTime());
   const std::vector<Found>& found = FindPairs();  // read through before any call goes out
 
-  // Compare with the current contacts (both sorted by key).
-  std::vector<std::pair<Key, Contact>> ended;
-  struct Began {
-    Key key;
-    Ref<Collider2D> a, b;
-  };
-  std::vector<Began> began;
-  auto it = contacts_.begin();
-  std::size_t j = 0;
-  while (it != contacts_.end() || j < found.size()) {
-    if (j == found.size() || (it != contacts_.end() && it->first < found[j].key)) {
-      ended.emplace_back(*it);
-      it = contacts_.erase(it);
-    } else if (it == contacts_.end() || found[j].key < it->first) {
-      began.push_back({found[j].key, found[j].a, found[j].b});
+  // Merge with the current contacts (both sorted by key) into the next list:
+  // the ones still found stay, in order; the ones no longer found are taken
+  // out before any call goes out; the pairs found anew go in pending.
+  std::vector<Held> ended;
+  std::vector<Key> began;
+  std::vector<Held>& next = nextContacts_;
+  next.clear();
+  std::size_t i = 0, j = 0;
+  while (i < contacts_.size() || j < found.size()) {
+    if (j == found.size() || (i < contacts_.size() && contacts_[i].first < found[j].key)) {
+      ended.push_back(std::move(contacts_[i++]));
+    } else if (i == contacts_.size() || found[j].key < contacts_[i].first) {
+      next.push_back({found[j].key, Contact{found[j].a, found[j].b, false, true}});
+      began.push_back(found[j].key);
       ++j;
     } else {
-      ++it;
+      next.push_back(std::move(contacts_[i++]));
       ++j;
     }
   }
+  contacts_.swap(next);
+  next.clear();
+  pending_ = began.size();
 
   for (const auto& [key, ct] : ended) Dispatch(key, ct, false);
-  for (const Began& b : began) {
-    // An earlier call may have switched off or destroyed either side.
-    Collider2D* ca = b.a.get();
-    Collider2D* cb = b.b.get();
+  for (const Key& key : began) {
+    // Gone when a side was freed meanwhile; already current if it began meanwhile.
+    auto at = FindContact(key);
+    if (at == contacts_.end() || !at->second.pending) continue;
+    // An earlier call may have switched off or destroyed either side: then the
+    // pair stays pending and is dropped below.
+    Contact& held = at->second;
+    Collider2D* ca = held.a.get();
+    Collider2D* cb = held.b.get();
     if (!ca || !cb || !ca->participatingInternal() || !cb->participatingInternal()) continue;
-    if (contacts_.count(b.key)) continue;
-    const Contact ct{b.a, b.b, ca->isTrigger || cb->isTrigger};
-    contacts_.emplace(b.key, ct);
-    Dispatch(b.key, ct, true);
+    held.trigger = ca->isTrigger || cb->isTrigger;
+    held.pending = false;
+    --pending_;
+    const Contact ct = held;  // the calls below may reshape the list
+    Dispatch(key, ct, true);
+  }
+  if (pending_ != 0) {
+    std::erase_if(contacts_, [](const Held& h) { return h.second.pending; });
+    pending_ = 0;
   }
 }
 
@@ -445,7 +583,7 @@ void PhysicsWorld::Dispatch(const Key& key, const Contact& ct, bool enter) {
       for (const auto& c : obj->components())
         if (!c->IsDestroyed()) targets.emplace_back(c.get());
       for (const Ref<Component>& r : targets) {
-        if (enter && !contacts_.count(key)) return;
+        if (enter && !HasContact(key)) return;
         Collider2D* other = side.other.get();
         if (!other) break;
         Component* c = r.get();

@@ -3,7 +3,6 @@
 // contacts, and the per-step work (move bodies, find overlapping pairs, report
 // the pairs that ended and began).
 #include <cstdint>
-#include <map>
 #include <utility>
 #include <vector>
 
@@ -33,7 +32,7 @@ class PhysicsWorld final : public System {
   // Drops every contact of `c` without calling anyone (the collider is being freed).
   void ForgetContactsOf(const Collider2D* c);
   bool Touching(const Collider2D* a, const Collider2D* b) const;
-  std::size_t ContactCount() const { return contacts_.size(); }
+  std::size_t ContactCount() const { return contacts_.size() - pending_; }
 
   // Colliders taking part whose shape overlaps `query`, in instance id order.
   std::vector<Collider2D*> Query(const ColliderShape2D& query) const;
@@ -45,14 +44,20 @@ class PhysicsWorld final : public System {
   struct Contact {
     Ref<Collider2D> a, b;  // a has the lower id
     bool trigger = false;
+    // Found by this step, its enter calls not made yet: not current, so no
+    // query and no exit sees it. Only FixedStep holds such entries.
+    bool pending = false;
   };
+  using Held = std::pair<Key, Contact>;
   struct Found {
     Key key;
     Collider2D* a;
     Collider2D* b;
+    std::uint32_t lower;  // a's index in candidates_
   };
 
-  // A collider taking part in this step, with its world shape and box.
+  // A collider taking part in this step, with its world shape and box (each
+  // computed once per step, whatever the number of pairs it is tested in).
   struct Candidate {
     Collider2D* c;
     std::uint64_t id;
@@ -64,8 +69,19 @@ class PhysicsWorld final : public System {
 
   PhysicsWorld() = default;
   void Integrate(float dt);
-  // The overlapping pairs, sorted by key; valid until the next call.
+  // The overlapping pairs, sorted by key; valid until the next call. Leaves
+  // colliders_ in this step's sweep order.
   const std::vector<Found>& FindPairs();
+  // Sorts found_ by key.
+  void SortFound();
+  // The entry of `key` (current or pending), or contacts_.end().
+  std::vector<Held>::iterator FindContact(const Key& key);
+  std::vector<Held>::const_iterator FindContact(const Key& key) const;
+  // Whether `key` is a current contact.
+  bool HasContact(const Key& key) const {
+    auto it = FindContact(key);
+    return it != contacts_.end() && !it->second.pending;
+  }
   void Dispatch(const Key& key, const Contact& ct, bool enter);
 
   // The pair whose enter calls are going out, and the components called so far:
@@ -76,15 +92,29 @@ class PhysicsWorld final : public System {
   };
   Entering* entering_ = nullptr;
 
-  // The live colliders (between OnEnable and OnDisable), in the order they became
-  // live. Pairs and queries are sorted by instance id, so that order shows nowhere.
+  // The live colliders (between OnEnable and OnDisable). Each step leaves the
+  // ones that took part sorted by their world box's left edge (then id), the
+  // others after them, and a newly live one is added at the end: the next step
+  // starts from that order, which motion between two steps hardly changes, so
+  // putting it right is close to one pass. Pairs and queries are sorted by
+  // instance id, so that order shows nowhere.
   std::vector<Collider2D*> colliders_;
-  std::vector<Rigidbody2D*> bodies_;    // creation order
-  std::map<Key, Contact> contacts_;
-  // Scratch of FindPairs, kept so that a warm physics step allocates nothing.
+  // The live bodies, in creation (instance id) order: bodies move in that order.
+  std::vector<Rigidbody2D*> bodies_;
+  // The current contacts, sorted by key (no two share one). While a step's
+  // enter calls go out it also holds the pairs still to begin, marked pending,
+  // so that beginning one is not an insertion into the middle of the list.
+  std::vector<Held> contacts_;
+  std::size_t pending_ = 0;  // entries of contacts_ marked pending
+  // Scratch of FindPairs and FixedStep, kept so that a warm physics step
+  // allocates nothing.
   std::vector<Candidate> candidates_;
+  std::vector<Collider2D*> sittingOut_;
   std::vector<std::size_t> open_;
   std::vector<Found> found_;
+  std::vector<Found> sortedFound_;
+  std::vector<std::uint32_t> idOrder_, idRank_, bucketEnds_;
+  std::vector<Held> nextContacts_;
 };
 
 }  // namespace eng::detail

@@ -101,6 +101,48 @@ INSTANTIATE_TEST_SUITE_P(Kinds, BodyKinds,
                                            KindCase{Setup::Disabled, {0, 0}}, KindCase{Setup::InactiveObject, {0, 0}}),
                          KindCaseName);
 
+// A pooled body is switched off and on again in one of these ways; it stays
+// put while off and moves again once on, every time.
+enum class Pause { Body, Object, Parent, BornInactive };
+
+class PausedBodies : public PhysicsTest, public ::testing::WithParamInterface<Pause> {};
+
+TEST_P(PausedBodies, StayPutWhileOffAndMoveAgainOnceOn) {
+  const Pause how = GetParam();
+  GameObject* parent = Object("Pool", {0, 0});
+  GameObject* g = Object("Body", {0, 0}, parent);
+  if (how == Pause::BornInactive) g->SetActive(false);
+  Rigidbody2D* b = Body(g);
+  b->bodyType = RigidbodyType2D::Kinematic;
+  b->velocity = {5, 0};  // 0.1 per step
+  auto set = [&](bool on) {
+    switch (how) {
+      case Pause::Body: b->SetEnabled(on); break;
+      case Pause::Object:
+      case Pause::BornInactive: g->SetActive(on); break;
+      case Pause::Parent: parent->SetActive(on); break;
+    }
+  };
+  for (int round = 0; round < 2; ++round) {
+    const float start = g->transform().position().x;
+    set(false);
+    Step(5);
+    EXPECT_NEAR(g->transform().position().x, start, 1e-5) << "round " << round;
+    set(true);
+    Step(5);
+    EXPECT_NEAR(g->transform().position().x, start + 0.5f, 1e-4) << "round " << round;
+  }
+}
+
+std::string PauseName(const ::testing::TestParamInfo<Pause>& i) {
+  const char* names[] = {"Body", "Object", "Parent", "BornInactive"};
+  return names[int(i.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, PausedBodies,
+                         ::testing::Values(Pause::Body, Pause::Object, Pause::Parent, Pause::BornInactive),
+                         PauseName);
+
 TEST_F(PhysicsTest, ImpulseChangesVelocityAtOnceByImpulseOverMass) {
   GameObject* g = Object("Body", {0, 0});
   Rigidbody2D* b = Body(g);

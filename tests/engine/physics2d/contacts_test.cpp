@@ -1,6 +1,10 @@
 // Contact calls: which pairs begin and end, when, in what order, and who is called.
 #include <algorithm>
+#include <iterator>
 #include <set>
+#include <sstream>
+#include <string>
+#include <tuple>
 #include <utility>
 
 #include "physics_fixture.h"
@@ -433,6 +437,50 @@ TEST_F(PhysicsTest, HandlerDisablingAColliderStopsItsPendingCalls) {
   EXPECT_EQ(Take(), (Lines{"A TriggerEnter B", "B TriggerEnter A", "B CollisionEnter C", "C CollisionEnter B"}));
 }
 
+// Pairs found by a step begin one after another: while one pair's enter calls
+// go out, the later ones are not contacts yet, and a side switched off and on
+// again in between still begins them.
+TEST_F(PhysicsTest, PairsStillToBeginInTheStepAreNotContactsYet) {
+  BoxCollider2D* a = Box("A", {0, 0}, {2, 2}, true);
+  BoxCollider2D* b = Box("B", {0.2f, 0});
+  BoxCollider2D* c = Box("C", {-0.2f, 0});
+  Lines seen;
+  a->GetComponent<Recorder>()->onEnter = [&](Collider2D* other) {
+    if (other != b) return;
+    seen.push_back(std::string("AB ") + (a->IsTouching(b) ? "touching" : "apart"));
+    seen.push_back(std::string("AC ") + (a->IsTouching(c) ? "touching" : "apart"));
+    seen.push_back("count " + std::to_string(Physics2D::contactCount()));
+    c->SetEnabled(false);
+    c->SetEnabled(true);
+  };
+  Step();
+  EXPECT_EQ(seen, (Lines{"AB touching", "AC apart", "count 1"}));
+  EXPECT_EQ(Take(), (Lines{"A TriggerEnter B", "B TriggerEnter A", "A TriggerEnter C", "C TriggerEnter A",
+                           "B CollisionEnter C", "C CollisionEnter B"}));
+  EXPECT_EQ(Physics2D::contactCount(), 3u);
+}
+
+TEST_F(PhysicsTest, PairsOfASideSwitchedOffBeforeTheirTurnNeverBegin) {
+  BoxCollider2D* a = Box("A", {0, 0}, {2, 2}, true);
+  BoxCollider2D* b = Box("B", {0.2f, 0});
+  BoxCollider2D* c = Box("C", {-0.2f, 0});
+  a->GetComponent<Recorder>()->onEnter = [&](Collider2D* other) {
+    if (other == b) c->SetEnabled(false);
+  };
+  Step();
+  EXPECT_EQ(Take(), (Lines{"A TriggerEnter B", "B TriggerEnter A"}));
+  EXPECT_EQ(Physics2D::contactCount(), 1u);
+  EXPECT_FALSE(a->IsTouching(c));
+  EXPECT_FALSE(b->IsTouching(c));
+  Step();
+  EXPECT_TRUE(Take().empty()) << "C, still off, has no contact to end";
+
+  c->SetEnabled(true);
+  Step();
+  EXPECT_EQ(Take(), (Lines{"A TriggerEnter C", "C TriggerEnter A", "B CollisionEnter C", "C CollisionEnter B"}));
+  EXPECT_EQ(Physics2D::contactCount(), 3u);
+}
+
 TEST_F(PhysicsTest, ProjectileDestroyedByTheUnitItHitLeavesWithAnExitToTheUnit) {
   CircleCollider2D* shot = Circle("Shot", {-3, 0}, 0.2f, true);
   auto* body = shot->gameObject()->AddComponent<Rigidbody2D>();
@@ -481,23 +529,47 @@ TEST_F(PhysicsTest, SweepFindsExactlyTheOverlappingPairsAmongManyColliders) {
     else
       all.push_back(Circle(name, p, rng.Range(0.05f, 1.f), true));
   }
-  for (int round = 0; round < 2; ++round) {
-    if (round == 1)
-      for (Collider2D* c : all) c->transform().SetPosition({rng.Range(0.f, 60.f), rng.Range(0.f, 6.f), 0});
+  // Rounds: as created (in no order along x), all thrown about, then steps of
+  // small drift (most stay in place along x, some pass a neighbour) with some
+  // colliders switched off for a round and then on again.
+  const char* const rounds[] = {"created", "thrown", "drift", "drift, some off", "drift, back on", "drift"};
+  for (int round = 0; round < int(std::size(rounds)); ++round) {
+    const std::string what = rounds[round];
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      Collider2D* c = all[i];
+      const Vector3 p = c->transform().position();
+      if (what == "thrown") c->transform().SetPosition({rng.Range(0.f, 60.f), rng.Range(0.f, 6.f), 0});
+      if (what.starts_with("drift"))
+        c->transform().SetPosition({p.x + rng.Range(-0.3f, 0.3f), p.y + rng.Range(-0.1f, 0.1f), 0});
+      if (i % 7 == 3 && what == "drift, some off") c->SetEnabled(false);
+      if (i % 7 == 3 && what == "drift, back on") c->SetEnabled(true);
+    }
+    Take();  // the exits of colliders switched off, made at once
     Step();
     std::set<std::pair<std::string, std::string>> expected, reported;
     for (std::size_t i = 0; i < all.size(); ++i)
       for (std::size_t j = 0; j < all.size(); ++j)
-        if (i != j && Touch(all[i]->worldShape(), all[j]->worldShape()))
+        if (i != j && all[i]->enabled() && all[j]->enabled() && Touch(all[i]->worldShape(), all[j]->worldShape()))
           expected.insert({all[i]->gameObject()->name, all[j]->gameObject()->name});
     // Every current contact, seen from both sides.
     for (Collider2D* c : all)
       for (Collider2D* o : all)
         if (c != o && c->IsTouching(o)) reported.insert({c->gameObject()->name, o->gameObject()->name});
     EXPECT_GT(expected.size(), 100u);
-    EXPECT_EQ(reported, expected) << "round " << round;
+    EXPECT_EQ(reported, expected) << what;
     EXPECT_EQ(Physics2D::contactCount(), expected.size() / 2);
-    Take();
+    // Exits, then enters, each in order of (lower id, higher id): names are
+    // creation indices, so in id order. Each pair's first call is to its lower side.
+    std::vector<std::tuple<int, int, int>> calls;  // (exit 0 / enter 1, lower, higher)
+    for (const std::string& line : Take()) {
+      std::istringstream in(line);
+      std::string self, call, other;
+      in >> self >> call >> other;
+      if (std::stoi(self) < std::stoi(other))
+        calls.emplace_back(call.ends_with("Enter") ? 1 : 0, std::stoi(self), std::stoi(other));
+    }
+    EXPECT_GT(calls.size(), 10u) << what;
+    EXPECT_TRUE(std::is_sorted(calls.begin(), calls.end())) << what;
   }
 }
 

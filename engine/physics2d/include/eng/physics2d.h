@@ -42,6 +42,9 @@
 namespace eng {
 
 class Rigidbody2D;
+namespace detail {
+class PhysicsWorld;
+}
 
 // An axis-aligned box in world space.
 struct Bounds2D {
@@ -99,24 +102,37 @@ class Collider2D : public Component {
   bool participatingInternal(const Rigidbody2D* body) const;
 
  protected:
-  Collider2D();
+  explicit Collider2D(bool circle);
 
  private:
+  friend class detail::PhysicsWorld;
+  // worldShape() without the virtual call, for the physics step, which asks
+  // every collider once per step; the same value.
+  ColliderShape2D shapeInternal() const;
+  // attachedRigidbody() given detail::HierarchyVersion(), asked once per step.
+  Rigidbody2D* attachedRigidbody(std::uint64_t hierarchyVersion) const;
+  void LookUpBody(std::uint64_t hierarchyVersion) const;
+
+  const bool circle_;  // a CircleCollider2D, else a BoxCollider2D
   bool live_ = false;  // between OnEnable and OnDisable
   // attachedRigidbody() as of detail::HierarchyVersion() == bodyVersion_ (0: not yet asked).
   mutable Rigidbody2D* body_ = nullptr;
   mutable std::uint64_t bodyVersion_ = 0;
 };
 
-class BoxCollider2D : public Collider2D {
+// The two shapes are final: the physics step works out each collider's shape
+// with a direct call.
+class BoxCollider2D final : public Collider2D {
  public:
+  BoxCollider2D() : Collider2D(false) {}
   // Width and height before scaling. Changes take effect on the next physics step.
   Vector2 size{1, 1};
   ColliderShape2D worldShape() const override;
 };
 
-class CircleCollider2D : public Collider2D {
+class CircleCollider2D final : public Collider2D {
  public:
+  CircleCollider2D() : Collider2D(true) {}
   // Before scaling; a negative radius counts as 0. Changes take effect on the next physics step.
   float radius = 0.5f;
   ColliderShape2D worldShape() const override;
