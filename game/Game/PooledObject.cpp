@@ -6,9 +6,15 @@ namespace {
 std::uint64_t nextHandOut = 0;
 }
 
+// An object carries at most one live mark (only Of adds one, and only when it has
+// none), so the last live one is also the first, the one GetComponent would give.
+// It is looked for from the end, where Fill put it: a hand-out asks every object
+// of its pool, and most of an object's components come before its mark.
 PooledObject* PooledObject::Of(eng::GameObject* obj) {
   if (!obj) return nullptr;
-  if (auto* p = obj->GetComponent<PooledObject>()) return p;
+  const auto& components = obj->components();
+  for (auto it = components.rbegin(); it != components.rend(); ++it)
+    if (eng::detail::IsA<PooledObject>(**it) && !(*it)->IsDestroyed()) return static_cast<PooledObject*>(it->get());
   return obj->AddComponent<PooledObject>();
 }
 

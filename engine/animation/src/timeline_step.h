@@ -81,15 +81,18 @@ StepOutcome StepTimeline(const AnimationTimeline& tl, ClipCursor& c, double eff,
   const std::int64_t loops0 = c.loops;
   const double q0 = fwd ? c.time : len - c.time;
   const double q1 = q0 + seconds * rate;
-  auto place = [&](double q) {
-    const double passes = std::floor((q + eps) / len);
+  // Puts the cursor at progress q, which lies in pass number `passes` (counted
+  // from the start of this step) as passOf(q) says.
+  auto passOf = [&](double q) { return std::floor((q + eps) / len); };
+  auto place = [&](double q, double passes) {
     const double rem = q - passes * len;
     const auto k = std::int64_t(passes);
     c.loops = fwd ? loops0 + k : loops0 - k;
     c.time = fwd ? rem : len - rem;
   };
+  // The pass the step ends in: worked out once, for the event scan and the end.
+  const double lastPass = passOf(q1);
   if (n > 0) {
-    const double lastPass = std::floor((q1 + eps) / len);
     bool done = false;
     for (double k = 0; k <= lastPass && !done; k += 1) {
       for (size_t j = 0; j < n; ++j) {
@@ -100,7 +103,7 @@ StepOutcome StepTimeline(const AnimationTimeline& tl, ClipCursor& c, double eff,
           done = true;  // events are met in increasing progress: nothing later is in the step
           break;
         }
-        place(qe);
+        place(qe, passOf(qe));
         c.fresh = false;
         if (!fire(e)) {
           out.stopped = true;
@@ -109,7 +112,7 @@ StepOutcome StepTimeline(const AnimationTimeline& tl, ClipCursor& c, double eff,
       }
     }
   }
-  place(q1);
+  place(q1, lastPass);
   c.fresh = false;
   return out;
 }

@@ -139,14 +139,27 @@ struct World {
 
 template <class F>
 void World::WalkInOrder(const std::vector<Component*>& list, std::uint64_t limit, F&& f) {
+  // The list is sorted by creation order, so the next one due is the first after
+  // the one just run. When f left that one where it was, the next is simply at
+  // the following index; when f changed the list around it (enabled or disabled
+  // something before it, or the one just run), the walk searches for it again.
+  // Either way it is the first component created after the one just run. A
+  // component f destroys stays allocated until the end of the frame, so a
+  // pointer found at the remembered index is never a newcomer at a reused address.
   std::uint64_t next = 0;  // creation order of the next component due
+  std::size_t at = 0;      // where that one is, when the list did not change under us
+  Component* last = nullptr;
   for (;;) {
-    auto it = std::lower_bound(list.begin(), list.end(), next,
-                               [](const Component* c, std::uint64_t order) { return c->order_ < order; });
-    if (it == list.end() || (*it)->order_ >= limit) return;
-    Component* c = *it;
-    next = c->order_ + 1;
-    f(c);
+    if (last != nullptr && (at == 0 || at > list.size() || list[at - 1] != last))
+      at = static_cast<std::size_t>(
+          std::lower_bound(list.begin(), list.end(), next,
+                           [](const Component* c, std::uint64_t order) { return c->order_ < order; }) -
+          list.begin());
+    if (at == list.size() || list[at]->order_ >= limit) return;
+    last = list[at];
+    next = last->order_ + 1;
+    ++at;
+    f(last);
   }
 }
 

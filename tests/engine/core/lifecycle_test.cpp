@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 #include "fixture.h"
 
@@ -105,6 +107,79 @@ TEST_F(LifecycleTest, SwitchingComponentsDuringAPassTakesEffectWhenTheirTurnCome
       << "early's turn had passed; later was switched off before its turn";
   Frame(0.005);
   EXPECT_EQ(updates(), (Lines{"early.Update", "switcher.Update", "b.Update", "last.Update"}));
+}
+
+// The pass goes on from the component it just ran: when that one's Update changed
+// the list around it (switched itself or an earlier one off or on, destroyed
+// itself), the pass still runs every later one once, in creation order, and
+// never one whose turn has passed.
+TEST_F(LifecycleTest, AnUpdateChangingTheListAroundItselfLeavesTheRestOfThePassAlone) {
+  enum Act { kSelfOff, kSelfOffOn, kSelfDestroy, kAOff, kAOn, kBOff, kAOnBOff, kDOff, kSelfOffDOn };
+  struct Case {
+    const char* what;
+    bool aStartsOff, dStartsOff;
+    std::vector<Act> acts;  // done by C's Update, in order
+    Lines updates;
+  };
+  const Case cases[] = {
+      {"C switches itself off", false, false, {kSelfOff}, {"A", "B", "C", "D", "E"}},
+      {"C switches itself off and on again", false, false, {kSelfOffOn}, {"A", "B", "C", "D", "E"}},
+      {"C destroys itself", false, false, {kSelfDestroy}, {"A", "B", "C", "D", "E"}},
+      {"C switches off A, whose turn has passed", false, false, {kAOff}, {"A", "B", "C", "D", "E"}},
+      {"C switches on A, whose turn has passed", true, false, {kAOn}, {"B", "C", "D", "E"}},
+      {"C switches off B", false, false, {kBOff}, {"A", "B", "C", "D", "E"}},
+      {"C switches A on and B off: C stays where it was", true, false, {kAOnBOff}, {"B", "C", "D", "E"}},
+      {"C switches off D before its turn", false, false, {kDOff}, {"A", "B", "C", "E"}},
+      {"C switches itself off and D on", false, true, {kSelfOffDOn}, {"A", "B", "C", "D", "E"}},
+  };
+  struct Tagged : Component {
+    Lines* out = nullptr;
+    std::string tag;
+    std::function<void()> onUpdate;
+    void Update() override {
+      out->push_back(tag);
+      if (onUpdate) std::exchange(onUpdate, nullptr)();
+    }
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Lines updates;
+    std::vector<Tagged*> t;
+    std::vector<GameObject*> objects;
+    for (const char* n : {"A", "B", "C", "D", "E"}) {
+      objects.push_back(GameObject::Create(n));
+      auto* c = objects.back()->AddComponent<Tagged>();
+      c->out = &updates;
+      c->tag = n;
+      t.push_back(c);
+    }
+    Frame(0.005);  // all started
+    ASSERT_EQ(updates, (Lines{"A", "B", "C", "D", "E"}));
+    if (k.aStartsOff) t[0]->SetEnabled(false);
+    if (k.dStartsOff) t[3]->SetEnabled(false);
+    Tagged* self = t[2];
+    bool ran = false;
+    t[2]->onUpdate = [&, self] {
+      ran = true;
+      for (Act a : k.acts) switch (a) {
+          case kSelfOff: self->SetEnabled(false); break;
+          case kSelfOffOn: self->SetEnabled(false), self->SetEnabled(true); break;
+          case kSelfDestroy: DestroyImmediate(self); break;
+          case kAOff: t[0]->SetEnabled(false); break;
+          case kAOn: t[0]->SetEnabled(true); break;
+          case kBOff: t[1]->SetEnabled(false); break;
+          case kAOnBOff: t[0]->SetEnabled(true), t[1]->SetEnabled(false); break;
+          case kDOff: t[3]->SetEnabled(false); break;
+          case kSelfOffDOn: self->SetEnabled(false), t[3]->SetEnabled(true); break;
+        }
+    };
+    updates.clear();
+    Frame(0.005);
+    EXPECT_EQ(updates, k.updates);
+    ASSERT_TRUE(ran) << "C's Update did what the case says";
+    for (GameObject* go : objects) DestroyImmediate(go);
+    Frame(0.005);
+  }
 }
 
 // The frame must let go of it even so: a freed pointer left in the frame's lists

@@ -274,6 +274,28 @@ TEST(PickupPool, HandsOutFreeObjectsByCounterAndReusesTheOldestWhenFull) {
   eng::Engine::Reset();
 }
 
+// An object has one mark whatever comes before or after it; a destroyed mark is
+// none, and the next look-up gives a new one.
+TEST(PickupPool, AnObjectKeepsOneMarkAmongItsOtherComponents) {
+  struct Other : eng::Component {};
+  eng::Engine::Reset();
+  eng::GameObject* g = eng::GameObject::Create("P");
+  g->AddComponent<Other>();
+  PooledObject* mark = PooledObject::Of(g);
+  ASSERT_NE(mark, nullptr);
+  g->AddComponent<Other>();
+  EXPECT_EQ(PooledObject::Of(g), mark) << "a component added after the mark";
+  EXPECT_EQ(g->GetComponent<PooledObject>(), mark);
+  EXPECT_EQ(g->GetComponents<PooledObject>().size(), 1u);
+  eng::DestroyImmediate(mark);
+  PooledObject* again = PooledObject::Of(g);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(g->GetComponent<PooledObject>(), again);
+  EXPECT_EQ(g->GetComponents<PooledObject>().size(), 1u) << "the destroyed mark counts no more";
+  EXPECT_EQ(PooledObject::Of(g), again);
+  eng::Engine::Reset();
+}
+
 TEST_F(PickupsTest, FullPoolsKeepShowing) {
   state->equipment.probEnemyDropCoin = 100;
   state->isFirstTime = false;
