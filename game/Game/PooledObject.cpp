@@ -2,9 +2,12 @@
 
 #include <limits>
 
+#include <eng/per_run.h>
+
 namespace {
-std::uint64_t nextHandOut = 0;
-}
+// Hand-outs of this run, counted so a full pool can tell which object was shown longest.
+eng::PerRun<std::uint64_t> nextHandOut = 0;
+}  // namespace
 
 // An object carries at most one live mark (only Of adds one, and only when it has
 // none), so the last live one is also the first, the one GetComponent would give.
@@ -47,7 +50,7 @@ eng::GameObject* PooledObject::HandOut(const std::vector<eng::Ref<eng::GameObjec
   counter = counter == std::numeric_limits<int>::max() ? 0 : counter + 1;
   PooledObject* mark = Of(taken);
   mark->inUse = true;
-  mark->handedOutAt = ++nextHandOut;
+  mark->handedOutAt = ++nextHandOut.value();
   return taken;
 }
 
