@@ -39,6 +39,9 @@ struct Relic {
   Relic();
   // A relic of the given type and amount, attached to nothing.
   Relic(RelicType type, int amount);
+  // A STUNT relic of amount 0 attached to nothing, with every text empty: what a load fills.
+  struct Unfilled {};
+  explicit Relic(Unfilled) {}
 
   // The built-in description tables.
   static const std::array<std::string, NUM_TYPES>& DefaultDescriptionsES();

@@ -1217,35 +1217,44 @@ struct TextsBody {
   }
 };
 
+// A fixed-size table of texts with built-in values: missing or null gives the built-in
+// table, a short one is filled up from it, a long one cut, a null entry replaced.
 template <class C, std::size_t N>
 struct TextsField : Plain {
   std::string_view name;
   std::array<std::string, N> C::*m;
+  const std::array<std::string, N>& (*builtIn)();
   MemberType Declared(bool) const { return Types::Get().textArray; }
   void Write(Encoder& e, const C& rec) const { e.Later<TextsBody<N>>(rec.*m); }
   template <class D>
   void Read(D& d, typename D::Rec& r, C& rec) const {
     const Path tp{&r.path, name};
-    const auto* a = d.ArrayMember(r, name, tp, true);
-    if (!a) return;
     auto& table = rec.*m;
+    const auto* a = d.ArrayMember(r, name, tp, true);
+    if (!a) {
+      table = builtIn();
+      return;
+    }
     if (a->elements.size() != N) {
       d.Note(tp, std::to_string(a->elements.size()) + " entries, " + std::to_string(N) + " expected; " +
                      (a->elements.size() < N ? "filled up with the built-in texts" : "the rest dropped"));
     }
-    for (std::size_t i = 0; i < a->elements.size() && i < N; ++i) {
-      const Path e{&tp, "", long(i)};
-      if (const auto s = d.TextValue(a->elements[i], e)) {
+    for (std::size_t i = 0; i < N; ++i) {
+      if (i >= a->elements.size()) {
+        table[i] = builtIn()[i];
+      } else if (const auto s = d.TextValue(a->elements[i], Path{&tp, "", long(i)})) {
         table[i] = *s;
       } else {
-        d.Note(e, "null; set to the built-in text");
+        d.Note(Path{&tp, "", long(i)}, "null; set to the built-in text");
+        table[i] = builtIn()[i];
       }
     }
   }
 };
 template <class C, std::size_t N>
-constexpr TextsField<C, N> Texts(const char* name, std::array<std::string, N> C::*m) {
-  return {{}, name, m};
+constexpr TextsField<C, N> Texts(const char* name, std::array<std::string, N> C::*m,
+                                 const std::array<std::string, N>& (*builtIn)()) {
+  return {{}, name, m, builtIn};
 }
 
 // Lists: List<Int32>, List<String>, List<record> and the relics (List<Relic>, a relic held
@@ -1538,11 +1547,13 @@ template <>
 struct Saved<Relic> {
   static constexpr const char* kName = "Relic";
   static Relic New() { return Relic(Relic::RelicType::STUNT, 0); }
+  // What a load fills: every text is read or taken from the built-in tables.
+  static Relic Blank() { return Relic(Relic::Unfilled{}); }
   static const auto& Fields() {
     using C = Relic;
     static constexpr std::tuple fields{
-        Texts("descriptionsES", &C::descriptionsES),
-        Texts("descriptionsEN", &C::descriptionsEN),
+        Texts("descriptionsES", &C::descriptionsES, &Relic::DefaultDescriptionsES),
+        Texts("descriptionsEN", &C::descriptionsEN, &Relic::DefaultDescriptionsEN),
         Number("azardRelicType", &C::azardRelicType),
         Text("descriptionES", &C::descriptionES),
         Text("descriptionEN", &C::descriptionEN),

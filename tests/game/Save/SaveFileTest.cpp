@@ -353,6 +353,23 @@ TEST_F(SaveRepairTest, MissingShortAndNullContentIsMended) {
          EXPECT_EQ(s.relics[0]->descriptionsEN[3], "Frozen damage");
        },
        "relics[0].descriptionsEN: 3 entries"},
+      {"a relic description table missing", nullptr, [](nrbf::Graph& g) { RemoveMember(g, "relics[0].descriptionsES"); },
+       [](const EstadoJuego& s) {
+         EXPECT_EQ(s.relics[0]->descriptionsES, Relic::DefaultDescriptionsES());
+         EXPECT_EQ(s.relics[0]->descriptionsEN[2], "Damage 2/0");  // the other table is still the file's
+       },
+       "relics[0].descriptionsES: missing"},
+      {"a relic description table null", nullptr,
+       [](nrbf::Graph& g) { SetMember(g, "relics[1].descriptionsEN", Value::Null()); },
+       [](const EstadoJuego& s) { EXPECT_EQ(s.relics[1]->descriptionsEN, Relic::DefaultDescriptionsEN()); },
+       "relics[1].descriptionsEN: null"},
+      {"a null relic description", nullptr, [](nrbf::Graph& g) { SlotAt(g, "relics[0].descriptionsEN[5]") = Value::Null(); },
+       [](const EstadoJuego& s) {
+         EXPECT_EQ(s.relics[0]->descriptionsEN[4], "Damage 4/0");
+         EXPECT_EQ(s.relics[0]->descriptionsEN[5], "Poison defense");
+         EXPECT_EQ(s.relics[0]->descriptionsEN[6], "Damage 6/0");
+       },
+       "relics[0].descriptionsEN[5]: null; set to the built-in text"},
   };
   for (const FileCase& c : cases) LoadCase(c);
 }
