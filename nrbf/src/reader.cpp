@@ -743,13 +743,11 @@ class Reader {
   const MemberType* objectElement_ = nullptr;
 };
 
-}  // namespace
-
-Result<Document> ReadDocument(std::span<const std::uint8_t> bytes, const ReadOptions& options,
-                              ReadStats* stats) noexcept {
+// Runs `read`, turning whatever it throws into the error a caller is given.
+template <class T, class F>
+Result<T> Guarded(F&& read) noexcept {
   try {
-    Reader reader(bytes, options);
-    return reader.Run(stats);
+    return read();
   } catch (const ParseError& e) {
     return Error{e.offset, e.reason};
   } catch (const std::bad_alloc&) {
@@ -759,18 +757,22 @@ Result<Document> ReadDocument(std::span<const std::uint8_t> bytes, const ReadOpt
   }
 }
 
+}  // namespace
+
+Result<Document> ReadDocument(std::span<const std::uint8_t> bytes, const ReadOptions& options,
+                              ReadStats* stats) noexcept {
+  return Guarded<Document>([&]() -> Result<Document> {
+    Reader reader(bytes, options);
+    return reader.Run(stats);
+  });
+}
+
 Result<Graph> Read(std::span<const std::uint8_t> bytes, const ReadOptions& options, ReadStats* stats) noexcept {
-  try {
+  return Guarded<Graph>([&]() -> Result<Graph> {
     auto document = ReadDocument(bytes, options, stats);
     if (!document) return document.error();
     return document.value().ToGraph();
-  } catch (const ParseError& e) {
-    return Error{e.offset, e.reason};
-  } catch (const std::bad_alloc&) {
-    return Error{0, "out of memory"};
-  } catch (const std::exception& e) {
-    return Error{0, e.what()};
-  }
+  });
 }
 
 }  // namespace nrbf

@@ -60,13 +60,7 @@ void StreamWriter::Nulls(std::size_t n) {
 }
 
 void StreamWriter::Text(std::string_view s) {
-  auto len = static_cast<std::uint32_t>(s.size());
-  while (len >= 0x80) {
-    out_.push_back(static_cast<std::uint8_t>(len | 0x80));
-    len >>= 7;
-  }
-  out_.push_back(static_cast<std::uint8_t>(len));
-  out_.insert(out_.end(), s.begin(), s.end());
+  wire::AppendText(out_, s);
 }
 
 std::int32_t StreamWriter::Library(const std::string& name) {

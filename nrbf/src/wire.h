@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "nrbf/types.h"
 
@@ -55,6 +56,18 @@ bool ValidUtf8(std::string_view text);
 // Decimal text as the reference serializer writes it: optional sign, digits, optional '.'
 // followed by digits; at most 64 characters.
 bool ValidDecimalText(std::string_view text);
+
+// Appends a length-prefixed text: its byte count in 7-bit groups, low group first,
+// each but the last with the high bit set, then the bytes themselves.
+inline void AppendText(std::vector<std::uint8_t>& out, std::string_view text) {
+  auto len = static_cast<std::uint32_t>(text.size());
+  while (len >= 0x80) {
+    out.push_back(static_cast<std::uint8_t>(len | 0x80));
+    len >>= 7;
+  }
+  out.push_back(static_cast<std::uint8_t>(len));
+  out.insert(out.end(), text.begin(), text.end());
+}
 
 // Length of the UTF-8 sequence starting with `lead` (1..4), 0 when `lead` cannot start one.
 std::size_t Utf8SequenceLength(std::uint8_t lead);

@@ -106,13 +106,7 @@ class Writer {
   void Text(std::string_view s, const At& at) {
     if (s.size() > kMaxCount) Fail(Say(at) + ": text longer than 2^31-1 bytes");
     if (!wire::ValidUtf8(s)) Fail(Say(at) + ": text is not valid UTF-8");
-    auto len = static_cast<std::uint32_t>(s.size());
-    while (len >= 0x80) {
-      out_.push_back(static_cast<std::uint8_t>(len | 0x80));
-      len >>= 7;
-    }
-    out_.push_back(static_cast<std::uint8_t>(len));
-    out_.insert(out_.end(), s.begin(), s.end());
+    wire::AppendText(out_, s);
   }
 
   void CheckPrimitiveType(PrimitiveType t, const At& at) {
