@@ -617,11 +617,4 @@ void ForEachEnabledSystemDriven(const std::function<void(Component*)>& f) {
 
 }  // namespace detail
 
-std::vector<Component*> AllComponentsInternal() {
-  std::vector<Component*> out;
-  for (Component* c : World::Get().components)
-    if (!c->IsDestroyed()) out.push_back(c);
-  return out;
-}
-
 }  // namespace eng

@@ -251,7 +251,6 @@ void DestroyImmediate(Object* obj);
 void DontDestroyOnLoad(GameObject* obj);
 
 // Every live component of type T in creation order (inactive objects only when asked).
-std::vector<Component*> AllComponentsInternal();
 template <class T>
 std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
   std::vector<T*> out;
