@@ -5,6 +5,7 @@
 #include "content/CampaignFiles.h"
 #include "content/TipsFile.h"
 #include "content/MenuTextsFile.h"
+#include "content/MenuTourFile.h"
 #include "content/MapStylesFile.h"
 
 namespace Content {
@@ -27,6 +28,7 @@ const std::vector<FileEntry>& ContentFiles() {
       {kTipsFile, &LoadTips, &CheckTips},
       {Bosses::FILE_NAME, &LoadBosses, &CheckBosses},
       {MenuTexts::FILE_NAME, &LoadMenuTexts, &CheckMenuTexts},
+      {MenuTour::FILE_NAME, &LoadMenuTour, &CheckMenuTour},
       {"map_styles.json", &LoadMapStyles, &CheckMapStyles},
       {"progression.json", &LoadProgression, &CheckProgression},
       // Further data files: {"levels.json", &LoadLevels, &CheckLevels}, ...

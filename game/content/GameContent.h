@@ -12,6 +12,7 @@
 #include "Scriptables/Fortresses.h"
 #include "Scriptables/Levels.h"
 #include "Scriptables/MenuTexts.h"
+#include "Scriptables/MenuTour.h"
 #include "Scriptables/MapStyle.h"
 #include "Scriptables/OnlineAssets.h"
 #include "Scriptables/SurvivalLevel.h"
@@ -36,6 +37,7 @@ struct GameContent {
   std::vector<LoadingTip> loadingTips;  // tips.json
   Bosses bosses;
   MenuTexts menuTexts;
+  MenuTour menuTour;  // menu_tour.json
   std::vector<MapStyle> mapStyles;
   std::vector<MapMotivationText> mapMotivationTexts;
   Backgrounds backgrounds;

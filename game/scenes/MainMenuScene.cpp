@@ -17,6 +17,8 @@
 #include "UI/MenuJuicyIntro.h"
 #include "UI/UiKit.h"
 #include "UI/VirtualCamera.h"
+#include "content/Startup.h"
+#include "scenes/MenuTourCanvas.h"
 
 namespace scenes {
 
@@ -308,15 +310,14 @@ void BuildMainScene(eng::Scene&) {
   menu->storeBadgeImg->raycastTarget = false;
   menu->storeBadgeImages = {"menu/store_badge_es", "menu/store_badge_en"};
 
-  // The testing panel and the first-run tour of the menu hang here, hidden.
+  // The testing panel hangs here, hidden; the first-run tour of the menu has
+  // a canvas of its own, above the screens the menu opens.
   GameObject* testing = ui::Node("CanvasTesting", canvasUI);
   ui::Stretch(testing);
   testing->SetActive(false);
   menu->canvasTesting = testing;
-  GameObject* tutorial = ui::Node("FirstTimeTutorial", canvasUI);
-  ui::Stretch(tutorial);
-  tutorial->SetActive(false);
-  menu->firstTimeTutorial = tutorial;
+  const Content::GameContent* content = Content::Current();
+  menu->firstTimeTutorial = BuildMenuTour(content ? &content->menuTour : nullptr);
 
   menu->canvasCoins = BuildCanvasCoins(20);
   controller->SetActive(true);

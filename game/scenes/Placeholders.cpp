@@ -12,6 +12,10 @@ namespace scenes {
 
 namespace {
 
+// A deep amber: the screen's name stands out from the dark text and still
+// reads on the cream panel.
+const eng::Color kSceneNameInk = eng::Color::FromBytes(125, 70, 0);
+
 std::vector<std::string>& PlaceholderNames() {
   static std::vector<std::string> names;
   return names;
@@ -39,13 +43,14 @@ void BuildPlaceholder(eng::Scene& scene) {
   ui::AddImage(veil, ui::kVeil);  // takes the taps meant for what lies below
   eng::GameObject* panel = ui::Node("Panel", canvas, {0, 0}, {1100, 520});
   ui::AddImage(panel, eng::Color{}, "ui/panel");
+  // Dark ink on the cream panel.
   ui::AddLabel(ui::Node("Title", panel, {0, 150}, {1000, 90}), "Pantalla aún no disponible",
-               "Screen not available yet", 56);
+               "Screen not available yet", 56, eng::TextAnchor::MiddleCenter, ui::kDarkInk);
   ui::AddText(ui::Node("SceneName", panel, {0, 50}, {1000, 60}), name, 34, eng::TextAnchor::MiddleCenter,
-              ui::kAccent);
+              kSceneNameInk);
   ui::AddLabel(ui::Node("Body", panel, {0, -40}, {1000, 80}),
                "Esta parte del juego llegará en una próxima versión.",
-               "This part of the game comes in a later version.", 30);
+               "This part of the game comes in a later version.", 30, eng::TextAnchor::MiddleCenter, ui::kDarkInk);
   ui::AddButton("ButtonClose", panel, {0, -170}, {320, 110}, "Cerrar", "Close", [name] { Close(name); },
                 "ui/button_red");
 }

@@ -1,4 +1,4 @@
-// The main menu drawn headless in both languages.
+// The main menu drawn headless in both languages, on a first run.
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -35,9 +35,13 @@ TEST_F(MenuScreenshot, TheMenuIsDrawnWithItsPlayButtonAndBottomBar) {
     ASSERT_EQ(r.code, 0) << r.out;
     const testsupport::Picture pic = testsupport::LoadPicture(shot);
     ASSERT_TRUE(pic.ok()) << IMG_GetError();
-    // The play zone is in view: the green play button left of its label, and the bottom bar.
-    EXPECT_TRUE(testsupport::Picture::Near(pic.at(720, 540), {76, 175, 80}, 4)) << lang;
-    EXPECT_TRUE(testsupport::Picture::Near(pic.at(100, 50), {38, 50, 74}, 4)) << lang;
+    // The play zone is in view: the green play button left of its label, and
+    // the bottom bar. A fresh save is a first run, so both lie under the dark
+    // veil of the menu's tour (57% black), and the queen's cream speech panel
+    // is drawn above it.
+    EXPECT_TRUE(testsupport::Picture::Near(pic.at(720, 540), {33, 75, 34}, 4)) << lang;
+    EXPECT_TRUE(testsupport::Picture::Near(pic.at(100, 50), {16, 22, 32}, 4)) << lang;
+    EXPECT_TRUE(testsupport::Picture::Near(pic.at(1580, 750), {251, 243, 220}, 6)) << lang;
     EXPECT_GT(pic.DistinctColours(7), 50u) << lang << ": the picture looks blank";
   }
 }

@@ -57,6 +57,26 @@ class FirstRunRoadTest : public RoadTest {
       }
     }
   }
+
+  // Follows the menu's first-run tour as a new player does: Next when it is
+  // offered, else the element the open highlight uncovers, until the play
+  // button under the last highlight leads to the map.
+  static void PlayMenuTour() {
+    const std::string tour = "FirstTimeTutorial/";
+    const auto openHole = [&tour]() -> std::string {
+      for (int k = 0; k < 13; ++k) {
+        const std::string hole = tour + "Masks/Mask" + std::to_string(k) + "/HoleButton";
+        if (Shown(hole)) return hole;
+      }
+      return "";
+    };
+    ASSERT_TRUE(StepUntil([&] { return Shown(tour + "Texts/TextPanel0"); }, 5));
+    for (int taps = 0; taps < 40 && ActiveScene() != "StageSelectScene"; ++taps) {
+      SCOPED_TRACE("tap " + std::to_string(taps));
+      ASSERT_TRUE(StepUntil([&] { return Shown(tour + "NextButton") || !openHole().empty(); }, 10));
+      ASSERT_TRUE(Press(Shown(tour + "NextButton") ? tour + "NextButton" : openHole()));
+    }
+  }
 };
 
 TEST_F(FirstRunRoadTest, TutorialThenMenuAndTheMapEndsTheReplays) {
@@ -81,8 +101,9 @@ TEST_F(FirstRunRoadTest, TutorialThenMenuAndTheMapEndsTheReplays) {
   PlayTutorial();
   ASSERT_GT(StepUntilScene("MainScene", 8), 0);
 
-  // The map's first visit clears the first-run flag and saves it.
-  ASSERT_TRUE(Press("ZoneJugar/ButtonPlay"));
+  // The menu's tour leads to the play button; the map's first visit clears
+  // the first-run flag and saves it.
+  PlayMenuTour();
   ASSERT_EQ(ActiveScene(), "StageSelectScene");
   StepFrames(30);
   EXPECT_FALSE(State()->isFirstTime);
