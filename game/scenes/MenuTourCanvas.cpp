@@ -97,7 +97,7 @@ void PrizeCard(GameObject* parent, Vector2 at, const std::string& frame, const s
 
 GameObject* CardsPrize(GameObject* parent) {
   GameObject* go = ui::Node("CardsPrize", parent, {0, -170}, {900, 520});
-  eng::Image* shine = ui::AddImage(ui::Node("Shine", go, {0, 0}, {900, 900}), eng::Color{1, 1, 1, 0.9f}, "prizes/shine");
+  eng::Image* shine = ui::AddImage(ui::Node("Shine", go, {0, 0}, {720, 720}), eng::Color{1, 1, 1, 0.9f}, "prizes/shine");
   shine->preserveAspect = true;
   shine->raycastTarget = false;
   const Content::GameContent* content = Content::Current();

@@ -6,7 +6,10 @@
 #include "Managers/NotificationCenter.h"
 #include "UI/ManageMainSceneTutorial.h"
 #include "UI/VirtualCamera.h"
+#include "UI/UiKit.h"
 #include "scenes/MenuTourCanvas.h"
+
+#include <map>
 
 namespace {
 
@@ -236,6 +239,63 @@ TEST_F(MenuTourTest, ATapInTheHoleOverAMenuEntryPressesItAndGoesOn) {
     EXPECT_GE(Clicks(), clicks + 1);
     Frames(2, kFrame);
     EXPECT_TRUE(c.acted());
+  }
+}
+
+TEST_F(MenuTourTest, AHoleOverAScreensElementFindsTheShownOneAndLeavesItsActionToTheScreen) {
+  // A screen over the menu with two of its buttons hidden, as the army and
+  // spells screens hide theirs.
+  std::map<std::string, int> pressed;
+  eng::SceneManager::Register("TourTestScreen", [&pressed](eng::Scene&) {
+    eng::GameObject* canvas = ui::OverlayCanvas("TourTestScreen", 50);
+    struct Element {
+      const char* name;
+      eng::Vector2 at;
+      bool shown;
+    };
+    const Element elements[] = {{"ButtonUnlockUnit", {300, -250}, false},
+                                {"ButtonSelectUnit", {300, -250}, true},
+                                {"CardButton_0", {-300, -250}, false},
+                                {"CardButton_1", {-300, -250}, true}};
+    for (const Element& e : elements) {
+      const std::string name = e.name;
+      eng::Button* b = ui::AddButton(name, canvas, e.at, {300, 120}, "", "", [&pressed, name] { ++pressed[name]; });
+      b->gameObject()->SetActive(e.shown);
+    }
+  });
+  State(1, /*firstRun=*/true);
+  Tour* tour = OpenTour();
+  ASSERT_NE(tour, nullptr);
+  Reach(tour, 5);
+  ASSERT_TRUE(eng::SceneManager::LoadScene("TourTestScreen", eng::LoadSceneMode::Additive));
+  Frames(2, kFrame);
+  struct Case {
+    std::vector<std::string> names;
+    bool performsAction;
+    const char* over;  // the element the hole opens over
+    int presses;       // of that element by the tap
+  };
+  const Case cases[] = {
+      {{"ButtonUnlockUnit", "ButtonSelectUnit"}, false, "ButtonSelectUnit", 0},
+      {{"CardButton_*"}, false, "CardButton_1", 0},
+      {{"CardButton_*"}, true, "CardButton_1", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.over);
+    TourHighlight* mask = tour->OpenMask();
+    ASSERT_NE(mask, nullptr);
+    const int step = tour->tutorialStep;
+    mask->gameObject()->SetActive(false);
+    mask->target = {"TourTestScreen", c.names, c.performsAction};
+    mask->gameObject()->SetActive(true);
+    ASSERT_NE(mask->Current(), nullptr);
+    EXPECT_EQ(mask->Current()->name, c.over);
+    Frames(2, kFrame);
+    const int before = pressed[c.over];
+    ASSERT_TRUE(eng::UiTest::Click(HoleButton(tour, mask->index)));
+    EXPECT_EQ(tour->tutorialStep, step + 1);
+    EXPECT_EQ(pressed[c.over], before + c.presses);
+    FinishTyping(tour);
   }
 }
 
