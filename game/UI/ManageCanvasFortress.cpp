@@ -18,6 +18,7 @@ namespace {
 
 constexpr float kClickVolume = 0.7f;
 constexpr float kSfxVolume = 0.5f;
+const eng::Color kShortOfCoins = eng::Color::FromBytes(255, 140, 120);
 
 EstadoJuego* State() { return EstadoJuego::estadoJuego.get(); }
 
@@ -107,12 +108,17 @@ void ManageCanvasFortress::ShowFortressLevelInfo(const Fortress& fortress, Fortr
   }
   eng::Button* b = ButtonOf(button);
   if (!b) return;
-  if (auto* price = button->GetComponentInChildren<eng::Text>(true))
-    price->text = std::to_string(fortress.GetActualPrice(attr));
-  if (level < Fortress::MAX_LEVEL)
+  eng::Text* price = button->GetComponentInChildren<eng::Text>(true);
+  const int cost = fortress.GetActualPrice(attr);
+  if (price) price->text = std::to_string(cost);
+  if (level < Fortress::MAX_LEVEL) {
     Utils::EnableButton(b, true);
-  else
+    // A price beyond the purse reads in red; the tap is still answered.
+    const EstadoJuego* state = State();
+    if (price && state && state->equipment.coins < cost) price->color = kShortOfCoins;
+  } else {
     Utils::DisableButton(b, true);
+  }
 }
 
 // ---------------------------------------------------------------- upgrades

@@ -149,7 +149,11 @@ void BuildPictures(GameObject* canvas, ManageCanvasFortress* screen) {
       ui::Stretch(picture);
       Picture(picture, "fortresses/" + fortress.fortressName);
       GameObject* name = ui::Node("Name", picture, {0, -kPictureSize.y / 2 - 60}, {580, 70});
-      Bold(ui::AddLabel(name, fortress.fortressNameES, fortress.fortressNameEN, 44)->GetComponent<eng::Text>());
+      eng::Text* nameText = Bold(ui::AddLabel(name, fortress.fortressNameES, fortress.fortressNameEN, 44)
+                                     ->GetComponent<eng::Text>());
+      nameText->resizeTextForBestFit = true;
+      nameText->resizeTextMinSize = 28;
+      nameText->resizeTextMaxSize = 44;
       picture->SetActive(false);
     }
   screen->baseFortress = pictures;
