@@ -7,6 +7,8 @@
 #include "Scriptables/Cards.h"
 #include "UI/CardInfoUI.h"
 #include "UI/ManageCanvasCards.h"
+#include "UI/ManageStageSelectScene.h"
+#include "scenes/StageSelectScene.h"
 
 namespace {
 
@@ -58,6 +60,8 @@ TEST_F(CardsScreenTest, OpensFromTheMenuWithEveryCardAndTheNamesTheTourLooksFor)
   ManageCanvasCards* screen = Screen();
   ASSERT_NE(screen, nullptr);
   EXPECT_TRUE(menu->sceneLoadedActive);
+  ASSERT_TRUE(state->cameraMainScene);
+  EXPECT_EQ(screen->canvasComp->worldCamera.get(), state->cameraMainScene->GetComponent<eng::Camera>());
   for (int id = 0; id < 25; ++id) EXPECT_NE(Find(Button(id)), nullptr) << id;
   for (const std::string& path : {kScreen + "/CardList", kScreen + "/CardPanel", kPanel + "ButtonUnlockCard",
                                  kPanel + "ButtonUpgradeCard", kPanel + "ButtonEquipCard",
@@ -79,6 +83,29 @@ TEST_F(CardsScreenTest, OpensFromTheMenuWithEveryCardAndTheNamesTheTourLooksFor)
   EXPECT_EQ(Clicks(), clicks + 1);
   EXPECT_FALSE(eng::SceneManager::IsSceneLoaded(ManageCanvasCards::kSceneName));
   EXPECT_FALSE(menu->sceneLoadedActive);
+  // Over the menu the currency bar is the menu's own: it stays.
+  EXPECT_TRUE(Shown("CanvasCoins"));
+  EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(CardsScreenTest, OverTheMapTheScreenClosesWithTheCurrencyBarBesideIt) {
+  state = State();
+  ASSERT_TRUE(eng::SceneManager::LoadScene(scenes::kStageSelectScene));
+  Frames(1, kFrame);
+  auto maps = eng::FindObjectsOfType<ManageStageSelectScene>(true);
+  ASSERT_EQ(maps.size(), 1u);
+  maps.front()->OpenLevelPanel(0);
+  ASSERT_TRUE(eng::UiTest::ClickPath("Canvas/InfoLevelPanel/Panel/ButtonCards"));
+  Frames(6, kFrame);  // the currency bar loads in the background
+  ASSERT_TRUE(eng::SceneManager::IsSceneLoaded(ManageCanvasCards::kSceneName));
+  ASSERT_TRUE(eng::SceneManager::IsSceneLoaded(scenes::kCanvasCoinsScene));
+  // No menu camera over the map.
+  EXPECT_FALSE(Screen()->canvasComp->worldCamera);
+  eng::UiTest::ClickPath(kScreen + "/ButtonClose");  // the button goes with its scene
+  Frames(2, kFrame);
+  EXPECT_FALSE(eng::SceneManager::IsSceneLoaded(ManageCanvasCards::kSceneName));
+  EXPECT_FALSE(eng::SceneManager::IsSceneLoaded(scenes::kCanvasCoinsScene));
+  EXPECT_TRUE(eng::SceneManager::IsSceneLoaded(scenes::kStageSelectScene));
   EXPECT_TRUE(errors.empty()) << errors.front();
 }
 

@@ -3,6 +3,7 @@
 // over the game's data, with the save going to a file of the test's own so
 // that what a screen saved can be read back as the next launch would.
 #include <eng/animation.h>
+#include <eng/render.h>
 
 #include <string>
 #include <utility>
