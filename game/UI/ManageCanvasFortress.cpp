@@ -18,7 +18,9 @@ namespace {
 
 constexpr float kClickVolume = 0.7f;
 constexpr float kSfxVolume = 0.5f;
-const eng::Color kShortOfCoins = eng::Color::FromBytes(255, 140, 120);
+constexpr const char* kAffordableFace = "ui/button_green";
+constexpr const char* kShortOfCoinsFace = "ui/button_grey";
+const eng::Color kShortOfCoinsInk = eng::Color::FromBytes(40, 40, 50);
 
 EstadoJuego* State() { return EstadoJuego::estadoJuego.get(); }
 
@@ -111,11 +113,13 @@ void ManageCanvasFortress::ShowFortressLevelInfo(const Fortress& fortress, Fortr
   eng::Text* price = button->GetComponentInChildren<eng::Text>(true);
   const int cost = fortress.GetActualPrice(attr);
   if (price) price->text = std::to_string(cost);
+  // A price beyond the purse shows in dark ink on a grey face; the tap is still answered.
+  const EstadoJuego* state = State();
+  const bool affordable = state && state->equipment.coins >= cost;
+  if (auto* face = button->GetComponent<eng::Image>()) face->sprite = affordable ? kAffordableFace : kShortOfCoinsFace;
   if (level < Fortress::MAX_LEVEL) {
     Utils::EnableButton(b, true);
-    // A price beyond the purse reads in red; the tap is still answered.
-    const EstadoJuego* state = State();
-    if (price && state && state->equipment.coins < cost) price->color = kShortOfCoins;
+    if (price && !affordable) price->color = kShortOfCoinsInk;
   } else {
     Utils::DisableButton(b, true);
   }

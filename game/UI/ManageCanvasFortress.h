@@ -8,7 +8,7 @@
 // Guarantees:
 // - Every change goes through the fortress and equipment rules, which save it.
 // - A refused upgrade (too few coins, or level 6) plays the fail sound and
-//   changes nothing. A price the player cannot pay reads in red.
+//   changes nothing. A price the player cannot pay shows in dark ink on a grey button.
 // - The next-fortress button is enabled only for a full fortress that is not
 //   the last of the catalog.
 // - Taking the next fortress plays "FortressUpgrade" on the screen's animator;

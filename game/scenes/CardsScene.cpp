@@ -4,7 +4,6 @@
 #include <eng/core.h>
 #include <eng/ui.h>
 
-#include <optional>
 #include <string>
 
 #include "DMComponents/MultiLangTextController.h"
@@ -15,6 +14,7 @@
 #include "UI/CardInfoUI.h"
 #include "UI/ManageCanvasCards.h"
 #include "UI/UiKit.h"
+#include "scenes/CollectionKit.h"
 
 namespace scenes {
 
@@ -23,6 +23,10 @@ namespace {
 using eng::Color;
 using eng::GameObject;
 using eng::Vector2;
+using collection::Anchored;
+using collection::Bold;
+using collection::Picture;
+using collection::Sliced;
 
 // Over the menu and the currency bar (20), under the menu tour (200).
 constexpr int kSortingOrder = 50;
@@ -42,41 +46,6 @@ constexpr float kGroupWidth = kSlotsAreaSize.x + 40 + kPanelSize.x;
 const Color kWhite{1, 1, 1, 1};
 const Color kLockedColor{0.32f, 0.32f, 0.38f, 1};
 
-// Anchored at a point of the parent (fractions of its size), its pivot there
-// too unless given.
-GameObject* Anchored(const std::string& name, GameObject* parent, Vector2 anchor, Vector2 at, Vector2 size,
-                     std::optional<Vector2> pivot = {}) {
-  GameObject* go = eng::CreateUiObject(name, parent);
-  auto* rt = eng::RectTransform::Of(go);
-  rt->SetAnchors(anchor, anchor);
-  rt->SetPivot(pivot.value_or(anchor));
-  rt->SetSizeDelta(size);
-  rt->SetAnchoredPosition(at);
-  return go;
-}
-
-eng::Image* Picture(GameObject* go, const std::string& sprite) {
-  eng::Image* image = ui::AddImage(go, kWhite, sprite);
-  image->preserveAspect = true;
-  image->raycastTarget = false;
-  return image;
-}
-
-eng::Image* Sliced(GameObject* go, const std::string& sprite) {
-  eng::Image* image = ui::AddImage(go, kWhite, sprite);
-  image->type = eng::Image::Type::Sliced;
-  return image;
-}
-
-eng::Text* Bold(eng::Text* text) {
-  text->fontStyle = eng::FontStyle::Bold;
-  return text;
-}
-
-MultiLangTextController* Label(GameObject* go, const std::string& es, const std::string& en, int size,
-                               eng::TextAnchor alignment = eng::TextAnchor::MiddleCenter, Color color = ui::kInk) {
-  return ui::AddLabel(go, es, en, size, alignment, color);
-}
 
 // A card of the list: its picture, child 0 its copies, child 1 the ready badge.
 void BuildListCard(GameObject* content, const Card& card, int index) {
@@ -141,7 +110,7 @@ void BuildSlots(GameObject* canvas, ManageCanvasCards* screen) {
   const eng::Ref<ManageCanvasCards> ref(screen);
   GameObject* area = Anchored("SlotsArea", canvas, {0.5f, 0}, {-kGroupWidth / 2, 30}, kSlotsAreaSize, Vector2{0, 0});
   Sliced(area, "ui/panel_dark");
-  Label(ui::Node("Caption", area, {0, 218}, {420, 56}), "Hechizos equipados", "Equipped spells", 36)
+  ui::AddLabel(ui::Node("Caption", area, {0, 218}, {420, 56}), "Hechizos equipados", "Equipped spells", 36)
       ->GetComponent<eng::Text>()
       ->fontStyle = eng::FontStyle::Bold;
   GameObject* slots = ui::Node("CardSlots", area, {0, -28}, {400, 440});
@@ -162,7 +131,7 @@ void BuildSlots(GameObject* canvas, ManageCanvasCards* screen) {
   screen->noCardSprite = "spellsui/empty_slot";
 }
 
-// A box of the attribute panel: a caption over a value.
+// The value of a box of the attribute panel, under its caption.
 GameObject* ValueText(GameObject* parent) {
   GameObject* value = ui::Node("Value", parent, {0, -20}, {280, 60});
   Bold(ui::AddText(value, "---", 44, eng::TextAnchor::MiddleCenter, ui::kAccent));
@@ -175,10 +144,10 @@ void BuildAttributes(GameObject* panel, ManageCanvasCards* screen) {
   // Child 0: the duration; its child 0 the value.
   GameObject* duration = ui::Node("Duration", box, {-150, 0}, {290, 110});
   ValueText(duration);
-  Label(ui::Node("Caption", duration, {0, 33}, {280, 44}), "Duración", "Duration", 26, eng::TextAnchor::UpperCenter);
+  ui::AddLabel(ui::Node("Caption", duration, {0, 33}, {280, 44}), "Duración", "Duration", 26, eng::TextAnchor::UpperCenter);
   // Child 1: the property's name; its child 0 the amount.
   GameObject* property = ui::Node("Property", box, {150, 0}, {290, 110});
-  Label(property, "", "", 26, eng::TextAnchor::UpperCenter)->GetComponent<eng::Text>()->resizeTextForBestFit = false;
+  ui::AddLabel(property, "", "", 26, eng::TextAnchor::UpperCenter);
   ValueText(property);
   screen->baseCardAttributes = box;
 }
@@ -188,7 +157,7 @@ void BuildPanel(GameObject* canvas, ManageCanvasCards* screen) {
   // Shown where the panel opens while no card is open.
   GameObject* hint = Anchored("PanelHint", canvas, {0.5f, 0}, {kGroupWidth / 2, 30}, kPanelSize, Vector2{1, 0});
   Sliced(hint, "ui/panel_dark")->raycastTarget = false;
-  Label(ui::Node("Text", hint, {0, 0}, {820, 200}), "Toca una carta para ver sus detalles",
+  ui::AddLabel(ui::Node("Text", hint, {0, 0}, {820, 200}), "Toca una carta para ver sus detalles",
         "Tap a card to see its details", 40);
 
   GameObject* panel = Anchored("CardPanel", canvas, {0.5f, 0}, {kGroupWidth / 2, 30}, kPanelSize, Vector2{1, 0});
@@ -214,11 +183,11 @@ void BuildPanel(GameObject* canvas, ManageCanvasCards* screen) {
   screen->baseCollectedCards = Bold(ui::AddText(count, "0/10", 34));
 
   screen->baseTypeDescription =
-      Label(ui::Node("Header", panel, {40, 200}, {380, 56}), "", "", 36, eng::TextAnchor::MiddleLeft, ui::kDarkInk);
+      ui::AddLabel(ui::Node("Header", panel, {40, 200}, {380, 56}), "", "", 36, eng::TextAnchor::MiddleLeft, ui::kDarkInk);
   Bold(screen->baseTypeDescription->GetComponent<eng::Text>());
   screen->baseCardLevel = Bold(ui::AddText(ui::Node("Level", panel, {340, 200}, {200, 56}), "LEVEL 1", 34,
                                            eng::TextAnchor::MiddleRight, ui::kDarkInk));
-  screen->baseDescription = Label(ui::Node("Description", panel, {150, 95}, {600, 150}), "", "", 30,
+  screen->baseDescription = ui::AddLabel(ui::Node("Description", panel, {150, 95}, {600, 150}), "", "", 30,
                                   eng::TextAnchor::UpperLeft, ui::kDarkInk);
   BuildAttributes(panel, screen);
 
@@ -257,23 +226,10 @@ void BuildCardsScene(eng::Scene&) {
   const eng::Ref<ManageCanvasCards> ref(screen);
   screen->canvasComp = canvas->GetComponent<eng::Canvas>();
 
-  // Takes the taps meant for the menu below.
-  GameObject* backdrop = ui::Node("Backdrop", canvas);
-  ui::Stretch(backdrop);
-  ui::AddImage(backdrop, ui::kBackdrop);
-
-  Bold(Label(Anchored("Title", canvas, {0, 1}, {60, -30}, {900, 100}), "Hechizos", "Spell cards", 64,
-             eng::TextAnchor::MiddleLeft)
-           ->GetComponent<eng::Text>());
-  eng::Button* close = ui::AddButton("ButtonClose", canvas, {0, 0}, {100, 100}, "", "",
-                                     [ref] {
-                                       if (ref) ref->UnloadScene();
-                                     },
-                                     "ui/close");
-  auto* closeRt = eng::RectTransform::Of(close->gameObject());
-  closeRt->SetAnchors({1, 1}, {1, 1});
-  closeRt->SetPivot({1, 1});
-  closeRt->SetAnchoredPosition({-40, -30});
+  // Covers the menu below and takes its taps.
+  collection::ScreenFrame(canvas, "Hechizos", "Spell cards", [ref] {
+    if (ref) ref->UnloadScene();
+  });
 
   BuildList(canvas, screen);
   BuildSlots(canvas, screen);

@@ -7,7 +7,6 @@
 
 #include <array>
 #include <functional>
-#include <optional>
 #include <string>
 
 #include "DMComponents/MultiLangTextController.h"
@@ -17,6 +16,7 @@
 #include "Scriptables/Fortresses.h"
 #include "UI/ManageCanvasFortress.h"
 #include "UI/UiKit.h"
+#include "scenes/CollectionKit.h"
 
 namespace scenes {
 
@@ -25,6 +25,10 @@ namespace {
 using eng::Color;
 using eng::GameObject;
 using eng::Vector2;
+using collection::Anchored;
+using collection::Bold;
+using collection::Picture;
+using collection::Sliced;
 
 // Over the menu and the currency bar (20), under the menu tour (200).
 constexpr int kSortingOrder = 50;
@@ -36,36 +40,6 @@ constexpr float kGroupWidth = kAreaSize.x + 30 + kRowSize.x;
 
 const Color kWhite{1, 1, 1, 1};
 
-// Anchored at a point of the parent (fractions of its size), its pivot there
-// too unless given.
-GameObject* Anchored(const std::string& name, GameObject* parent, Vector2 anchor, Vector2 at, Vector2 size,
-                     std::optional<Vector2> pivot = {}) {
-  GameObject* go = eng::CreateUiObject(name, parent);
-  auto* rt = eng::RectTransform::Of(go);
-  rt->SetAnchors(anchor, anchor);
-  rt->SetPivot(pivot.value_or(anchor));
-  rt->SetSizeDelta(size);
-  rt->SetAnchoredPosition(at);
-  return go;
-}
-
-eng::Image* Picture(GameObject* go, const std::string& sprite) {
-  eng::Image* image = ui::AddImage(go, kWhite, sprite);
-  image->preserveAspect = true;
-  image->raycastTarget = false;
-  return image;
-}
-
-eng::Image* Sliced(GameObject* go, const std::string& sprite) {
-  eng::Image* image = ui::AddImage(go, kWhite, sprite);
-  image->type = eng::Image::Type::Sliced;
-  return image;
-}
-
-eng::Text* Bold(eng::Text* text) {
-  text->fontStyle = eng::FontStyle::Bold;
-  return text;
-}
 
 // One attribute row, described once for the three.
 struct Row {
@@ -200,28 +174,15 @@ void BuildFortressScene(eng::Scene&) {
   const eng::Ref<ManageCanvasFortress> ref(screen);
   screen->canvasComp = canvas->GetComponent<eng::Canvas>();
 
-  // Takes the taps meant for the menu below.
-  GameObject* backdrop = ui::Node("Backdrop", canvas);
-  ui::Stretch(backdrop);
-  ui::AddImage(backdrop, ui::kBackdrop);
-
-  Bold(ui::AddLabel(Anchored("Title", canvas, {0, 1}, {60, -30}, {700, 100}), "Fortaleza", "Fortress", 64,
-                    eng::TextAnchor::MiddleLeft)
-           ->GetComponent<eng::Text>());
+  // Covers the menu below and takes its taps.
+  collection::ScreenFrame(canvas, "Fortaleza", "Fortress", [ref] {
+    if (ref) ref->UnloadScene();
+  });
   GameObject* coins = Anchored("Coins", canvas, {1, 1}, {-200, -30}, {360, 100});
   Sliced(coins, "ui/panel_dark")->raycastTarget = false;
   Picture(ui::Node("Icon", coins, {-130, 0}, {70, 70}), "icons/coin");
   screen->coinsText = Bold(ui::AddText(ui::Node("Text", coins, {40, 0}, {250, 70}), "0", 44,
                                        eng::TextAnchor::MiddleLeft, ui::kAccent));
-  eng::Button* close = ui::AddButton("ButtonClose", canvas, {0, 0}, {100, 100}, "", "",
-                                     [ref] {
-                                       if (ref) ref->UnloadScene();
-                                     },
-                                     "ui/close");
-  auto* closeRt = eng::RectTransform::Of(close->gameObject());
-  closeRt->SetAnchors({1, 1}, {1, 1});
-  closeRt->SetPivot({1, 1});
-  closeRt->SetAnchoredPosition({-40, -30});
 
   BuildPictures(canvas, screen);
   for (const Row& row : kRows) BuildRow(canvas, screen, row);

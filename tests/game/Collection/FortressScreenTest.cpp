@@ -152,14 +152,13 @@ TEST_F(FortressScreenTest, AnAttributeAtLevelSixShowsMaxOnADisabledButton) {
   EXPECT_EQ(Shows(kHealth.button), "MAX");
   EXPECT_FALSE(Enabled(kHealth.button));
   EXPECT_FALSE(Find(kHealth.button + "/Icon")->GetComponent<eng::Image>()->enabled());
-  // Below the top the price shows, even without the coins for it: in red.
+  // Below the top the price shows, even without the coins for it: on a grey face.
   EXPECT_EQ(Shows(kDefense.button), "1000");
   EXPECT_TRUE(Enabled(kDefense.button));
-  const eng::Color shortOfCoins = Find(kDefense.button + "/Text")->GetComponent<eng::Text>()->color;
-  EXPECT_NE(shortOfCoins, (eng::Color{1, 1, 1, 1}));
+  EXPECT_EQ(Find(kDefense.button)->GetComponent<eng::Image>()->sprite, "ui/button_grey");
   state->equipment.coins = 1000;
   Screen()->ShowFortressInfo();
-  EXPECT_EQ(Find(kDefense.button + "/Text")->GetComponent<eng::Text>()->color, (eng::Color{1, 1, 1, 1}));
+  EXPECT_EQ(Find(kDefense.button)->GetComponent<eng::Image>()->sprite, "ui/button_green");
   EXPECT_TRUE(Find(kDefense.button + "/Icon")->GetComponent<eng::Image>()->enabled());
 }
 
