@@ -7,6 +7,8 @@
 #include "Managers/SoundManager.h"
 #include "Services/RewardedVideo.h"
 #include "scenes/BattleScene.h"
+#include "scenes/CardsScene.h"
+#include "scenes/FortressScene.h"
 #include "scenes/LoadingScenes.h"
 #include "scenes/MainMenuScene.h"
 #include "scenes/Placeholders.h"
@@ -33,6 +35,8 @@ void RegisterAll() {
   RegisterWidgetGallery();
   RegisterPrizeOverlayScenes();
   RegisterStageSelectScene();
+  RegisterCardsScene();
+  RegisterFortressScene();
   // Last: every screen still without a builder gets a placeholder.
   RegisterPlaceholders();
 }

@@ -1,0 +1,30 @@
+#pragma once
+// Pieces shared by the spell cards and fortress screens: the full-screen
+// frame (backdrop, title, close button) and anchored, pictured and bold UI
+// objects on top of the ones of UI/UiKit.h.
+#include <eng/core.h>
+#include <eng/ui.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace scenes::collection {
+
+// Anchored at a point of the parent (fractions of its size), its pivot there
+// too unless given.
+eng::GameObject* Anchored(const std::string& name, eng::GameObject* parent, eng::Vector2 anchor, eng::Vector2 at,
+                          eng::Vector2 size, std::optional<eng::Vector2> pivot = {});
+// A picture that keeps its proportions and lets taps through.
+eng::Image* Picture(eng::GameObject* go, const std::string& sprite);
+// A panel drawing stretched by its border.
+eng::Image* Sliced(eng::GameObject* go, const std::string& sprite);
+eng::Text* Bold(eng::Text* text);
+
+// The backdrop that covers what lies below (and takes its taps), the
+// two-language title in the top-left corner and the close button
+// "ButtonClose" in the top-right one.
+void ScreenFrame(eng::GameObject* canvas, const std::string& titleES, const std::string& titleEN,
+                 std::function<void()> onClose);
+
+}  // namespace scenes::collection
