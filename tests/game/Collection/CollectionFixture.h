@@ -33,6 +33,12 @@ class CollectionTest : public MenuTest {
     state = State(language, firstRun);
     menu = OpenMenu();
     EXPECT_NE(menu, nullptr);
+    // On a first run the menu's tour veils the menu; these tests post the
+    // tour's messages themselves, so the tour is put away first.
+    if (firstRun && menu && menu->firstTimeTutorial) {
+      EXPECT_TRUE(menu->firstTimeTutorial->activeSelf());
+      menu->firstTimeTutorial->SetActive(false);
+    }
     EXPECT_TRUE(GoTo("Equipo"));
     return state;
   }
