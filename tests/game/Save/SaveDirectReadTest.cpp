@@ -104,15 +104,21 @@ TEST(SaveDirectReadTest, DamagedSavesReadTheSameBothWays) {
   const std::vector<std::uint8_t> good = *SaveFile::Serialize(SharedRelic()).value;
   std::mt19937 rng(20251228);
   int direct = 0, document = 0;
-  for (int round = 0; round < 600; ++round) {
+  for (int round = 0; round < 800; ++round) {
     std::vector<std::uint8_t> b = good;
     const std::size_t at = rng() % b.size();
-    switch (round % 3) {
+    switch (round % 5) {
       case 0:
         b[at] = std::uint8_t(rng());
         break;
       case 1:
         b[at] ^= std::uint8_t(1u << (rng() % 8));
+        break;
+      case 2:
+        b.insert(b.begin() + long(at), std::uint8_t(rng()));
+        break;
+      case 3:
+        b.push_back(std::uint8_t(rng()));  // a byte after the end
         break;
       default:
         b.resize(at);
