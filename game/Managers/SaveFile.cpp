@@ -1,8 +1,10 @@
 // The save's records, each described once: a table of its stored members (the name the
 // reference serializer gives it, its declared type, the C++ member it holds and how a
-// missing or damaged value is mended). Three walks share every table:
+// missing or damaged value is mended). Four walks share every table:
 //  - the encoder writes the stream straight to bytes, in the reference serializer's order;
-//  - the decoder reads a graph back, member by member, mending and noting what it must;
+//  - the direct reading takes a stream laid out that way straight back into the records;
+//  - the decoder reads a graph back (any other stream, through its document), member by
+//    member, mending and noting what it must;
 //  - the first-run values (a new player, a record an older save lacks) come from it too.
 // A new saved member is one line in its class's table (see "the tables" below).
 #include "Managers/SaveFile.h"
@@ -913,7 +915,7 @@ class Direct {
   explicit Direct(std::span<const std::uint8_t> bytes) : s_(bytes) {
     // A record takes 20 bytes or more in the streams the platform writes: room for those.
     const std::size_t expected = bytes.size() / 32 + 16;
-    ids_.resize(2 * expected);
+    ids_.resize(bytes.size() / 8 + 64);  // room for ids up to one per 16 bytes
     queue_.reserve(expected);
     texts_.reserve(expected);
   }
@@ -1027,7 +1029,7 @@ class Direct {
     void (*read)(Direct&, const Pending&);
     void* object;
     std::int32_t id;
-    std::size_t count = 0;    // entries a list holds (its items' reader)
+    std::uint32_t count = 0;    // entries a list holds (its items' reader), or a fixed size
     const void* aux = nullptr;  // what the body needs besides (a list's drop rule)
   };
   template <class Body, class X>
@@ -1036,7 +1038,7 @@ class Direct {
     Need(s_.Reference(id));
     return Queue<Body>(id, object, aux, Entry{Kind::Pending});
   }
-  void SetCount(std::size_t pending, std::size_t count) { queue_[pending].count = count; }
+  void SetCount(std::size_t pending, std::size_t count) { queue_[pending].count = std::uint32_t(count); }
 
   // A record of a described class, in place: its class record (one of its layouts, under
   // the id it was referred to by), then its members in table order.
@@ -1148,9 +1150,10 @@ class Direct {
           d.Need(d.s_.Reference(items));
           const Entry& e = d.At(items);
           if (e.kind == Kind::None) {
-            pending = d.Queue<Items>(items, out, p.aux, Entry{Kind::Items, &Items::Class()});
+            pending = d.Queue<Items>(items, out, p.aux, Entry{Kind::Items, std::uint32_t(d.itemLists_.size())});
+            d.itemLists_.push_back(&Items::Class());
           } else {
-            d.Need(e.kind == Kind::Items && e.tag == &Items::Class());
+            d.Need(e.kind == Kind::Items && d.itemLists_[e.index] == &Items::Class());
             empty = true;
           }
           break;
@@ -1237,7 +1240,7 @@ class Direct {
           continue;
         }
         auto r = std::make_shared<Relic>(Fresh<Relic>());
-        d.Queue<RecordBody<Relic>>(relic, *r, nullptr, Entry{Kind::Relic, nullptr, std::uint32_t(d.relics_.size())});
+        d.Queue<RecordBody<Relic>>(relic, *r, nullptr, Entry{Kind::Relic, std::uint32_t(d.relics_.size())});
         d.relics_.push_back(r);
         out.push_back(std::move(r));
       }
@@ -1249,8 +1252,7 @@ class Direct {
   enum class Kind : std::uint8_t { None, Pending, Text, Relic, Items, Other };
   struct Entry {
     Kind kind = Kind::None;
-    const void* tag = nullptr;  // Items: the list class
-    std::uint32_t index = 0;    // Text, Relic: where it is kept
+    std::uint32_t index = 0;  // Text, Relic, Items: where it is kept
   };
 
   // The entry of an id: ids near zero (every stream the platform writes) folded to
@@ -1266,7 +1268,7 @@ class Direct {
   void Define(std::int32_t id, Kind kind, std::size_t index) {
     Entry& e = At(id);
     Need(e.kind == Kind::None);
-    e = Entry{kind, nullptr, std::uint32_t(index)};
+    e = Entry{kind, std::uint32_t(index)};
   }
   // Queues the object an id refers to (it must be new), read in its turn by Body::Read.
   template <class Body, class X>
@@ -1294,6 +1296,7 @@ class Direct {
   std::vector<Pending> queue_;  // objects referred to, in the order they must come
   std::vector<std::string_view> texts_;
   std::vector<std::shared_ptr<Relic>> relics_;
+  std::vector<const ListClass*> itemLists_;  // of the items arrays met, by their entries' index
   std::vector<std::pair<void (*)(Direct&, void*), void*>> finishes_;
 };
 

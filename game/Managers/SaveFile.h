@@ -14,7 +14,7 @@
 // (`<ChallengeType>k__BackingField`, ...).
 //
 // Each saved class is described once, by its member table in SaveFile.cpp: the encoder,
-// the decoder, the first-run state (DatosAGuardar::FirstRun) and the copies between the
+// the direct reading and the decoder, the first-run state (DatosAGuardar::FirstRun) and the copies between the
 // save records and the game state all walk those tables.
 #include <nrbf/graph.h>
 

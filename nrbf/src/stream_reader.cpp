@@ -1,5 +1,6 @@
 #include "nrbf/stream_reader.h"
 
+#include <array>
 #include <bit>
 
 #include "wire.h"
@@ -58,27 +59,29 @@ bool StreamReader::Record(std::uint8_t type) {
   return p_[pos_] == type || Fail();
 }
 
-StreamReader::Next StreamReader::Peek() {
-  if (!Libraries() || !Need(1)) return Next::Other;
-  switch (static_cast<RecordType>(p_[pos_])) {
-    case RecordType::ClassWithId:
-    case RecordType::ClassWithMembersAndTypes:
-    case RecordType::SystemClassWithMembersAndTypes:
-      return Next::Class;
-    case RecordType::BinaryObjectString: return Next::String;
-    case RecordType::MemberReference: return Next::Reference;
-    case RecordType::ObjectNull: return Next::Null;
-    case RecordType::ObjectNullMultiple256:
-    case RecordType::ObjectNullMultiple:
-      return Next::NullRun;
-    case RecordType::MemberPrimitiveTyped: return Next::Boxed;
-    case RecordType::ArraySinglePrimitive: return Next::PrimitiveArray;
-    case RecordType::ArraySingleString: return Next::StringArray;
-    case RecordType::BinaryArray: return Next::BinaryArray;
-    case RecordType::MessageEnd: return Next::End;
-    default: return Next::Other;
-  }
+namespace {
+constexpr std::array<StreamReader::Next, 256> NextByType() {
+  using N = StreamReader::Next;
+  std::array<N, 256> t{};
+  for (auto& n : t) n = N::Other;
+  t[Code(RecordType::ClassWithId)] = N::Class;
+  t[Code(RecordType::ClassWithMembersAndTypes)] = N::Class;
+  t[Code(RecordType::SystemClassWithMembersAndTypes)] = N::Class;
+  t[Code(RecordType::BinaryObjectString)] = N::String;
+  t[Code(RecordType::MemberReference)] = N::Reference;
+  t[Code(RecordType::ObjectNull)] = N::Null;
+  t[Code(RecordType::ObjectNullMultiple256)] = N::NullRun;
+  t[Code(RecordType::ObjectNullMultiple)] = N::NullRun;
+  t[Code(RecordType::MemberPrimitiveTyped)] = N::Boxed;
+  t[Code(RecordType::ArraySinglePrimitive)] = N::PrimitiveArray;
+  t[Code(RecordType::ArraySingleString)] = N::StringArray;
+  t[Code(RecordType::BinaryArray)] = N::BinaryArray;
+  t[Code(RecordType::MessageEnd)] = N::End;
+  return t;
 }
+}  // namespace
+
+const std::array<StreamReader::Next, 256> StreamReader::kNext = NextByType();
 
 bool StreamReader::Single(float& v) {
   std::int32_t bits = 0;

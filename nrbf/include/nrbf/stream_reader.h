@@ -23,6 +23,7 @@
 // Views returned (texts) point into the bytes, which must outlive them.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -52,7 +53,10 @@ class StreamReader {
 
   // The kind of the next record (BinaryLibrary records before it are read and kept first).
   enum class Next { Class, String, Reference, Null, NullRun, Boxed, PrimitiveArray, StringArray, BinaryArray, End, Other };
-  Next Peek();
+  Next Peek() {
+    if (!Libraries() || !Need(1)) return Next::Other;
+    return kNext[p_[pos_]];
+  }
 
   // A class record (ClassWithMembersAndTypes or SystemClassWithMembersAndTypes, or a
   // ClassWithId naming such a record's metadata) whose layout equals one of `layouts`:
@@ -114,6 +118,8 @@ class StreamReader {
   bool Libraries() { return ok_ && (pos_ >= size_ || p_[pos_] != kLibraryRecord || MoreLibraries()); }
   bool MoreLibraries();
   static constexpr std::uint8_t kLibraryRecord = 12;
+  // Next by record type byte.
+  static const std::array<Next, 256> kNext;
   bool LibraryName(std::int32_t id, std::string_view& name) const;
   bool TypeInfo(const MemberType& t);
   bool Metadata(std::span<const ClassLayout* const> layouts, bool system, const ClassLayout*& matched);
