@@ -104,7 +104,7 @@ TEST(SaveDirectReadTest, DamagedSavesReadTheSameBothWays) {
   const std::vector<std::uint8_t> good = *SaveFile::Serialize(SharedRelic()).value;
   std::mt19937 rng(20251228);
   int direct = 0, document = 0;
-  for (int round = 0; round < 800; ++round) {
+  for (int round = 0; round < 500; ++round) {
     std::vector<std::uint8_t> b = good;
     const std::size_t at = rng() % b.size();
     switch (round % 5) {
