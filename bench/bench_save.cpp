@@ -120,15 +120,31 @@ void BM_SaveToDisk(benchmark::State& st) {
 }
 BENCHMARK(BM_SaveToDisk)->Unit(benchmark::kMicrosecond);
 
-// Reading the bytes back into the records, and into a game state.
+// Reading the bytes back into the records (straight from the stream: the layout is ours), and
+// into a game state.
 void BM_LoadFromBytes(benchmark::State& st) {
   const std::vector<std::uint8_t> bytes = *SaveFile::Serialize(FullState()).value;
+  SaveFile::ReadPath taken = SaveFile::ReadPath::Document;
+  if (!SaveFile::Parse(bytes, &taken) || taken != SaveFile::ReadPath::Direct) {
+    st.SkipWithError("the full save is not read straight from the stream");
+  }
   for (auto _ : st) {
     auto decoded = SaveFile::Parse(bytes);
     benchmark::DoNotOptimize(decoded);
   }
 }
 BENCHMARK(BM_LoadFromBytes)->Unit(benchmark::kMicrosecond);
+
+// The same bytes read through a document of the stream, as a load reads a stream laid out
+// otherwise (an older or foreign writer's, or one with something to mend).
+void BM_LoadThroughDocument(benchmark::State& st) {
+  const std::vector<std::uint8_t> bytes = *SaveFile::Serialize(FullState()).value;
+  for (auto _ : st) {
+    auto decoded = SaveFile::ParseThroughDocument(bytes);
+    benchmark::DoNotOptimize(decoded);
+  }
+}
+BENCHMARK(BM_LoadThroughDocument)->Unit(benchmark::kMicrosecond);
 
 // The parts of it: reading the stream as the load does (a document of shared layouts), and
 // the records from it; reading it into a graph (what the save tool edits), and the records

@@ -1,13 +1,16 @@
 // The save's records, each described once: a table of its stored members (the name the
 // reference serializer gives it, its declared type, the C++ member it holds and how a
-// missing or damaged value is mended). Three walks share every table:
+// missing or damaged value is mended). Four walks share every table:
 //  - the encoder writes the stream straight to bytes, in the reference serializer's order;
-//  - the decoder reads a graph back, member by member, mending and noting what it must;
+//  - the direct reading takes a stream laid out that way straight back into the records;
+//  - the decoder reads a graph back (any other stream, through its document), member by
+//    member, mending and noting what it must;
 //  - the first-run values (a new player, a record an older save lacks) come from it too.
 // A new saved member is one line in its class's table (see "the tables" below).
 #include "Managers/SaveFile.h"
 
 #include <nrbf/reader.h>
+#include <nrbf/stream_reader.h>
 #include <nrbf/stream_writer.h>
 #include <nrbf/writer.h>
 
@@ -886,6 +889,417 @@ class Decoder {
   std::pair<const nrbf::ClassLayout*, bool> orderKnown_[16] = {};
 };
 
+// The values an enumeration member accepts, and what the load says of another one
+// ("unknown prize type 9; set to COINS"); a missing or null one keeps the new record's.
+struct EnumRange {
+  int first = 0, last = -1;  // last < first: every value is taken
+  const char* what = "";
+  const char* instead = "";
+  bool Takes(int v) const { return last < first || (v >= first && v <= last); }
+};
+
+// ---------------------------------------------------------------- reading straight from the stream
+
+// The reading a load tries first: along the tables, straight from the bytes into the final
+// records, for a stream laid out as our encoder and the platform write a save (our layouts
+// exactly, every object right after the ones before it in the order it was first referred
+// to, texts inline where first met) and holding nothing the load would mend. Anything else
+// (another layout, an order or a sharing of objects we do not write, a value to mend) throws
+// NotDirect, and the load reads the stream through a document instead, which takes every
+// form the reader does and mends what it must. What this reading takes, the document
+// reading takes too and gives the same records from.
+struct NotDirect {};
+
+class Direct {
+ public:
+  explicit Direct(std::span<const std::uint8_t> bytes) : s_(bytes) {
+    // A record takes 20 bytes or more in the streams the platform writes: room for those.
+    const std::size_t expected = bytes.size() / 32 + 16;
+    ids_.resize(bytes.size() / 8 + 64);  // room for ids up to one per 16 bytes
+    queue_.reserve(expected);
+    texts_.reserve(expected);
+  }
+
+  DatosAGuardar Root();
+
+  // ---- what the member kinds call
+
+  void Need(bool ok) const {
+    if (!ok) [[unlikely]] Leave();
+  }
+  [[noreturn, gnu::cold, gnu::noinline]] static void Leave() { throw NotDirect{}; }
+  // Anything to mend leaves the direct reading (the document reading notes it).
+  [[noreturn]] void Note(const Path&, const std::string&) const { throw NotDirect{}; }
+
+  nrbf::StreamReader& s() { return s_; }
+
+  std::int32_t Int() {
+    std::int32_t v = 0;
+    Need(s_.Int32(v));
+    return v;
+  }
+  bool Bool() {
+    bool v = false;
+    Need(s_.Bool(v));
+    return v;
+  }
+  float Float() {
+    float v = 0;
+    Need(s_.Single(v));
+    return v;
+  }
+  DateTime Date() {
+    std::uint64_t bits = 0;
+    Need(s_.Bits64(bits));
+    return ToDate(nrbf::DateTime::FromBits(bits));
+  }
+  ::TimeSpan Span() {
+    std::uint64_t bits = 0;
+    Need(s_.Bits64(bits));
+    return ::TimeSpan(static_cast<std::int64_t>(bits));
+  }
+  std::optional<DateTime> OptDate() {
+    if (s_.Peek() == nrbf::StreamReader::Next::Null) {
+      Need(s_.Null());
+      return std::nullopt;
+    }
+    std::uint64_t bits = 0;
+    Need(s_.Boxed(PrimitiveType::DateTime, bits));
+    return ToDate(nrbf::DateTime::FromBits(bits));
+  }
+  static DateTime ToDate(const nrbf::DateTime& d) {
+    DateTimeKind kind = DateTimeKind::Unspecified;
+    if (d.kind == 1) kind = DateTimeKind::Utc;
+    if (d.kind >= 2) kind = DateTimeKind::Local;
+    return DateTime(d.ticks, kind);
+  }
+
+  // A text: a string record, or a reference to one met before; false for null.
+  bool Text(std::string_view& out) {
+    std::int32_t id = 0;
+    switch (s_.Peek()) {
+      case nrbf::StreamReader::Next::Null:
+        Need(s_.Null());
+        return false;
+      case nrbf::StreamReader::Next::String:
+        Need(s_.String(id, out));
+        Define(id, Kind::Text, texts_.size());
+        texts_.push_back(out);
+        return true;
+      case nrbf::StreamReader::Next::Reference: {
+        Need(s_.Reference(id));
+        const Entry& e = At(id);
+        Need(e.kind == Kind::Text);
+        out = texts_[e.index];
+        return true;
+      }
+      default:
+        throw NotDirect{};
+    }
+  }
+  // A text that must not be null (an entry of a table or list).
+  std::string_view SomeText() {
+    std::string_view s;
+    Need(Text(s));
+    return s;
+  }
+
+  // An enumeration value: the inline `value__` struct, within `range`.
+  int EnumValue(const EnumClass& c, const EnumRange& range) {
+    std::int32_t id = 0;
+    const ClassLayout* layout = &c.layout;
+    const ClassLayout* matched = nullptr;
+    Need(s_.Class(std::span(&layout, 1), id, matched));
+    Define(id, Kind::Other, 0);
+    const int v = Int();
+    Need(range.Takes(v));
+    return v;
+  }
+  // The same, or nullopt for null.
+  std::optional<int> OptEnumValue(const EnumClass& c, const EnumRange& range) {
+    if (s_.Peek() == nrbf::StreamReader::Next::Null) {
+      Need(s_.Null());
+      return std::nullopt;
+    }
+    return EnumValue(c, range);
+  }
+
+  // A reference to an object not met yet, read in its turn by `Body::Read(direct, object, id)`.
+  struct Pending {
+    void (*read)(Direct&, const Pending&);
+    void* object;
+    std::int32_t id;
+    std::uint32_t count = 0;    // entries a list holds (its items' reader), or a fixed size
+    const void* aux = nullptr;  // what the body needs besides (a list's drop rule)
+  };
+  template <class Body, class X>
+  std::size_t Later(X& object, const void* aux = nullptr) {
+    std::int32_t id = 0;
+    Need(s_.Reference(id));
+    return Queue<Body>(id, object, aux, Entry{Kind::Pending});
+  }
+  void SetCount(std::size_t pending, std::size_t count) { queue_[pending].count = std::uint32_t(count); }
+
+  // A record of a described class, in place: its class record (one of its layouts, under
+  // the id it was referred to by), then its members in table order.
+  template <class T>
+  void Record(T& rec, std::int32_t id) {
+    std::int32_t got = 0;
+    const ClassLayout* matched = nullptr;
+    Need(s_.Class(CandidatesOf<T>(), got, matched) && got == id);
+    std::apply([&](const auto&... f) { (f.ReadDirect(*this, rec), ...); }, Saved<T>::Fields());
+    const Path none{};
+    if constexpr (requires { Saved<T>::Finish(*this, rec, none); }) {
+      // The class's check sees the whole record: its lists come later in the stream.
+      finishes_.push_back({[](Direct& d, void* r) { Saved<T>::Finish(d, *static_cast<T*>(r), Path{}); }, &rec});
+    }
+  }
+  template <class T>
+  static T Fresh() {
+    if constexpr (requires { Saved<T>::Blank(); }) {
+      return Saved<T>::Blank();
+    } else {
+      return Saved<T>::New();
+    }
+  }
+
+  // ---- the bodies of referred objects
+
+  template <class T>
+  struct RecordBody {
+    static void Read(Direct& d, T& rec, const Pending& p) { d.Record(rec, p.id); }
+  };
+
+  // A fixed-size array of records, every entry there.
+  template <class T>
+  struct RecordsBody {
+    static void Read(Direct& d, std::vector<T>& out, const Pending& p) {
+      std::int32_t id = 0;
+      std::size_t length = 0;
+      d.Need(d.s_.BinaryArray(LayoutsOf<T>().element, id, length) && id == p.id && length == p.count);
+      out.clear();
+      out.reserve(length);
+      for (std::size_t i = 0; i < length; ++i) out.push_back(Fresh<T>());
+      for (T& rec : out) d.Later<RecordBody<T>>(rec);
+    }
+  };
+
+  // Primitive values of a fixed count.
+  template <class V>
+  struct PrimitivesBody {
+    static void Read(Direct& d, V& out, const Pending& p) {
+      using E = std::remove_cvref_t<decltype(out[0])>;
+      constexpr bool ints = std::is_same_v<E, int>;
+      std::int32_t id = 0;
+      std::size_t length = 0;
+      d.Need(d.s_.PrimitiveArray(ints ? PrimitiveType::Int32 : PrimitiveType::Boolean, id, length) && id == p.id &&
+             length == p.count);
+      if constexpr (requires { out.resize(length); }) out.resize(length);
+      for (std::size_t i = 0; i < length; ++i) {
+        if constexpr (ints) {
+          out[i] = d.Int();
+        } else {
+          out[i] = d.Bool();
+        }
+      }
+    }
+  };
+
+  // Texts of a fixed count, none null.
+  template <std::size_t N>
+  struct TextsBody {
+    static void Read(Direct& d, std::array<std::string, N>& out, const Pending& p) {
+      std::int32_t id = 0;
+      std::size_t length = 0;
+      d.Need(d.s_.StringArray(id, length) && id == p.id && length == N);
+      for (std::string& s : out) s = d.SomeText();
+    }
+  };
+
+  // Enumeration values of a fixed count, none null.
+  template <class E, std::size_t N>
+  struct EnumsBody {
+    static void Read(Direct& d, std::array<E, N>& out, const Pending& p) {
+      const EnumClass& c = EnumClassOf<E>();
+      std::int32_t id = 0;
+      std::size_t length = 0;
+      d.Need(d.s_.BinaryArray(c.type, id, length) && id == p.id && length == N);
+      const auto& range = *static_cast<const EnumRange*>(p.aux);
+      for (E& v : out) v = E(d.EnumValue(c, range));
+    }
+  };
+
+  // A List`1 record: its items array (read later, or shared with other empty lists), its
+  // count, its version. `Items::Read` reads the array into the list's vector.
+  template <class Items, class V>
+  struct ListBody {
+    static void Read(Direct& d, V& out, const Pending& p) {
+      const ClassLayout* layout = &Items::Class().layout;
+      const ClassLayout* matched = nullptr;
+      std::int32_t id = 0;
+      d.Need(d.s_.Class(std::span(&layout, 1), id, matched) && id == p.id);
+      std::optional<std::size_t> pending;
+      bool empty = false;  // null items, or an array other lists share
+      switch (d.s_.Peek()) {
+        case nrbf::StreamReader::Next::Null:
+          d.Need(d.s_.Null());
+          empty = true;
+          break;
+        case nrbf::StreamReader::Next::Reference: {
+          std::int32_t items = 0;
+          d.Need(d.s_.Reference(items));
+          const Entry& e = d.At(items);
+          if (e.kind == Kind::None) {
+            pending = d.Queue<Items>(items, out, p.aux, Entry{Kind::Items, std::uint32_t(d.itemLists_.size())});
+            d.itemLists_.push_back(&Items::Class());
+          } else {
+            d.Need(e.kind == Kind::Items && d.itemLists_[e.index] == &Items::Class());
+            empty = true;
+          }
+          break;
+        }
+        default:
+          throw NotDirect{};
+      }
+      const int size = d.Int();
+      d.Int();  // _version
+      d.Need(size >= 0 && (!empty || size == 0) && std::size_t(size) <= d.s_.left());
+      out.clear();
+      if (pending) d.SetCount(*pending, std::size_t(size));
+    }
+  };
+
+  // The items of a list of Int32.
+  struct IntItems {
+    static const ListClass& Class() { return IntListClass(); }
+    static void Read(Direct& d, std::vector<int>& out, const Pending& p) {
+      std::int32_t id = 0;
+      std::size_t length = 0;
+      d.Need(d.s_.PrimitiveArray(PrimitiveType::Int32, id, length) && id == p.id && p.count <= length);
+      out.resize(p.count);
+      for (int& v : out) v = d.Int();
+      for (std::size_t i = p.count; i < length; ++i) d.Int();
+    }
+  };
+  // After a list's entries, the padding of its items array: nulls only.
+  void NullPadding(std::size_t left) {
+    while (left > 0) {
+      std::size_t n = 0;
+      Need(s_.Nulls(left, n));
+      left -= n;
+    }
+  }
+  struct TextItems {
+    static const ListClass& Class() { return TextListClass(); }
+    static void Read(Direct& d, std::vector<std::string>& out, const Pending& p) {
+      std::int32_t id = 0;
+      std::size_t length = 0;
+      d.Need(d.s_.StringArray(id, length) && id == p.id && p.count <= length);
+      out.reserve(p.count);
+      for (std::size_t i = 0; i < p.count; ++i) out.emplace_back(d.SomeText());
+      d.NullPadding(length - p.count);
+    }
+  };
+  // The items of a list of records, each read in its turn; `p.aux`: the rule that would
+  // drop an entry (an entry it drops leaves the direct reading).
+  template <class T>
+  struct RecordItems {
+    static const ListClass& Class() { return RecordListClass<T>(Saved<T>::kName); }
+    static void Read(Direct& d, std::vector<T>& out, const Pending& p) {
+      std::int32_t id = 0;
+      std::size_t length = 0;
+      d.Need(d.s_.BinaryArray(Class().element, id, length) && id == p.id && p.count <= length);
+      out.reserve(p.count);
+      for (std::size_t i = 0; i < p.count; ++i) out.push_back(Fresh<T>());
+      for (T& rec : out) d.Later<Checked<T>>(rec, p.aux);
+      d.NullPadding(length - p.count);
+    }
+  };
+  template <class T>
+  struct Checked {
+    static void Read(Direct& d, T& rec, const Pending& p) {
+      d.Record(rec, p.id);
+      using Drop = std::string (*)(const T&);
+      const Drop drop = p.aux ? *static_cast<const Drop*>(p.aux) : nullptr;
+      if (drop) d.Need(drop(rec).empty());
+    }
+  };
+  // The relics: a relic referred to twice is one relic.
+  struct RelicItems {
+    static const ListClass& Class() { return RecordListClass<Relic>("Relic"); }
+    static void Read(Direct& d, std::vector<std::shared_ptr<Relic>>& out, const Pending& p) {
+      std::int32_t id = 0;
+      std::size_t length = 0;
+      d.Need(d.s_.BinaryArray(Class().element, id, length) && id == p.id && p.count <= length);
+      out.reserve(p.count);
+      for (std::size_t i = 0; i < p.count; ++i) {
+        std::int32_t relic = 0;
+        d.Need(d.s_.Reference(relic));
+        if (const Entry& e = d.At(relic); e.kind == Kind::Relic) {
+          out.push_back(d.relics_[e.index]);
+          continue;
+        }
+        auto r = std::make_shared<Relic>(Fresh<Relic>());
+        d.Queue<RecordBody<Relic>>(relic, *r, nullptr, Entry{Kind::Relic, std::uint32_t(d.relics_.size())});
+        d.relics_.push_back(r);
+        out.push_back(std::move(r));
+      }
+      d.NullPadding(length - p.count);
+    }
+  };
+
+ private:
+  enum class Kind : std::uint8_t { None, Pending, Text, Relic, Items, Other };
+  struct Entry {
+    Kind kind = Kind::None;
+    std::uint32_t index = 0;  // Text, Relic, Items: where it is kept
+  };
+
+  // The entry of an id: ids near zero (every stream the platform writes) folded to
+  // 0, 1, 2, ... (1 -> 0, -1 -> 1, 2 -> 2, ...); others leave the direct reading.
+  Entry& At(std::int32_t id) {
+    const std::int64_t v = id;
+    const std::uint64_t slot = v > 0 ? std::uint64_t(2 * (v - 1)) : std::uint64_t(-2 * v - 1);
+    Need(id != 0 && slot < std::uint64_t(s_.offset() + s_.left()) + 64);
+    if (slot >= ids_.size()) ids_.resize(std::max<std::size_t>(slot + 1, 2 * ids_.size()));
+    return ids_[slot];
+  }
+  // An object defined here: its id must be new.
+  void Define(std::int32_t id, Kind kind, std::size_t index) {
+    Entry& e = At(id);
+    Need(e.kind == Kind::None);
+    e = Entry{kind, std::uint32_t(index)};
+  }
+  // Queues the object an id refers to (it must be new), read in its turn by Body::Read.
+  template <class Body, class X>
+  std::size_t Queue(std::int32_t id, X& object, const void* aux, Entry entry) {
+    Entry& e = At(id);
+    Need(e.kind == Kind::None);
+    e = entry;
+    queue_.push_back(Pending{[](Direct& d, const Pending& p) { Body::Read(d, *static_cast<X*>(p.object), p); },
+                             &object, id, 0, aux});
+    return queue_.size() - 1;
+  }
+
+  template <class T>
+  static std::span<const ClassLayout* const> CandidatesOf() {
+    static const std::vector<const ClassLayout*> layouts = [] {
+      std::vector<const ClassLayout*> v;
+      for (const ClassLayout& l : LayoutsOf<T>().variants) v.push_back(&l);
+      return v;
+    }();
+    return layouts;
+  }
+
+  nrbf::StreamReader s_;
+  std::vector<Entry> ids_;
+  std::vector<Pending> queue_;  // objects referred to, in the order they must come
+  std::vector<std::string_view> texts_;
+  std::vector<std::shared_ptr<Relic>> relics_;
+  std::vector<const ListClass*> itemLists_;  // of the items arrays met, by their entries' index
+  std::vector<std::pair<void (*)(Direct&, void*), void*>> finishes_;
+};
+
 // ---------------------------------------------------------------- member kinds
 //
 // Each kind knows, for a member `m` of a record class C: its declared type (Declared), how
@@ -920,6 +1334,11 @@ struct NumberField : Plain {
     if constexpr (std::is_same_v<T, bool>) rec.*m = d.Bool(r, name, fallback);
     if constexpr (std::is_same_v<T, float>) rec.*m = d.Float(r, name, fallback);
   }
+  void ReadDirect(Direct& d, C& rec) const {
+    if constexpr (std::is_same_v<T, int>) rec.*m = d.Int();
+    if constexpr (std::is_same_v<T, bool>) rec.*m = d.Bool();
+    if constexpr (std::is_same_v<T, float>) rec.*m = d.Float();
+  }
   void FirstRun(C& rec) const { rec.*m = FirstValue(rec); }
 };
 
@@ -945,6 +1364,7 @@ struct DateField : Plain {
   void Write(Encoder& e, const C& rec) const { e.w().DateTime(Encoder::Date(rec.*m)); }
   template <class D>
   void Read(D& d, typename D::Rec& r, C& rec) const { rec.*m = d.Date(r, name); }
+  void ReadDirect(Direct& d, C& rec) const { rec.*m = d.Date(); }
 };
 template <class C>
 constexpr DateField<C> Date(const char* name, DateTime C::*m) {
@@ -960,6 +1380,7 @@ struct SpanField : Plain {
   void Write(Encoder& e, const C& rec) const { e.w().TimeSpan(nrbf::TimeSpan{(rec.*m).ticks}); }
   template <class D>
   void Read(D& d, typename D::Rec& r, C& rec) const { rec.*m = d.Span(r, name); }
+  void ReadDirect(Direct& d, C& rec) const { rec.*m = d.Span(); }
 };
 template <class C>
 constexpr SpanField<C> Span(const char* name, ::TimeSpan C::*m) {
@@ -983,6 +1404,7 @@ struct OptDateField {
   }
   template <class D>
   void Read(D& d, typename D::Rec& r, C& rec) const { rec.*m = d.OptDate(r, name); }
+  void ReadDirect(Direct& d, C& rec) const { rec.*m = d.OptDate(); }
 };
 template <class C>
 constexpr OptDateField<C> OptDate(const char* name, std::optional<DateTime> C::*m) {
@@ -1002,6 +1424,14 @@ struct TextField : Plain {
     const auto s = d.Text(r, name);
     if (s) {
       rec.*m = *s;
+    } else {
+      (rec.*m).clear();
+    }
+  }
+  void ReadDirect(Direct& d, C& rec) const {
+    std::string_view s;
+    if (d.Text(s)) {
+      (rec.*m).assign(s);
     } else {
       (rec.*m).clear();
     }
@@ -1030,20 +1460,19 @@ struct OptTextField : Plain {
     const auto s = d.Text(r, name);
     rec.*m = s ? std::optional<std::string>(std::string(*s)) : std::nullopt;
   }
+  void ReadDirect(Direct& d, C& rec) const {
+    std::string_view s;
+    if (d.Text(s)) {
+      (rec.*m).emplace(s);
+    } else {
+      (rec.*m).reset();
+    }
+  }
 };
 template <class C>
 constexpr OptTextField<C> OptText(const char* name, std::optional<std::string> C::*m) {
   return {{}, name, m};
 }
-
-// The values an enumeration member accepts, and what the load says of another one
-// ("unknown prize type 9; set to COINS"); a missing or null one keeps the new record's.
-struct EnumRange {
-  int first = 0, last = -1;  // last < first: every value is taken
-  const char* what = "";
-  const char* instead = "";
-  bool Takes(int v) const { return last < first || (v >= first && v <= last); }
-};
 
 template <class C, class E>
 struct EnumField : Plain {
@@ -1062,6 +1491,7 @@ struct EnumField : Plain {
       }
     }
   }
+  void ReadDirect(Direct& d, C& rec) const { rec.*m = E(d.EnumValue(EnumClassOf<E>(), range)); }
 };
 template <class C, class E>
 constexpr EnumField<C, E> Enum(const char* name, E C::*m, EnumRange range = {}) {
@@ -1094,6 +1524,9 @@ struct OptEnumField {
         d.Note(Path{&r.path, name}, "unknown " + std::string(range.what) + " " + std::to_string(*a) + "; " + range.instead);
       }
     }
+  }
+  void ReadDirect(Direct& d, C& rec) const {
+    if (std::optional<int> a = d.OptEnumValue(EnumClassOf<E>(), range)) rec.*m = E(*a);
   }
 };
 template <class C, class E>
@@ -1143,6 +1576,7 @@ struct EnumsField : Plain {
       }
     }
   }
+  void ReadDirect(Direct& d, C& rec) const { d.SetCount(d.Later<Direct::EnumsBody<E, N>>(rec.*m, &range), N); }
 };
 template <class C, class E, std::size_t N>
 constexpr EnumsField<C, E, N> Enums(const char* name, std::array<E, N> C::*m, EnumRange range) {
@@ -1177,6 +1611,9 @@ struct PrimitivesField : Plain {
       rec.*m = d.FixedPrimitives(r, name, PrimitiveType::Boolean, [](const Primitive& v) { return *v.AsBool(); }, rec.*m);
     }
   }
+  void ReadDirect(Direct& d, C& rec) const {
+    d.SetCount(d.Later<Direct::PrimitivesBody<std::array<T, N>>>(rec.*m), N);
+  }
 };
 template <class C, class T, std::size_t N>
 constexpr PrimitivesField<C, T, N> Primitives(const char* name, std::array<T, N> C::*m) {
@@ -1202,6 +1639,14 @@ struct FlagsField : Plain {
   void Write(Encoder& e, const C& rec) const { e.Later<FlagsBody>(rec.*m); }
   template <class D>
   void Read(D& d, typename D::Rec& r, C& rec) const { rec.*m = d.FlagArray(r, name, size, nullIsEmpty); }
+  void ReadDirect(Direct& d, C& rec) const {
+    if (nullIsEmpty && d.s().Peek() == nrbf::StreamReader::Next::Null) {
+      d.Need(d.s().Null());
+      (rec.*m).clear();
+      return;
+    }
+    d.SetCount(d.Later<Direct::PrimitivesBody<std::vector<bool>>>(rec.*m), size);
+  }
 };
 template <class C>
 constexpr FlagsField<C> Flags(const char* name, std::vector<bool> C::*m, std::size_t size, bool nullIsEmpty) {
@@ -1250,6 +1695,7 @@ struct TextsField : Plain {
       }
     }
   }
+  void ReadDirect(Direct& d, C& rec) const { d.Later<Direct::TextsBody<N>>(rec.*m); }
 };
 template <class C, std::size_t N>
 constexpr TextsField<C, N> Texts(const char* name, std::array<std::string, N> C::*m,
@@ -1316,6 +1762,7 @@ struct IntListField : Plain {
   void Write(Encoder& e, const C& rec) const { e.List<IntListKind>(rec.*m); }
   template <class D>
   void Read(D& d, typename D::Rec& r, C& rec) const { rec.*m = d.IntList(r, name); }
+  void ReadDirect(Direct& d, C& rec) const { d.Later<Direct::ListBody<Direct::IntItems, std::vector<int>>>(rec.*m); }
 };
 template <class C>
 constexpr IntListField<C> IntList(const char* name, std::vector<int> C::*m) {
@@ -1330,6 +1777,9 @@ struct TextListField : Plain {
   void Write(Encoder& e, const C& rec) const { e.List<TextListKind>(rec.*m); }
   template <class D>
   void Read(D& d, typename D::Rec& r, C& rec) const { rec.*m = d.TextList(r, name); }
+  void ReadDirect(Direct& d, C& rec) const {
+    d.Later<Direct::ListBody<Direct::TextItems, std::vector<std::string>>>(rec.*m);
+  }
   void FirstRun(C& rec) const { (rec.*m).clear(); }
 };
 template <class C>
@@ -1359,6 +1809,9 @@ struct RecordListField : Plain {
                                return v;
                              });
   }
+  void ReadDirect(Direct& d, C& rec) const {
+    d.Later<Direct::ListBody<Direct::RecordItems<T>, std::vector<T>>>(rec.*m, &drop);
+  }
 };
 template <class C, class T>
 constexpr RecordListField<C, T> RecordList(const char* name, std::vector<T> C::*m,
@@ -1374,6 +1827,9 @@ struct RelicsField : Plain {
   void Write(Encoder& e, const C& rec) const { e.List<RelicListKind>(rec.*m); }
   template <class D>
   void Read(D& d, typename D::Rec& r, C& rec) const { rec.*m = d.Relics(r, name); }
+  void ReadDirect(Direct& d, C& rec) const {
+    d.Later<Direct::ListBody<Direct::RelicItems, std::vector<std::shared_ptr<Relic>>>>(rec.*m);
+  }
   void FirstRun(C& rec) const { (rec.*m).clear(); }
 };
 template <class C>
@@ -1403,6 +1859,7 @@ struct RecordsField : Plain {
   void Read(D& d, typename D::Rec& r, C& rec) const {
     rec.*m = d.template FixedRecords<T>(r, name, Saved<T>::kName, size, firstRun);
   }
+  void ReadDirect(Direct& d, C& rec) const { d.SetCount(d.Later<Direct::RecordsBody<T>>(rec.*m), std::size_t(size)); }
   void FirstRun(C& rec) const {
     auto& out = rec.*m;
     out.clear();
@@ -1424,6 +1881,10 @@ struct RecordField : Plain {
   void Write(Encoder& e, const C& rec) const { e.Later<RecordBody<T>>(rec.*m); }
   template <class D>
   void Read(D& d, typename D::Rec& r, C& rec) const { rec.*m = d.template Record<T>(r, name, Saved<T>::kName, firstRun); }
+  void ReadDirect(Direct& d, C& rec) const {
+    rec.*m = Direct::Fresh<T>();
+    d.Later<Direct::RecordBody<T>>(rec.*m);
+  }
   void FirstRun(C& rec) const { rec.*m = firstRun(); }
 };
 template <class C, class T>
@@ -1834,6 +2295,21 @@ DatosAGuardar Decoder<G>::Root() {
   return d;
 }
 
+DatosAGuardar Direct::Root() {
+  std::int32_t root = 0;
+  Need(s_.Begin(root));
+  Define(root, Kind::Other, 0);
+  DatosAGuardar d = Saved<DatosAGuardar>::New();
+  Record(d, root);
+  for (std::size_t i = 0; i < queue_.size(); ++i) {
+    const Pending p = queue_[i];  // reading it may queue more
+    p.read(*this, p);
+  }
+  Need(s_.End());
+  for (const auto& [finish, rec] : finishes_) finish(*this, rec);
+  return d;
+}
+
 template <class S>
 Outcome<std::vector<std::uint8_t>> Bytes(const S& s) {
   try {
@@ -1945,7 +2421,22 @@ Outcome<Decoded> FromGraph(const nrbf::Graph& graph) {
   return DecodeSave(graph);
 }
 
-Outcome<Decoded> Parse(std::span<const std::uint8_t> bytes) {
+Outcome<Decoded> Parse(std::span<const std::uint8_t> bytes, ReadPath* taken) {
+  if (taken) *taken = ReadPath::Direct;
+  if (bytes.empty()) return Outcome<Decoded>::Fail("the file is empty");
+  try {
+    Direct direct(bytes);
+    Decoded out;
+    out.data = direct.Root();
+    return {std::move(out), ""};
+  } catch (const NotDirect&) {
+  } catch (const std::bad_alloc&) {
+  }
+  if (taken) *taken = ReadPath::Document;
+  return ParseThroughDocument(bytes);
+}
+
+Outcome<Decoded> ParseThroughDocument(std::span<const std::uint8_t> bytes) {
   if (bytes.empty()) return Outcome<Decoded>::Fail("the file is empty");
   auto document = nrbf::ReadDocument(bytes);
   if (!document) return Outcome<Decoded>::Fail("not a readable save stream: " + document.error().ToString());

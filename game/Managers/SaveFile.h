@@ -14,7 +14,7 @@
 // (`<ChallengeType>k__BackingField`, ...).
 //
 // Each saved class is described once, by its member table in SaveFile.cpp: the encoder,
-// the decoder, the first-run state (DatosAGuardar::FirstRun) and the copies between the
+// the direct reading and the decoder, the first-run state (DatosAGuardar::FirstRun) and the copies between the
 // save records and the game state all walk those tables.
 #include <nrbf/graph.h>
 
@@ -74,7 +74,15 @@ struct Decoded {
 // values) and listed in `repairs`. Arrays keep the length they have in the file.
 Outcome<Decoded> FromGraph(const nrbf::Graph& graph);
 // The same from the bytes of a file.
-Outcome<Decoded> Parse(std::span<const std::uint8_t> bytes);
+//
+// A stream laid out as we and the platform write a save (our layouts, objects in the order
+// they were first referred to) and holding nothing to mend is read straight along the
+// tables into the records; any other is read through a document of the stream, as
+// FromGraph reads a graph. Both give the same records, repairs and errors.
+enum class ReadPath { Direct, Document };
+Outcome<Decoded> Parse(std::span<const std::uint8_t> bytes, ReadPath* taken = nullptr);
+// Through the document only, whatever the layout.
+Outcome<Decoded> ParseThroughDocument(std::span<const std::uint8_t> bytes);
 
 // The bytes of a save, written straight from the records (no graph is built); the same
 // bytes as nrbf::Write(ToGraph(...)).

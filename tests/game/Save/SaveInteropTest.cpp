@@ -4,6 +4,7 @@
 #include <nrbf/reader.h>
 #include <unistd.h>
 
+#include "SaveBothWays.h"
 #include "SaveFixture.h"
 #include "SaveSample.h"
 
@@ -110,6 +111,18 @@ TEST_F(SaveInteropTest, ASaveOfTheGameStateReadsInMono) {
   ASSERT_EQ(read.exitCode, 0) << read.err;
   EXPECT_EQ(read.out, ListingOf(DatosAGuardar::From(*state)));
   EXPECT_NE(read.out.find("bonusCompleted=true\n"), std::string::npos);
+}
+
+// Mono's stream of a save is laid out as ours: the load reads it straight from the stream,
+// to the same records as through a document of it.
+TEST_F(SaveInteropTest, ASaveMonoWritesReadsDirectlyToWhatTheDocumentGives) {
+  const RunResult written = Mono("write " + Quote(file.string()));
+  ASSERT_EQ(written.exitCode, 0) << written.err;
+  const std::vector<std::uint8_t> bytes = ReadBytes(file);
+  EXPECT_EQ(ExpectSameBothWays(bytes, "Mono's save"), SaveFile::ReadPath::Direct);
+  const auto parsed = SaveFile::Parse(bytes);
+  ASSERT_TRUE(parsed) << parsed.error;
+  EXPECT_EQ(ListingOf(parsed.value->data), written.out);
 }
 
 // For the same records Mono's stream and ours hold the same graph: the same classes, type
