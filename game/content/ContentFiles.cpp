@@ -6,6 +6,7 @@
 #include "content/TipsFile.h"
 #include "content/MenuTextsFile.h"
 #include "content/MapStylesFile.h"
+#include "content/TrainingTextsFile.h"
 
 namespace Content {
 
@@ -27,6 +28,7 @@ const std::vector<FileEntry>& ContentFiles() {
       {kTipsFile, &LoadTips, &CheckTips},
       {Bosses::FILE_NAME, &LoadBosses, &CheckBosses},
       {MenuTexts::FILE_NAME, &LoadMenuTexts, &CheckMenuTexts},
+      {TrainingTexts::FILE_NAME, &LoadTrainingTexts, &CheckTrainingTexts},
       {"map_styles.json", &LoadMapStyles, &CheckMapStyles},
       {"progression.json", &LoadProgression, &CheckProgression},
       // Further data files: {"levels.json", &LoadLevels, &CheckLevels}, ...

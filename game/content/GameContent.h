@@ -15,6 +15,7 @@
 #include "Scriptables/MapStyle.h"
 #include "Scriptables/OnlineAssets.h"
 #include "Scriptables/SurvivalLevel.h"
+#include "Scriptables/TrainingTexts.h"
 #include "Scriptables/TutorialTexts.h"
 #include "Scriptables/Units.h"
 
@@ -36,6 +37,7 @@ struct GameContent {
   std::vector<LoadingTip> loadingTips;  // tips.json
   Bosses bosses;
   MenuTexts menuTexts;
+  TrainingTexts trainingTexts;  // training_texts.json
   std::vector<MapStyle> mapStyles;
   std::vector<MapMotivationText> mapMotivationTexts;
   Backgrounds backgrounds;
