@@ -12,6 +12,7 @@
 #include "scenes/Placeholders.h"
 #include "scenes/PrizeOverlayScenes.h"
 #include "scenes/StageSelectScene.h"
+#include "scenes/WarriorsScene.h"
 #include "scenes/WidgetGallery.h"
 
 namespace scenes {
@@ -33,6 +34,7 @@ void RegisterAll() {
   RegisterWidgetGallery();
   RegisterPrizeOverlayScenes();
   RegisterStageSelectScene();
+  RegisterWarriorsScene();
   // Last: every screen still without a builder gets a placeholder.
   RegisterPlaceholders();
 }
