@@ -12,6 +12,7 @@
 #include "scenes/Placeholders.h"
 #include "scenes/PrizeOverlayScenes.h"
 #include "scenes/StageSelectScene.h"
+#include "scenes/TrainingScene.h"
 #include "scenes/WarriorsScene.h"
 #include "scenes/WidgetGallery.h"
 
@@ -35,6 +36,7 @@ void RegisterAll() {
   RegisterPrizeOverlayScenes();
   RegisterStageSelectScene();
   RegisterWarriorsScene();
+  RegisterTrainingScene();
   // Last: every screen still without a builder gets a placeholder.
   RegisterPlaceholders();
 }
