@@ -29,13 +29,15 @@ constexpr int kUnitHolder = 2;
 constexpr int kGetResult = 3;
 constexpr int kFinishNow = 4;
 
-constexpr std::array<UnitAttrTypes, 4> kAttrs = {UnitAttrTypes::HEALTH, UnitAttrTypes::ATTACK,
-                                                 UnitAttrTypes::DEFENSE, UnitAttrTypes::SPEED};
+constexpr std::array<UnitAttrTypes, 4> kAttrs = {UnitAttrTypes::HEALTH, UnitAttrTypes::ATTACK, UnitAttrTypes::DEFENSE,
+                                                 UnitAttrTypes::SPEED};
 
 constexpr float kResultSeconds = 2;
 constexpr float kCountdownStep = 1;
 
-EstadoJuego* State() { return EstadoJuego::estadoJuego.get(); }
+EstadoJuego* State() {
+  return EstadoJuego::estadoJuego.get();
+}
 
 void PlaySfx(const ManageCanvasTraining::Clip& clip, float volume) {
   if (SoundManager* sm = SoundManager::soundManager.get()) sm->playSfx(clip, volume);
@@ -50,9 +52,13 @@ eng::GameObject* Child(eng::GameObject* go, int index) {
   return go->GetChild(index);
 }
 
-eng::GameObject* LastChild(eng::GameObject* go) { return go ? Child(go, go->childCount() - 1) : nullptr; }
+eng::GameObject* LastChild(eng::GameObject* go) {
+  return go ? Child(go, go->childCount() - 1) : nullptr;
+}
 
-eng::Button* ButtonOf(eng::GameObject* go) { return go ? go->GetComponent<eng::Button>() : nullptr; }
+eng::Button* ButtonOf(eng::GameObject* go) {
+  return go ? go->GetComponent<eng::Button>() : nullptr;
+}
 
 void SetFace(eng::GameObject* go, const std::string& sprite) {
   if (auto* image = go ? go->GetComponent<eng::Image>() : nullptr) image->sprite = sprite;
@@ -158,8 +164,8 @@ const TrainingTexts* ManageCanvasTraining::Texts() const {
   return content && content->Loaded(TrainingTexts::FILE_NAME) ? &content->trainingTexts : nullptr;
 }
 
-void ManageCanvasTraining::SwitchLanguage(MultiLangTextController* label,
-                                          const std::vector<TrainingTexts::Line>* lines, std::size_t index) {
+void ManageCanvasTraining::SwitchLanguage(MultiLangTextController* label, const std::vector<TrainingTexts::Line>* lines,
+                                          std::size_t index) {
   if (!label) return;
   // The typewriter rewrites the shown text, so the authored line is the source.
   if (lines && index < lines->size())
@@ -311,8 +317,9 @@ eng::Routine ManageCanvasTraining::CountdownTrainingRoom(int numRoom) {
   const eng::Ref<eng::GameObject> finishNow(Child(go, kFinishNow));
   for (;;) {
     const EstadoJuego* state = State();
-    const TrainingRoom* room =
-        state && numRoom >= 0 && std::size_t(numRoom) < state->trainingRooms.size() ? &state->trainingRooms[std::size_t(numRoom)] : nullptr;
+    const TrainingRoom* room = state && numRoom >= 0 && std::size_t(numRoom) < state->trainingRooms.size()
+                                   ? &state->trainingRooms[std::size_t(numRoom)]
+                                   : nullptr;
     const std::optional<DateTime> now = state ? state->GetCurrentTime() : std::nullopt;
     if (room && !room->IsFree() && now) {
       const TimeSpan remaining = room->startTime + TimeSpan::FromHours(kTrainingHours) - *now;
@@ -405,8 +412,8 @@ void ManageCanvasTraining::ShowTrainingLevels(const Unit* unit) {
     eng::GameObject* level = go ? go->FindChild("Level") : nullptr;
     auto* text = level ? level->GetComponent<eng::Text>() : nullptr;
     if (!text) continue;
-    text->text = unit ? std::string(english ? "Level " : "Nivel ") + std::to_string(unit->GetActualTrainingLevel(attr)) +
-                            "/" + std::to_string(kMaxTrainingLevel)
+    text->text = unit ? std::string(english ? "Level " : "Nivel ") +
+                            std::to_string(unit->GetActualTrainingLevel(attr)) + "/" + std::to_string(kMaxTrainingLevel)
                       : std::string();
   }
 }
@@ -509,8 +516,7 @@ eng::Routine ManageCanvasTraining::EndTraining(int unitId, int numRoom) {
 
 void ManageCanvasTraining::GetResultNowButton() {
   ui::ClickSound();
-  NotificationCenter::DefaultCenter()->PostNotification(this, Msg::RewardRequest,
-                                                        std::string(Msg::GetResultNowReward));
+  NotificationCenter::DefaultCenter()->PostNotification(this, Msg::RewardRequest, std::string(Msg::GetResultNowReward));
 }
 
 void ManageCanvasTraining::GetResultNowReward() {
@@ -523,13 +529,15 @@ void ManageCanvasTraining::GetResultNowReward() {
   GetResultButton();
 }
 
-void ManageCanvasTraining::AdError() { SetActive(noAdsAvailablePanel.get(), true); }
+void ManageCanvasTraining::AdError() {
+  SetActive(noAdsAvailablePanel.get(), true);
+}
 
 // ---------------------------------------------------------------- first visit
 
 eng::GameObject* ManageCanvasTraining::DialogFrame(int index) const {
   return index >= 0 && std::size_t(index) < tutorialTextParents.size() ? tutorialTextParents[std::size_t(index)].get()
-                                                                      : nullptr;
+                                                                       : nullptr;
 }
 
 eng::Routine ManageCanvasTraining::TypeDialogText(int index) {

@@ -66,7 +66,7 @@ class ManageCanvasTraining : public eng::Component {
   std::vector<eng::Ref<eng::GameObject>> scrollViews;  // 3 lists of training cards
   eng::Ref<eng::GameObject> panelTrainingCompleted;
   eng::Ref<eng::GameObject> trainingCompletedAttrTypesImages;  // child k = attribute k
-  eng::Ref<eng::GameObject> unitTrainingCompleted;  // two fixed children; the card becomes child 2
+  eng::Ref<eng::GameObject> unitTrainingCompleted;             // two fixed children; the card becomes child 2
   eng::Ref<eng::GameObject> tutorialPanel;
   eng::Ref<eng::GameObject> nextDialogButton;
   std::vector<eng::Ref<eng::GameObject>> tutorialTextParents;

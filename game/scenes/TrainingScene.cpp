@@ -49,6 +49,19 @@ constexpr const char* kEnabledFace = "ui/button_green";
 constexpr Vector2 kTrainerArt{400, 600};
 constexpr Vector2 kMouthArt{200, 190};
 
+// A button action: the screen's operation, while the screen is alive.
+std::function<void()> Call(const Screen& screen, void (ManageCanvasTraining::*op)()) {
+  return [screen, op] {
+    if (screen) (screen.get()->*op)();
+  };
+}
+// The same for an operation that takes a number (a list, a room step, an attribute).
+std::function<void()> Call(const Screen& screen, void (ManageCanvasTraining::*op)(int), int argument) {
+  return [screen, op, argument] {
+    if (screen) (screen.get()->*op)(argument);
+  };
+}
+
 void Anchor(GameObject* go, Vector2 anchor, Vector2 at, Vector2 size) {
   eng::RectTransform* rt = eng::RectTransform::Of(go);
   rt->SetAnchors(anchor, anchor);
@@ -94,8 +107,9 @@ GameObject* Trainer(const std::string& name, GameObject* parent, Vector2 at, flo
   const float scale = height / kTrainerArt.y;
   GameObject* trainer = ui::Node(name, parent, at, {kTrainerArt.x * scale, height});
   Picture(trainer, "training/trainer");
-  *mouth = ui::Node("Mouth", trainer, {(kMouthArt.x - kTrainerArt.x / 2) * scale, (kTrainerArt.y / 2 - kMouthArt.y) * scale},
-                    {64 * scale, 34 * scale});
+  *mouth =
+      ui::Node("Mouth", trainer, {(kMouthArt.x - kTrainerArt.x / 2) * scale, (kTrainerArt.y / 2 - kMouthArt.y) * scale},
+               {64 * scale, 34 * scale});
   Picture(*mouth, "training/trainer_mouth");
   (*mouth)->SetActive(false);
   return trainer;
@@ -143,16 +157,16 @@ GameObject* BuildRoom(int n, GameObject* rooms, const Screen& screen) {
   // 2: the unit holder with the empty slot that opens the selection.
   GameObject* holder = ui::Node("UnitHolder", room, {0, 70}, {300, 300});
   eng::Button* slot = ui::AddButton("ButtonUnitSlot", holder, {0, 0}, {300, 300}, "", "",
-                                    [screen] { if (screen) screen->UnitSlotButton(); }, "training/slot_empty");
+                                    Call(screen, &ManageCanvasTraining::UnitSlotButton), "training/slot_empty");
   ui::Stretch(slot->gameObject());
   FittedLabel(ui::Node("Text", slot->gameObject(), {0, -100}, {270, 60}), "Elige un guerrero", "Choose a warrior", 34,
               ui::kDarkInk);
 
   // 3 and 4: collect, and finish now with an ad.
   ui::AddButton("ButtonGetResult", room, {-250, -320}, {440, 110}, "Recoger", "Collect",
-                [screen] { if (screen) screen->GetResultButton(); }, "ui/button_green", 40);
+                Call(screen, &ManageCanvasTraining::GetResultButton), "ui/button_green", 40);
   eng::Button* now = ui::AddButton("ButtonFinishNow", room, {250, -320}, {440, 110}, "", "",
-                                   [screen] { if (screen) screen->GetResultNowButton(); }, "ui/button_yellow");
+                                   Call(screen, &ManageCanvasTraining::GetResultNowButton), "ui/button_yellow");
   Picture(ui::Node("Icon", now->gameObject(), {-165, 0}, {70, 70}), "results/ad");
   FittedLabel(ui::Node("Text", now->gameObject(), {40, 0}, {330, 90}), "Terminar ya", "Finish now", 40, ui::kDarkInk);
 
@@ -162,8 +176,9 @@ GameObject* BuildRoom(int n, GameObject* rooms, const Screen& screen) {
   ui::Stretch(lock, 12);
   eng::RectTransform::Of(lock)->SetOffsetMax({-12, -150});
   ui::AddImage(lock, kWhite, "training/lock_overlay");
-  FittedLabel(ui::Node("Text", lock, {0, -170}, {900, 120}), "Se abre en el nivel " + std::to_string(level) +
-              " del pase de batalla", "Opens at battle pass level " + std::to_string(level), 44);
+  FittedLabel(ui::Node("Text", lock, {0, -170}, {900, 120}),
+              "Se abre en el nivel " + std::to_string(level) + " del pase de batalla",
+              "Opens at battle pass level " + std::to_string(level), 44);
   lock->SetActive(false);
 
   room->SetActive(n == 0);
@@ -179,7 +194,9 @@ void BuildSelection(GameObject* canvas, ManageCanvasTraining* manager, const Scr
               "Choose a warrior and an attribute", 56);
 
   GameObject* tabs = ui::Node("SelectCategoryButtons", view, {0, 360}, {1200, 100});
-  BuildUnitListTabs(tabs, {0, 0}, [screen](int list) { if (screen) screen->ShowUnitList(list); });
+  BuildUnitListTabs(tabs, {0, 0}, [screen](int list) {
+    if (screen) screen->ShowUnitList(list);
+  });
   GameObject* area = ui::Node("UnitLists", view, {0, 120}, {1800, 330});
   for (GameObject* list : BuildUnitLists(area, true)) manager->scrollViews.emplace_back(list);
 
@@ -191,9 +208,9 @@ void BuildSelection(GameObject* canvas, ManageCanvasTraining* manager, const Scr
   for (std::size_t k = 0; k < kAttrLooks.size(); ++k) {
     const AttrLook& look = kAttrLooks[k];
     const int attr = int(k);
-    eng::Button* b = ui::AddButton(std::string("Attr_") + look.name, attrs, {-570.0f + 380.0f * float(k), 0},
-                                   {350, 150}, "", "", [screen, attr] { if (screen) screen->SelectPropButton(attr); },
-                                   kDisabledFace);
+    eng::Button* b =
+        ui::AddButton(std::string("Attr_") + look.name, attrs, {-570.0f + 380.0f * float(k), 0}, {350, 150}, "", "",
+                      Call(screen, &ManageCanvasTraining::SelectPropButton, attr), kDisabledFace);
     // The label first and the icon second: the disabled look greys both.
     FittedLabel(ui::Node("Text", b->gameObject(), {50, 14}, {220, 70}), look.es, look.en, 40);
     Picture(ui::Node("Icon", b->gameObject(), {-110, 0}, {104, 104}), look.sprite);
@@ -204,9 +221,9 @@ void BuildSelection(GameObject* canvas, ManageCanvasTraining* manager, const Scr
               "A training lasts 3 hours and adds one level", 34, ui::kAccent);
 
   ui::AddButton("ButtonCancel", view, {-300, -415}, {440, 110}, "Cancelar", "Cancel",
-                [screen] { if (screen) screen->UnitSlotCancelButton(); }, "ui/button_red", 40);
+                Call(screen, &ManageCanvasTraining::UnitSlotCancelButton), "ui/button_red", 40);
   eng::Button* start = ui::AddButton("ButtonStartTraining", view, {300, -415}, {440, 110}, "Entrenar", "Train",
-                                     [screen] { if (screen) screen->StartTrainingButton(); }, kDisabledFace, 40);
+                                     Call(screen, &ManageCanvasTraining::StartTrainingButton), kDisabledFace, 40);
 
   view->SetActive(false);
   manager->trainingSelectionContainer = view;
@@ -228,7 +245,9 @@ void BuildResult(GameObject* canvas, ManageCanvasTraining* manager) {
   GameObject* result = Overlay("PanelTrainingCompleted", canvas);
   Veil(result);
   GameObject* panel = ui::Node("Panel", result, {0, 0}, {1040, 740});
-  ui::AddImage(panel, kWhite, "training/result_panel")->raycastTarget = false;
+  eng::Image* panelImage = ui::AddImage(panel, kWhite, "training/result_panel");
+  panelImage->type = eng::Image::Type::Sliced;
+  panelImage->raycastTarget = false;
   FittedLabel(ui::Node("Title", panel, {0, 290}, {860, 90}), "¡Entrenamiento completado!", "Training complete!", 60,
               ui::kDarkInk);
   GameObject* holder = ui::Node("UnitTrainingCompleted", panel, {-210, -40}, {300, 400});
@@ -254,8 +273,12 @@ class AdCoinsPopup : public eng::Component {
  public:
   eng::Ref<GameObject> content;
   void Awake() override {
-    RegisterMessage("ShowAdCoins", [this] { if (content) content->SetActive(true); });
-    RegisterMessage("HideAdCoins", [this] { if (content) content->SetActive(false); });
+    RegisterMessage("ShowAdCoins", [this] {
+      if (content) content->SetActive(true);
+    });
+    RegisterMessage("HideAdCoins", [this] {
+      if (content) content->SetActive(false);
+    });
   }
 };
 
@@ -283,18 +306,19 @@ void BuildNoAds(GameObject* canvas, ManageCanvasTraining* manager) {
   GameObject* root = Overlay("NoAdsAvailablePanel", canvas);
   Veil(root);
   GameObject* panel = ui::Node("Panel", root, {0, 0}, {1100, 500});
-  ui::AddImage(panel, kWhite, "ui/panel");
+  ui::AddImage(panel, kWhite, "ui/panel")->type = eng::Image::Type::Sliced;
   FittedLabel(ui::Node("Title", panel, {0, 150}, {1000, 90}), "Sin anuncios", "No ads", 60, ui::kDarkInk);
   FittedLabel(ui::Node("Body", panel, {0, 20}, {980, 130}),
               "Ahora mismo no hay ningún anuncio disponible. Inténtalo más tarde: el entrenamiento sigue.",
               "No ad is available right now. Try again later: the training goes on.", 38, ui::kDarkInk);
   const eng::Ref<GameObject> self(root);
-  ui::AddButton("ButtonClose", panel, {0, -160}, {320, 110}, "Cerrar", "Close",
-                [self] {
-                  ui::ClickSound();
-                  if (self) self->SetActive(false);
-                },
-                "ui/button_red", 40);
+  ui::AddButton(
+      "ButtonClose", panel, {0, -160}, {320, 110}, "Cerrar", "Close",
+      [self] {
+        ui::ClickSound();
+        if (self) self->SetActive(false);
+      },
+      "ui/button_red", 40);
   root->SetActive(false);
   manager->noAdsAvailablePanel = root;
 }
@@ -317,7 +341,7 @@ void BuildTutorial(GameObject* canvas, ManageCanvasTraining* manager, const Scre
     manager->tutorialTexts.emplace_back(text);
   }
   eng::Button* next = ui::AddButton("ButtonNextDialog", panel, {560, -300}, {380, 110}, "Siguiente", "Next",
-                                    [screen] { if (screen) screen->NextStep(); }, "ui/button_green", 40);
+                                    Call(screen, &ManageCanvasTraining::NextStep), "ui/button_green", 40);
   next->gameObject()->SetActive(false);
   panel->SetActive(false);
   manager->tutorialPanel = panel;
@@ -332,8 +356,7 @@ void BuildTraining(eng::Scene&) {
   if (eng::SceneManager::sceneCount() <= 1) ui::MenuCamera();
 
   const Content::GameContent* content = Content::Current();
-  const TrainingTexts* texts =
-      content && content->Loaded(TrainingTexts::FILE_NAME) ? &content->trainingTexts : nullptr;
+  const TrainingTexts* texts = content && content->Loaded(TrainingTexts::FILE_NAME) ? &content->trainingTexts : nullptr;
 
   GameObject* canvas = ui::OverlayCanvas("CanvasTraining", kTrainingSortingOrder);
   // The whole reference screen stays in view on any window shape.
@@ -369,13 +392,13 @@ void BuildTraining(eng::Scene&) {
   for (int n = 0; n < ConstantsDM::NUM_TRAINING_ROOMS; ++n) BuildRoom(n, rooms, screen);
   manager->roomsContainer = rooms;
   manager->prevButton = ui::AddButton("ButtonPrevRoom", canvas, {-390, -40}, {110, 150}, "", "",
-                                      [screen] { if (screen) screen->ShowNeighbourRoom(-1); }, "ui/arrow_left")
+                                      Call(screen, &ManageCanvasTraining::ShowNeighbourRoom, -1), "ui/arrow_left")
                             ->gameObject();
   manager->nextButton = ui::AddButton("ButtonNextRoom", canvas, {890, -40}, {110, 150}, "", "",
-                                      [screen] { if (screen) screen->ShowNeighbourRoom(1); }, "ui/arrow_right")
+                                      Call(screen, &ManageCanvasTraining::ShowNeighbourRoom, 1), "ui/arrow_right")
                             ->gameObject();
   eng::Button* close = ui::AddButton("ButtonClose", canvas, {}, {}, "", "",
-                                     [screen] { if (screen) screen->UnloadScene(); }, "ui/close");
+                                     Call(screen, &ManageCanvasTraining::UnloadScene), "ui/close");
   Anchor(close->gameObject(), {1, 1}, {-70, -70}, {100, 100});
   manager->closeButton = close->gameObject();
 
@@ -398,6 +421,8 @@ void BuildTraining(eng::Scene&) {
 
 }  // namespace
 
-void RegisterTrainingScene() { eng::SceneManager::Register(kTrainingScene, BuildTraining); }
+void RegisterTrainingScene() {
+  eng::SceneManager::Register(kTrainingScene, BuildTraining);
+}
 
 }  // namespace scenes

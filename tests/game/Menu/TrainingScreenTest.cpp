@@ -3,9 +3,9 @@
 // ad, the first visit, and what is saved.
 #include <filesystem>
 
-#include "MenuFixture.h"
 #include "Managers/Messages.h"
 #include "Managers/NotificationCenter.h"
+#include "MenuFixture.h"
 #include "Scriptables/Unit.h"
 #include "Scriptables/Units.h"
 #include "Services/Analytics.h"
@@ -25,7 +25,9 @@ using eng::UiTest;
 constexpr const char* kCanvas = "CanvasTraining";
 constexpr const char* kSelection = "CanvasTraining/TrainingSelection";
 
-std::string Room(int n) { return std::string(kCanvas) + "/Rooms/Room_" + std::to_string(n); }
+std::string Room(int n) {
+  return std::string(kCanvas) + "/Rooms/Room_" + std::to_string(n);
+}
 
 class TrainingScreenTest : public MenuTest {
  protected:
@@ -164,11 +166,8 @@ TEST_F(TrainingScreenTest, TheCountdownReachesZeroAndTheResultOpensOnlyPastThree
     bool finishNowOffered;
   };
   const Case cases[] = {
-      {10, 0, 1, "02:59:59", false, true},
-      {11, 30, 0, "01:30:00", false, true},
-      {13, 0, 0, "00:00:00", false, true},
-      {13, 0, 1, "00:00:00", true, false},
-      {15, 0, 0, "00:00:00", true, false},
+      {10, 0, 1, "02:59:59", false, true}, {11, 30, 0, "01:30:00", false, true}, {13, 0, 0, "00:00:00", false, true},
+      {13, 0, 1, "00:00:00", true, false}, {15, 0, 0, "00:00:00", true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown + std::string(" at ") + std::to_string(c.hour) + ":" + std::to_string(c.minute) + ":" +
@@ -324,7 +323,8 @@ TEST_F(TrainingScreenTest, ARoomIsDrawnLockedOnlyWhileFreeAndUnderItsPassLevel) 
     ManageCanvasTraining* screen = Open();
     ASSERT_NE(screen, nullptr);
     screen->ShowRoom(c.room);
-    EXPECT_EQ(state->trainingRooms[std::size_t(c.room)].unlocked, c.passLevel >= state->trainingRooms[std::size_t(c.room)].minBattlePassLevel);
+    EXPECT_EQ(state->trainingRooms[std::size_t(c.room)].unlocked,
+              c.passLevel >= state->trainingRooms[std::size_t(c.room)].minBattlePassLevel);
     EXPECT_EQ(Shown(Room(c.room) + "/Lock"), c.locked);
     EXPECT_TRUE(Shown(Room(c.room) + "/Frame"));
     EXPECT_EQ(Shown(Room(c.room) + "/Time"), !c.locked);
@@ -430,7 +430,10 @@ TEST_F(TrainingScreenTest, AfterTheThirdFinishNowOfTheDayTheOfferWaitsForTheNext
   ASSERT_TRUE(Shown(Room(0) + "/ButtonFinishNow"));
   NotificationCenter::DefaultCenter()->PostNotification(nullptr, Msg::GetResultNowReward);  // the ad paid out
   EXPECT_EQ(state->numDailyUsesEndTrainingNow, 3);
+  Frames(2, kFrame);
+  EXPECT_TRUE(Shown("CanvasTraining/AdCoinsReward/Content"));  // the ad coins pop up
   Frames(130, kFrame);
+  EXPECT_FALSE(Shown("CanvasTraining/AdCoinsReward/Content"));
   ASSERT_TRUE(Train(Unit0(), 3));
   EXPECT_TRUE(Shown(Room(0) + "/ButtonGetResult"));
   EXPECT_FALSE(Shown(Room(0) + "/ButtonFinishNow"));

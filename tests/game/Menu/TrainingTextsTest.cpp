@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "support/temp_dir.h"
 #include "Scriptables/TrainingTexts.h"
 #include "content/ContentFiles.h"
 #include "content/ContentLoader.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -56,12 +56,14 @@ TEST_F(TrainingTextsFileTest, BrokenLinesAreReportedWithWhereTheyAre) {
       {"sound", R"({"dialog": )" + dialog + R"(, "greetings": [)" + ok + "]}", "", 0},
       {"two dialog lines", R"({"dialog": [)" + ok + "," + ok + R"(], "greetings": [)" + ok + "]}",
        "training_texts.json: dialog: needs exactly 3 lines, has 2"},
-      {"four dialog lines", R"({"dialog": [)" + ok + "," + ok + "," + ok + "," + ok + R"(], "greetings": [)" + ok + "]}",
+      {"four dialog lines",
+       R"({"dialog": [)" + ok + "," + ok + "," + ok + "," + ok + R"(], "greetings": [)" + ok + "]}",
        "training_texts.json: dialog: needs exactly 3 lines, has 4"},
       {"missing English", R"({"dialog": )" + dialog + R"(, "greetings": [{"textES": "Hola"}]})",
        "training_texts.json: greetings index 0: textEN: missing"},
-      {"blank Spanish", R"({"dialog": [)" + ok + "," + R"({"textES": " ", "textEN": "Go"})" + "," + ok +
-                            R"(], "greetings": [)" + ok + "]}",
+      {"blank Spanish",
+       R"({"dialog": [)" + ok + "," + R"({"textES": " ", "textEN": "Go"})" + "," + ok + R"(], "greetings": [)" + ok +
+           "]}",
        "training_texts.json: dialog index 1: textES: must not be empty"},
       {"no greetings", R"({"dialog": )" + dialog + R"(, "greetings": []})",
        "training_texts.json: greetings: needs at least one line"},
