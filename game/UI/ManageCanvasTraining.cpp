@@ -206,6 +206,7 @@ void ManageCanvasTraining::LoadCanvas() {
   CheckLockedUnlockedRooms();
   CheckRoomsOnTraining();
   StopAllCoroutines();
+  SetActive(trainingMasterMouth.get(), false);  // a greeting cut short leaves it open
   StartCountdowns();
 }
 

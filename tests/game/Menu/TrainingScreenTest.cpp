@@ -1,7 +1,6 @@
 // The training rooms screen, driven from the menu's Training button as a
 // player would: rooms, countdowns, the selection, collecting, the finish-now
 // ad, the first visit, and what is saved.
-#include <filesystem>
 
 #include "Managers/Messages.h"
 #include "Managers/NotificationCenter.h"
@@ -13,7 +12,6 @@
 #include "Services/RewardedVideo.h"
 #include "UI/ManageCanvasTraining.h"
 #include "UI/UiKit.h"
-#include "UI/UnitInfoUI.h"
 #include "Utils/Utils.h"
 #include "scenes/UnitCards.h"
 
