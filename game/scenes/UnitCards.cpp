@@ -152,6 +152,7 @@ eng::Button* BuildUnitInfoCard(GameObject* parent, int unitId, bool isTraining, 
   info->isTraining = isTraining;
   info->countText = count;
   card->SetActive(true);
+  info->CheckLockedUnit();  // also under a hidden list
   return button;
 }
 
