@@ -194,8 +194,9 @@ void ManageCanvasWarriors::ShowInfoWarriorButton(int unitId) {
   if (!unit) return;
   unitSelected = unitId;
   InstantiateWarrior(*unit, -1, Child(propsPanel.get(), 0));
-  ShowInfoWarrior();
+  // Shown first: the buttons' looks are set on their shown parts.
   Show(propsPanel, true);
+  ShowInfoWarrior();
 }
 
 void ManageCanvasWarriors::ShowInfoWarriorInArmyButton(int slot) {

@@ -66,7 +66,7 @@ GameObject* BuildHorizontalList(const std::string& name, GameObject* area) {
   contentRt->SetAnchoredPosition({0, 0});
   auto* row = content->AddComponent<eng::HorizontalLayoutGroup>();
   row->padding = {24, 24, 0, 0};
-  row->spacing = 22;
+  row->spacing = 20;
   row->childAlignment = eng::TextAnchor::MiddleLeft;
   row->childControlWidth = false;
   row->childControlHeight = false;
@@ -84,6 +84,22 @@ GameObject* ListContent(GameObject* list) {
 }
 
 namespace {
+
+// Draws the tab of the list on show in yellow and the others in blue.
+class ListTabsLook : public eng::Component {
+ public:
+  std::array<eng::Ref<GameObject>, kUnitListCount> lists;
+  std::array<eng::Ref<eng::Image>, kUnitListCount> faces;
+
+  void LateUpdate() override {
+    for (std::size_t n = 0; n < faces.size(); ++n) {
+      if (!faces[n]) continue;
+      const bool shown = lists[n] && lists[n]->activeSelf();
+      faces[n]->sprite = shown ? "ui/button_yellow" : "ui/button_blue";
+      if (auto* label = faces[n]->GetComponentInChildren<eng::Text>(true)) label->color = shown ? ui::kDarkInk : ui::kInk;
+    }
+  }
+};
 
 eng::ScrollRect* ScrollOf(const eng::Ref<GameObject>& list) {
   return list ? list->GetComponent<eng::ScrollRect>() : nullptr;
@@ -105,7 +121,8 @@ std::vector<int> ArmyListUnitIds(int list) {
 eng::Button* BuildUnitInfoCard(GameObject* parent, int unitId, bool isTraining, std::function<void(int)> onTap) {
   const Units* units = Catalog();
   const Unit* unit = units ? units->GetUnitById(unitId) : nullptr;
-  const std::string icon = unit ? (unit->icoPrefabRef.empty() ? unit->unitPrefabRef : unit->icoPrefabRef) : "";
+  // The body drawing, not the square army icon: its black silhouette still shows who it is.
+  const std::string body = unit ? unit->unitPrefabRef : "";
 
   // Built inactive so that the card first draws itself with every part in place.
   GameObject* card = ui::Node(UnitCardName(unitId), parent, {0, 0}, kUnitCardSize);
@@ -114,14 +131,14 @@ eng::Button* BuildUnitInfoCard(GameObject* parent, int unitId, bool isTraining, 
   auto* button = card->AddComponent<eng::Button>();
   if (onTap) button->onClick.AddListener([onTap = std::move(onTap), unitId] { onTap(unitId); });
 
-  Picture(ui::Node("Picture", card, {0, 42}, {176, 176}), icon);
-  Picture(ui::Node("ManaMarker", card, {-58, -108}, {52, 52}), "army/mana_drop");
-  Picture(ui::Node("CardsMarker", card, {-58, -108}, {52, 52}), "army/card_count");
-  GameObject* sparkle = ui::Node("ReadySparkle", card, {70, 110}, {72, 72});
+  Picture(ui::Node("Picture", card, {0, 42}, {160, 160}), body);
+  Picture(ui::Node("ManaMarker", card, {-54, -108}, {50, 50}), "army/mana_drop");
+  Picture(ui::Node("CardsMarker", card, {-54, -108}, {50, 50}), "army/card_count");
+  GameObject* sparkle = ui::Node("ReadySparkle", card, {64, 110}, {68, 68});
   Picture(sparkle, "army/ready_sparkle");
   eng::Text* count =
-      ui::AddText(ui::Node("Count", card, {22, -108}, {130, 52}), "", 36, eng::TextAnchor::MiddleCenter, ui::kInk);
-  GameObject* name = ui::Node("Name", card, {0, -62}, {196, 38});
+      ui::AddText(ui::Node("Count", card, {20, -108}, {120, 52}), "", 36, eng::TextAnchor::MiddleCenter, ui::kInk);
+  GameObject* name = ui::Node("Name", card, {0, -62}, {178, 38});
   const std::string es = unit ? unit->unitName : "";
   const std::string en = unit ? unit->unitNameEN : "";
   ui::AddLabel(name, es, en, 24, eng::TextAnchor::MiddleCenter, ui::kInk)->UpdateMLTexts(es, en);
@@ -135,6 +152,7 @@ eng::Button* BuildUnitInfoCard(GameObject* parent, int unitId, bool isTraining, 
   info->isTraining = isTraining;
   info->countText = count;
   card->SetActive(true);
+  info->CheckLockedUnit();  // also under a hidden list
   return button;
 }
 
@@ -152,7 +170,8 @@ std::array<GameObject*, kUnitListCount> BuildUnitLists(GameObject* area, bool is
 }
 
 std::array<eng::Button*, kUnitListCount> BuildUnitListTabs(GameObject* parent, Vector2 at,
-                                                           std::function<void(int)> onTab, const std::string& prefix) {
+                                                           std::function<void(int)> onTab, const std::string& prefix,
+                                                           std::span<const eng::Ref<GameObject>> lists) {
   std::array<eng::Button*, kUnitListCount> tabs{};
   constexpr Vector2 kTabSize{290, 80};
   for (int n = 0; n < kUnitListCount; ++n) {
@@ -162,6 +181,13 @@ std::array<eng::Button*, kUnitListCount> BuildUnitListTabs(GameObject* parent, V
     if (onTab) tap = [onTab, n] { onTab(n); };
     tabs[std::size_t(n)] = ui::AddButton(prefix + std::to_string(n), parent, place, kTabSize, label.es,
                                          label.en, std::move(tap), "ui/button_blue", 34);
+  }
+  if (lists.size() == std::size_t(kUnitListCount)) {
+    auto* look = ui::Node(prefix + "Look", parent, {0, 0}, {0, 0})->AddComponent<ListTabsLook>();
+    for (std::size_t n = 0; n < tabs.size(); ++n) {
+      look->lists[n] = lists[n];
+      look->faces[n] = tabs[n]->gameObject()->GetComponent<eng::Image>();
+    }
   }
   return tabs;
 }

@@ -5,7 +5,7 @@
 //   UnitList<n>                     a horizontal scroll view, n = 0..2
 //     Viewport/Content              the cards, left to right
 //       UnitCard_<unit id>          a button with UnitInfoUI:
-//         0 Picture                 the unit's army icon
+//         0 Picture                 the unit's body drawing
 //         1 ManaMarker              the mana drop (usable card)
 //         2 CardsMarker             the card symbol (too few cards)
 //         3 ReadySparkle            "ready to recruit" (enough cards, not owned)
@@ -30,7 +30,7 @@ namespace scenes {
 
 inline constexpr int kUnitListCount = 3;
 // A card as the lists show it.
-inline constexpr eng::Vector2 kUnitCardSize{210, 280};
+inline constexpr eng::Vector2 kUnitCardSize{190, 280};
 
 // The name of unit `unitId`'s card: "UnitCard_<id>".
 std::string UnitCardName(int unitId);
@@ -50,10 +50,12 @@ std::array<eng::GameObject*, kUnitListCount> BuildUnitLists(eng::GameObject* are
                                                             std::function<void(int unitId)> onTap = {});
 
 // The three tabs "<prefix>0".."<prefix>2" (infantry, ranged, epic) side by
-// side under `parent`, centred at `at`; `onTab(n)` runs for tab n.
+// side under `parent`, centred at `at`; `onTab(n)` runs for tab n. With the
+// lists given, the tab of the list on show is drawn in yellow, the others blue.
 std::array<eng::Button*, kUnitListCount> BuildUnitListTabs(eng::GameObject* parent, eng::Vector2 at,
                                                            std::function<void(int list)> onTab,
-                                                           const std::string& prefix = "ButtonList");
+                                                           const std::string& prefix = "ButtonList",
+                                                           std::span<const eng::Ref<eng::GameObject>> lists = {});
 
 // An empty horizontal scroll view stretched over `area`, and the object its
 // cards go under (laid out left to right).

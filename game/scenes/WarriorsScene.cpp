@@ -100,7 +100,13 @@ class SelfHidingEffect : public eng::Component {
 // the prize overlay's unit card.
 GameObject* PlaceCard(GameObject* holder, int unitId) { return PlaceUnitPrizeCard(holder, unitId); }
 
-// A war book card: the unit's picture and name, always open.
+struct UnitKind {
+  const char* es;
+  const char* en;
+};
+constexpr std::array<UnitKind, 3> kKinds{{{"Infantería", "Infantry"}, {"A distancia", "Ranged"}, {"Épico", "Epic"}}};
+
+// A war book card: the unit's picture, name and kind, always open.
 void BuildBookCard(GameObject* content, const Unit& unit, const eng::Ref<M>& m) {
   GameObject* card = ui::Node("BookCard_" + std::to_string(unit.id), content, {0, 0}, kUnitCardSize);
   ui::AddImage(card, kWhite, "army/unit_card");
@@ -108,11 +114,12 @@ void BuildBookCard(GameObject* content, const Unit& unit, const eng::Ref<M>& m) 
   card->AddComponent<eng::Button>()->onClick.AddListener([m, id] {
     if (m) m->ShowWarBookInfoButton(id);
   });
-  Picture(ui::Node("Picture", card, {0, 42}, {176, 176}), unit.icoPrefabRef.empty() ? unit.unitPrefabRef
-                                                                                    : unit.icoPrefabRef);
-  Label("Name", card, {0, -62}, {196, 38}, unit.unitName, unit.unitNameEN, 24);
-  Label("Kind", card, {0, -108}, {196, 40}, unit.unitType == Unit::UnitType::Epic ? "Épico" : "Guerrero",
-        unit.unitType == Unit::UnitType::Epic ? "Epic" : "Warrior", 24, eng::TextAnchor::MiddleCenter, ui::kAccent);
+  Picture(ui::Node("Picture", card, {0, 42}, {160, 160}), unit.unitPrefabRef);
+  Label("Name", card, {0, -62}, {178, 38}, unit.unitName, unit.unitNameEN, 24);
+  const UnitKind& kind = kKinds[std::size_t(unit.unitType == Unit::UnitType::Epic     ? 2
+                                              : unit.unitType == Unit::UnitType::Ranged ? 1
+                                                                                        : 0)];
+  Label("Kind", card, {0, -108}, {178, 40}, kind.es, kind.en, 24, eng::TextAnchor::MiddleCenter, ui::kAccent);
 }
 
 // ---------------------------------------------------------------- the header
@@ -127,7 +134,8 @@ void BuildHeader(GameObject* canvas, const eng::Ref<M>& m, GameObject* warBook) 
                                     },
                                     "ui/button_yellow");
   Picture(ui::Node("Icon", open->gameObject(), {-125, 0}, {72, 72}), "army/war_book");
-  Label("Text", open->gameObject(), {40, 0}, {240, 70}, "Libro de guerra", "War book", 34);
+  Label("Text", open->gameObject(), {40, 0}, {240, 70}, "Libro de guerra", "War book", 34,
+        eng::TextAnchor::MiddleCenter, ui::kDarkInk);
   ui::AddButton("ButtonClose", canvas, {895, 475}, {90, 90}, "", "", [m] {
     if (m) m->UnloadScene();
   }, "ui/close");
@@ -217,7 +225,7 @@ void BuildPropsPanel(GameObject* canvas, M* menu, const eng::Ref<M>& m) {
   Label("SelectHint", canvas, {kRightX, 0}, {800, 200}, "Toca un guerrero para ver sus datos",
         "Tap a warrior to see its stats", 40);
   GameObject* panel = ui::Node("PropsPanel", canvas, {kRightX, -60}, {920, 920});
-  ui::AddImage(panel, kWhite, "ui/panel_dark");
+  ui::AddImage(panel, ui::kPanel);
   menu->propsPanel = panel;
 
   // 0: the card holder, with the first placeholder card in it.
@@ -264,11 +272,10 @@ void BuildPropsPanel(GameObject* canvas, M* menu, const eng::Ref<M>& m) {
   menu->selectUnitButton = select->gameObject();
 
   // The legend of the marks, then the four rows.
-  Label("LegendLevel", panel, {-20, -30}, {240, 40}, "Nivel", "Level", 28, eng::TextAnchor::MiddleCenter,
-        kLevelInk);
-  Label("LegendTraining", panel, {220, -30}, {240, 40}, "Entrenamiento", "Training", 28,
+  Label("LegendLevel", panel, {0, -36}, {130, 40}, "Nivel", "Level", 26, eng::TextAnchor::MiddleCenter, kLevelInk);
+  Label("LegendTraining", panel, {150, -36}, {200, 40}, "Entrenamiento", "Training", 26,
         eng::TextAnchor::MiddleCenter, kTrainingInk);
-  Label("LegendPrice", panel, {330, -30}, {200, 40}, "Mejorar", "Upgrade", 28);
+  Label("LegendPrice", panel, {345, -36}, {170, 40}, "Mejorar", "Upgrade", 26);
   const std::array<std::function<void()>, 4> upgrades{
       [m] { if (m) m->UpgradeLife(); }, [m] { if (m) m->UpgradeDamage(); },
       [m] { if (m) m->UpgradeDefense(); }, [m] { if (m) m->UpgradeSpeed(); }};
@@ -322,7 +329,7 @@ void BuildRelicRow(GameObject& root) {
 
 void BuildRelicsPanel(GameObject* canvas, M* menu, const eng::Ref<M>& m) {
   GameObject* panel = ui::Node("RelicsPanel", canvas, {kLeftX, -60}, {940, 920});
-  ui::AddImage(panel, kWhite, "ui/panel_dark");
+  ui::AddImage(panel, ui::kPanel);
   Label("Title", panel, {-60, 405}, {700, 80}, "Tus reliquias", "Your relics", 48);
   ui::AddButton("ButtonCloseRelics", panel, {405, 405}, {90, 90}, "", "", [m] {
     if (m) m->Button_CloseRelics();
@@ -412,7 +419,7 @@ GameObject* BuildWarBook(GameObject* canvas, M* menu, const eng::Ref<M>& m) {
   BuildUnitListTabs(lists, {0, 190}, [refs](int n) {
     ui::ClickSound();
     ShowUnitList(refs, n);
-  }, "ButtonBookList");
+  }, "ButtonBookList", refs);
 
   // Its page of one unit.
   GameObject* page = ui::Node("BookPage", book, {0, 0}, {1900, 920});
@@ -486,7 +493,7 @@ void BuildWarriorsScene(eng::Scene&) {
   BuildUnitListTabs(canvas, {kLeftX, 365}, [m](int n) {
     ui::ClickSound();
     if (m) m->ShowScroll(n);
-  });
+  }, "ButtonList", menu->scrollViews);
   BuildArmy(canvas, menu, m);
   BuildPropsPanel(canvas, menu, m);
   BuildRelicsPanel(canvas, menu, m);

@@ -121,9 +121,14 @@ TEST_F(UnitCardsTest, ACardRedrawsWhenEnabledAndWhenAskedAndTapsGiveItsUnit) {
 }
 
 TEST_F(UnitCardsTest, TheListsHoldEveryUnitOnceAndFindCardsWhileHidden) {
+  // Built while the screen is still hidden, as scenes build: every card is drawn all the same.
+  Record(29).collectedCards = 3;
+  canvas->SetActive(false);
   eng::GameObject* area = ui::Node("UnitLists", canvas, {0, 0}, {1600, 320});
   const auto built = scenes::BuildUnitLists(area, false);
   std::vector<eng::Ref<eng::GameObject>> lists(built.begin(), built.end());
+  EXPECT_EQ(scenes::FindUnitCard(lists, 29)->countText->text, "3/10");
+  canvas->SetActive(true);
   EXPECT_TRUE(lists[0]->activeSelf());
   EXPECT_FALSE(lists[1]->activeSelf());
   EXPECT_FALSE(lists[2]->activeSelf());
