@@ -7,6 +7,7 @@
 #include "content/MenuTextsFile.h"
 #include "content/MenuTourFile.h"
 #include "content/MapStylesFile.h"
+#include "content/TrainingTextsFile.h"
 
 namespace Content {
 
@@ -29,6 +30,7 @@ const std::vector<FileEntry>& ContentFiles() {
       {Bosses::FILE_NAME, &LoadBosses, &CheckBosses},
       {MenuTexts::FILE_NAME, &LoadMenuTexts, &CheckMenuTexts},
       {MenuTour::FILE_NAME, &LoadMenuTour, &CheckMenuTour},
+      {TrainingTexts::FILE_NAME, &LoadTrainingTexts, &CheckTrainingTexts},
       {"map_styles.json", &LoadMapStyles, &CheckMapStyles},
       {"progression.json", &LoadProgression, &CheckProgression},
       // Further data files: {"levels.json", &LoadLevels, &CheckLevels}, ...

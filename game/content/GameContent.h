@@ -16,6 +16,7 @@
 #include "Scriptables/MapStyle.h"
 #include "Scriptables/OnlineAssets.h"
 #include "Scriptables/SurvivalLevel.h"
+#include "Scriptables/TrainingTexts.h"
 #include "Scriptables/TutorialTexts.h"
 #include "Scriptables/Units.h"
 
@@ -38,6 +39,7 @@ struct GameContent {
   Bosses bosses;
   MenuTexts menuTexts;
   MenuTour menuTour;  // menu_tour.json
+  TrainingTexts trainingTexts;  // training_texts.json
   std::vector<MapStyle> mapStyles;
   std::vector<MapMotivationText> mapMotivationTexts;
   Backgrounds backgrounds;

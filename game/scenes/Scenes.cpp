@@ -14,6 +14,8 @@
 #include "scenes/Placeholders.h"
 #include "scenes/PrizeOverlayScenes.h"
 #include "scenes/StageSelectScene.h"
+#include "scenes/TrainingScene.h"
+#include "scenes/WarriorsScene.h"
 #include "scenes/WidgetGallery.h"
 
 namespace scenes {
@@ -37,6 +39,8 @@ void RegisterAll() {
   RegisterStageSelectScene();
   RegisterCardsScene();
   RegisterFortressScene();
+  RegisterWarriorsScene();
+  RegisterTrainingScene();
   // Last: every screen still without a builder gets a placeholder.
   RegisterPlaceholders();
 }
