@@ -276,6 +276,10 @@ TEST_F(ArmyTest, TheTutorialsFiveMessagesRecruitTheArcherAndCloseTheScreen) {
   EXPECT_TRUE(Shown("UnitLists/UnitList1"));
   EXPECT_FALSE(Shown("UnitLists/UnitList0"));
   EXPECT_EQ(Recorder().PlayCount("ui/click"), 1);
+  // The tour points at the archer's card next: it is in view, on top.
+  const eng::RaycastResult hit = eng::UiTest::TopGraphicAt(*eng::UiTest::ScreenCenter(Card(29)));
+  ASSERT_TRUE(hit);
+  EXPECT_TRUE(hit.gameObject == Card(29) || hit.gameObject->IsChildOf(Card(29)));
   post();
   EXPECT_EQ(screen->unitSelected, 29);
   EXPECT_TRUE(Shown("PropsPanel"));
