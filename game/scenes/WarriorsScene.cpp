@@ -111,10 +111,6 @@ class FitToReference : public eng::Component {
 
 // ---------------------------------------------------------------- cards
 
-// A unit's prize card under the holder: its template when registered, else
-// the prize overlay's unit card.
-GameObject* PlaceCard(GameObject* holder, int unitId) { return PlaceUnitPrizeCard(holder, unitId); }
-
 struct UnitKind {
   const char* es;
   const char* en;
@@ -496,7 +492,7 @@ void BuildWarriorsScene(eng::Scene&) {
   auto* menu = canvas->AddComponent<M>();
   const eng::Ref<M> m(menu);
   menu->canvasComp = canvas->GetComponent<eng::Canvas>();
-  menu->placePrizeCard = &PlaceCard;
+  menu->placePrizeCard = &PlaceUnitPrizeCard;
 
   BuildBackdrop(canvas);
   // Everything else is laid out on the reference screen, shrunk to fit a narrower one.
