@@ -274,7 +274,7 @@ void BuildPropsPanel(GameObject* canvas, M* menu, const eng::Ref<M>& m) {
   // Unlock or add to the army.
   eng::Button* unlock = ui::AddButton("ButtonUnlockUnit", panel, {130, 50}, {440, 96}, "Reclutar", "Recruit", [m] {
     if (m) m->UnlockWarriorButton();
-  }, "ui/button_yellow", 40);
+  }, "ui/button_blue", 40);
   eng::Button* select = ui::AddButton("ButtonSelectUnit", panel, {130, 50}, {440, 96}, "Al ejército",
                                       "Add to army", [m] {
                                         if (m) m->SelectWarriorButton();
