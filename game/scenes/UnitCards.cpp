@@ -1,5 +1,6 @@
 #include "scenes/UnitCards.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "DMComponents/MultiLangTextController.h"
@@ -113,8 +114,14 @@ std::vector<int> ArmyListUnitIds(int list) {
   std::vector<int> ids;
   const Units* units = Catalog();
   if (!units || list < 0 || list >= kUnitListCount) return ids;
+  std::vector<const Unit*> members;
   for (const Unit& u : units->units)
-    if (u.unitType == kListTypes[std::size_t(list)]) ids.push_back(u.id);
+    if (u.unitType == kListTypes[std::size_t(list)]) members.push_back(&u);
+  // In the order the campaign offers them: by first world, then by id.
+  std::stable_sort(members.begin(), members.end(), [](const Unit* a, const Unit* b) {
+    return a->minWorldToReward != b->minWorldToReward ? a->minWorldToReward < b->minWorldToReward : a->id < b->id;
+  });
+  for (const Unit* u : members) ids.push_back(u->id);
   return ids;
 }
 

@@ -13,8 +13,9 @@
 //         Name                      the unit's name in the player's language
 //
 // List 0 holds the infantry, list 1 the ranged units, list 2 the epic ones,
-// each in catalog order (so the archer, unit 29, whom the first-run tour
-// recruits, is in list 1).
+// each in the order the campaign offers them (first world, then id): the
+// archer, unit 29, whom the first-run tour recruits, is the second card of
+// list 1, in view without scrolling.
 #include <eng/core.h>
 #include <eng/ui.h>
 

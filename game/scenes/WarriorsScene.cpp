@@ -4,6 +4,7 @@
 #include <eng/core.h>
 #include <eng/ui.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -94,11 +95,21 @@ class SelfHidingEffect : public eng::Component {
   }
 };
 
-// ---------------------------------------------------------------- cards
+// Scales its object (a reference-sized screen centred on its parent) down so
+// that it fits the parent: on a screen narrower or shorter than 16:9 the whole
+// layout shrinks instead of running off the edges.
+class FitToReference : public eng::Component {
+ public:
+  void LateUpdate() override {
+    eng::GameObject* parent = gameObject()->parent();
+    if (!parent) return;
+    const eng::Rect area = eng::RectTransform::Of(parent)->rect();
+    const float s = std::min({1.f, area.width / ui::kReference.x, area.height / ui::kReference.y});
+    if (s > 0 && transform().localScale.x != s) transform().localScale = {s, s, 1};
+  }
+};
 
-// A unit's prize card under the holder: its template when registered, else
-// the prize overlay's unit card.
-GameObject* PlaceCard(GameObject* holder, int unitId) { return PlaceUnitPrizeCard(holder, unitId); }
+// ---------------------------------------------------------------- cards
 
 struct UnitKind {
   const char* es;
@@ -263,7 +274,7 @@ void BuildPropsPanel(GameObject* canvas, M* menu, const eng::Ref<M>& m) {
   // Unlock or add to the army.
   eng::Button* unlock = ui::AddButton("ButtonUnlockUnit", panel, {130, 50}, {440, 96}, "Reclutar", "Recruit", [m] {
     if (m) m->UnlockWarriorButton();
-  }, "ui/button_yellow", 40);
+  }, "ui/button_blue", 40);
   eng::Button* select = ui::AddButton("ButtonSelectUnit", panel, {130, 50}, {440, 96}, "Al ejército",
                                       "Add to army", [m] {
                                         if (m) m->SelectWarriorButton();
@@ -328,7 +339,7 @@ void BuildRelicRow(GameObject& root) {
 }
 
 void BuildRelicsPanel(GameObject* canvas, M* menu, const eng::Ref<M>& m) {
-  GameObject* panel = ui::Node("RelicsPanel", canvas, {kLeftX, -60}, {940, 920});
+  GameObject* panel = ui::Node("RelicsPanel", canvas, {kLeftX, -54}, {940, 932});
   ui::AddImage(panel, ui::kPanel);
   Label("Title", panel, {-60, 405}, {700, 80}, "Tus reliquias", "Your relics", 48);
   ui::AddButton("ButtonCloseRelics", panel, {405, 405}, {90, 90}, "", "", [m] {
@@ -481,24 +492,27 @@ void BuildWarriorsScene(eng::Scene&) {
   auto* menu = canvas->AddComponent<M>();
   const eng::Ref<M> m(menu);
   menu->canvasComp = canvas->GetComponent<eng::Canvas>();
-  menu->placePrizeCard = &PlaceCard;
+  menu->placePrizeCard = &PlaceUnitPrizeCard;
 
   BuildBackdrop(canvas);
-  GameObject* area = ui::Node("UnitLists", canvas, {kLeftX, 165}, {940, 310});
+  // Everything else is laid out on the reference screen, shrunk to fit a narrower one.
+  GameObject* screen = ui::Node("Content", canvas, {0, 0}, ui::kReference);
+  screen->AddComponent<FitToReference>();
+  GameObject* area = ui::Node("UnitLists", screen, {kLeftX, 165}, {940, 310});
   ui::AddImage(area, kWhite, "ui/panel_dark");
   const auto lists = BuildUnitLists(area, false, [m](int id) {
     if (m) m->ShowInfoWarriorButton(id);
   });
   for (int n = 0; n < kUnitListCount; ++n) menu->scrollViews[std::size_t(n)] = lists[std::size_t(n)];
-  BuildUnitListTabs(canvas, {kLeftX, 365}, [m](int n) {
+  BuildUnitListTabs(screen, {kLeftX, 365}, [m](int n) {
     ui::ClickSound();
     if (m) m->ShowScroll(n);
   }, "ButtonList", menu->scrollViews);
-  BuildArmy(canvas, menu, m);
-  BuildPropsPanel(canvas, menu, m);
-  BuildRelicsPanel(canvas, menu, m);
-  GameObject* book = BuildWarBook(canvas, menu, m);
-  BuildHeader(canvas, m, book);
+  BuildArmy(screen, menu, m);
+  BuildPropsPanel(screen, menu, m);
+  BuildRelicsPanel(screen, menu, m);
+  GameObject* book = BuildWarBook(screen, menu, m);
+  BuildHeader(screen, m, book);
 
   menu->basicButtonSFX = eng::AudioClip::Load("army/basic");
   menu->upgradeButtonSFX = eng::AudioClip::Load("army/upgrade");

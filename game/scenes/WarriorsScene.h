@@ -4,6 +4,7 @@
 //
 //   CanvasWarriors
 //     Backdrop                      four pieces around the currency bar's window
+//     Content                       the reference screen, shrunk to fit a narrower one:
 //     Title, ButtonWarBook, ButtonClose
 //     ButtonList0..2                the list tabs (infantry, ranged, epic)
 //     UnitLists/UnitList0..2        the unit cards "UnitCard_<id>"

@@ -18,7 +18,7 @@
 
 class ArmyTest : public MenuTest {
  protected:
-  static constexpr const char* kRoot = "CanvasWarriors/";
+  static constexpr const char* kRoot = "CanvasWarriors/Content/";
 
   void SetUp() override {
     MenuTest::SetUp();

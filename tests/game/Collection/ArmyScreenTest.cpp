@@ -44,23 +44,36 @@ TEST_F(ArmyTest, OpensFromTheMenuWithListZeroAndTheArmyAndClosesBackToIt) {
   EXPECT_FALSE(menu->sceneLoadedActive);
 }
 
-TEST_F(ArmyTest, OpenedFromTheMapItTakesTheCurrencyBarAlongWhenItCloses) {
-  eng::SceneManager::LoadScene(scenes::kStageSelectScene);
-  Frames(3, kFrame);
-  ManageStageSelectScene* map = nullptr;
-  for (eng::GameObject* root : eng::SceneManager::GetActiveScene()->GetRootGameObjects())
-    if (!map) map = root->GetComponentInChildren<ManageStageSelectScene>(true);
-  ASSERT_NE(map, nullptr);
-  map->LoadMainSceneAndOpenCanvas(true);
-  Frames(3, kFrame);
-  ASSERT_TRUE(eng::SceneManager::IsSceneLoaded("CanvasWarriorsScene"));
-  ASSERT_TRUE(eng::SceneManager::IsSceneLoaded("CanvasCoinsScene"));
-  ASSERT_TRUE(Shown("ButtonClose"));
-  Tap("ButtonClose");
-  Frames(3, kFrame);
-  EXPECT_FALSE(eng::SceneManager::IsSceneLoaded("CanvasWarriorsScene"));
-  EXPECT_FALSE(eng::SceneManager::IsSceneLoaded("CanvasCoinsScene"));
-  EXPECT_TRUE(eng::SceneManager::IsSceneLoaded(scenes::kStageSelectScene));
+TEST_F(ArmyTest, OpenedFromTheMapOrTheLobbyItTakesTheCurrencyBarAlongWhenItCloses) {
+  for (const char* below : {scenes::kStageSelectScene, "CustomLobbySceneOnline"}) {
+    SCOPED_TRACE(below);
+    Restart();
+    eng::SceneManager::LoadScene(below);
+    Frames(3, kFrame);
+    if (std::string(below) == scenes::kStageSelectScene) {
+      ManageStageSelectScene* map = nullptr;
+      for (eng::GameObject* root : eng::SceneManager::GetActiveScene()->GetRootGameObjects())
+        if (!map) map = root->GetComponentInChildren<ManageStageSelectScene>(true);
+      ASSERT_NE(map, nullptr);
+      map->LoadMainSceneAndOpenCanvas(true);
+    } else {
+      // The lobby opens the screen and the bar beside it in the same way.
+      eng::SceneManager::LoadScene("CanvasWarriorsScene", eng::LoadSceneMode::Additive);
+      eng::SceneManager::LoadScene("CanvasCoinsScene", eng::LoadSceneMode::Additive);
+    }
+    Frames(3, kFrame);
+    ASSERT_TRUE(eng::SceneManager::IsSceneLoaded("CanvasWarriorsScene"));
+    ASSERT_TRUE(eng::SceneManager::IsSceneLoaded("CanvasCoinsScene"));
+    ASSERT_TRUE(Shown("ButtonClose"));
+    if (std::string(below) == scenes::kStageSelectScene)
+      Tap("ButtonClose");
+    else
+      Screen()->UnloadScene();  // the lobby's stand-in draws above every screen: its close, untapped
+    Frames(3, kFrame);
+    EXPECT_FALSE(eng::SceneManager::IsSceneLoaded("CanvasWarriorsScene"));
+    EXPECT_FALSE(eng::SceneManager::IsSceneLoaded("CanvasCoinsScene"));
+    EXPECT_TRUE(eng::SceneManager::IsSceneLoaded(below));
+  }
 }
 
 TEST_F(ArmyTest, TheLastUnitCannotLeaveTheArmyAndAUnitStandsInOneSlotOnly) {
@@ -276,6 +289,10 @@ TEST_F(ArmyTest, TheTutorialsFiveMessagesRecruitTheArcherAndCloseTheScreen) {
   EXPECT_TRUE(Shown("UnitLists/UnitList1"));
   EXPECT_FALSE(Shown("UnitLists/UnitList0"));
   EXPECT_EQ(Recorder().PlayCount("ui/click"), 1);
+  // The tour points at the archer's card next: it is in view, on top.
+  const eng::RaycastResult hit = eng::UiTest::TopGraphicAt(*eng::UiTest::ScreenCenter(Card(29)));
+  ASSERT_TRUE(hit);
+  EXPECT_TRUE(hit.gameObject == Card(29) || hit.gameObject->IsChildOf(Card(29)));
   post();
   EXPECT_EQ(screen->unitSelected, 29);
   EXPECT_TRUE(Shown("PropsPanel"));
@@ -305,6 +322,87 @@ TEST_F(ArmyTest, AfterTheFirstRunTheScreenIgnoresTheTutorialMessage) {
   At("")->SetActive(true);
   NotificationCenter::DefaultCenter()->PostNotification(nullptr, Msg::NextWarriorsTutorialStep);
   EXPECT_EQ(screen->tutorialStep, 1);
+}
+
+}  // namespace
+
+namespace {
+
+using Played = std::vector<std::pair<std::string, float>>;
+
+Played PlaysWithVolumes() {
+  Played out;
+  for (const eng::AudioEvent& e : eng::Audio::recording()->events())
+    if (e.kind == eng::AudioEvent::Kind::Play) out.emplace_back(e.clip, e.volume);
+  return out;
+}
+
+TEST_F(ArmyTest, EachMomentPlaysItsSoundsAtTheirVolumes) {
+  Owned(62);
+  Owned(0);
+  Record(29).collectedCards = 10;
+  state->equipment.coins = 100000;
+  const auto relic = AddRelic(Relic::RelicType::FIRE, 4);
+  Open();
+  const struct {
+    const char* moment;
+    std::function<bool()> act;
+    Played sounds;
+  } steps[] = {
+      {"open a unit", [] { return Tap("ArmySlots/Slot0"); }, {{"army/basic", 0.5f}, {"army/card", 0.7f}}},
+      {"upgrade", [] { return Tap("PropsPanel/RowSpeed/ButtonUpgradeSpeed"); }, {{"army/upgrade", 0.5f}}},
+      {"open the relic list", [] { return Tap("PropsPanel/RelicSlots/Slot0"); },
+       {{"army/relic", 0.5f}, {"ui/popup", 0.4f}}},
+      {"close it", [] { return Tap("RelicsPanel/ButtonCloseRelics"); }, {{"ui/click", 0.7f}}},
+      {"equip", [] {
+         Tap("PropsPanel/RelicSlots/Slot1");
+         Recorder().Clear();
+         return eng::UiTest::Click(RelicRows()[0]->FindChild("ButtonEquip"));
+       },
+       {{"army/relic_equip", 0.5f}, {"ui/click", 0.7f}}},
+      {"sell", [] {
+         Tap("PropsPanel/RelicSlots/Slot1");
+         Recorder().Clear();
+         return eng::UiTest::Click(RelicRows()[0]->FindChild("ButtonRedeem"));
+       },
+       {{"army/coins", 0.8f}, {"army/relic", 0.5f}, {"ui/popup", 0.4f}}},
+      {"add to army", [] {
+         Tap("RelicsPanel/ButtonCloseRelics");
+         TapCard(0);
+         Recorder().Clear();
+         return Tap("PropsPanel/ButtonSelectUnit");
+       },
+       {{"army/basic", 0.5f}, {"army/card", 0.7f}}},
+      {"remove from army", [] { return Tap("ArmySlots/Slot1/ButtonRemove"); },
+       {{"army/basic", 0.5f}, {"army/card", 0.7f}}},
+      {"unlock", [] {
+         TapCard(29);
+         Recorder().Clear();
+         return Tap("PropsPanel/ButtonUnlockUnit");
+       },
+       {{"army/upgrade", 0.5f}}},
+      {"open a war book page", [] {
+         Tap("ButtonWarBook");
+         Recorder().Clear();
+         Screen()->ShowWarBookInfoButton(62);  // as its card does (tapped in the war book test)
+         return true;
+       },
+       {{"army/basic", 0.5f}, {"army/card", 0.7f}}},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.moment);
+    Recorder().Clear();
+    ASSERT_TRUE(s.act());
+    Frames(1, kFrame);
+    const Played played = PlaysWithVolumes();
+    ASSERT_EQ(played.size(), s.sounds.size());
+    for (std::size_t i = 0; i < played.size(); ++i) {
+      EXPECT_EQ(played[i].first, s.sounds[i].first);
+      EXPECT_FLOAT_EQ(played[i].second, s.sounds[i].second) << played[i].first;
+    }
+  }
+  EXPECT_TRUE(state->relics.empty());
+  EXPECT_EQ(relic->unitID, -1);
 }
 
 }  // namespace

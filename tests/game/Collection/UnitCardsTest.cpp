@@ -30,7 +30,7 @@ class UnitCardsTest : public MenuTest {
 const eng::Color kWhite{1, 1, 1, 1};
 const eng::Color kBlack{0, 0, 0, 1};
 
-TEST_F(UnitCardsTest, ListsSplitTheCatalogByUnitTypeInCatalogOrder) {
+TEST_F(UnitCardsTest, ListsSplitTheCatalogByUnitTypeInTheOrderTheCampaignOffersThem) {
   const std::vector<int> infantry = scenes::ArmyListUnitIds(0);
   const std::vector<int> ranged = scenes::ArmyListUnitIds(1);
   const std::vector<int> epic = scenes::ArmyListUnitIds(2);
@@ -43,7 +43,16 @@ TEST_F(UnitCardsTest, ListsSplitTheCatalogByUnitTypeInCatalogOrder) {
     const std::vector<int> ids = scenes::ArmyListUnitIds(m.list);
     EXPECT_NE(std::find(ids.begin(), ids.end(), m.unitId), ids.end()) << "unit " << m.unitId;
   }
-  for (const auto& ids : {infantry, ranged, epic}) EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end()));
+  // In the order the campaign offers them: first world, then id.
+  auto order = [this](int a, int b) {
+    const Unit* ua = state->units->GetUnitById(a);
+    const Unit* ub = state->units->GetUnitById(b);
+    return ua->minWorldToReward != ub->minWorldToReward ? ua->minWorldToReward < ub->minWorldToReward : a < b;
+  };
+  for (const auto& ids : {infantry, ranged, epic}) EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end(), order));
+  // The first-run tour points at the archer right after opening list 1: it must be in view.
+  const auto archer = std::find(ranged.begin(), ranged.end(), 29);
+  EXPECT_LT(archer - ranged.begin(), 4);
   EXPECT_TRUE(scenes::ArmyListUnitIds(3).empty());
   EXPECT_TRUE(scenes::ArmyListUnitIds(-1).empty());
 }

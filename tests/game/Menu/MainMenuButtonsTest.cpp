@@ -90,8 +90,8 @@ TEST_F(MainMenuButtonsTest, ASecondScreenWaitsUntilTheFirstCloses) {
   EXPECT_FALSE(eng::SceneManager::IsSceneLoaded("CanvasTrainingScene"));
   // Closing the screen (its own close button unloads its scene, at once
   // between frames) frees the menu.
-  ASSERT_NE(eng::UiTest::FindPath("CanvasWarriors/ButtonClose"), nullptr);
-  eng::UiTest::ClickPath("CanvasWarriors/ButtonClose");
+  ASSERT_NE(eng::UiTest::FindPath("CanvasWarriors/Content/ButtonClose"), nullptr);
+  eng::UiTest::ClickPath("CanvasWarriors/Content/ButtonClose");
   Frames(2, kFrame);
   EXPECT_FALSE(eng::SceneManager::IsSceneLoaded("CanvasWarriorsScene"));
   EXPECT_FALSE(menu->sceneLoadedActive);
