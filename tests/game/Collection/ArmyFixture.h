@@ -46,7 +46,13 @@ class ArmyTest : public MenuTest {
 
   // The menu, its team zone, then the warriors button; the screen's first frames.
   ManageCanvasWarriors* Open() {
-    OpenMenu();
+    ManageMainScene* menu = OpenMenu();
+    // On a first run the menu's tour veils the menu; the tests post the
+    // tour's messages themselves, so the tour is put away first.
+    if (state->isFirstTime && menu && menu->firstTimeTutorial) {
+      EXPECT_TRUE(menu->firstTimeTutorial->activeSelf());
+      menu->firstTimeTutorial->SetActive(false);
+    }
     EXPECT_TRUE(GoTo("Equipo"));
     EXPECT_TRUE(eng::UiTest::ClickPath("ZoneEquipo/ButtonWarriors"));
     Frames(2, kFrame);

@@ -111,6 +111,17 @@ TEST_F(FirstRunRoadTest, TutorialThenMenuAndTheMapEndsTheReplays) {
   ASSERT_TRUE(saved.save.has_value());
   EXPECT_FALSE(saved.save->data.isFirstTime);
   EXPECT_EQ(saved.save->data.equipment.playerName, "Ana");
+  // On the way the tour recruited the archer won in the tutorial (its cards
+  // are kept) and made the first spell card available and equipped it (its
+  // ten copies spent).
+  const DatosAGuardar& d = saved.save->data;
+  EXPECT_TRUE(d.unitAttributes[29].unlocked);
+  EXPECT_EQ(d.unitAttributes[29].collectedCards, 10);
+  EXPECT_EQ(d.equipment.army[0], 0);
+  EXPECT_EQ(d.equipment.army[1], 29);
+  EXPECT_TRUE(d.cardAttributes[0].unlocked);
+  EXPECT_EQ(d.cardAttributes[0].collectedCards, 0);
+  EXPECT_EQ(d.equipment.cards[0], 0);
 
   // From now on a launch goes to the menu and keeps the player.
   Quit();
