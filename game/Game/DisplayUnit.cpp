@@ -149,7 +149,7 @@ void DisplayUnit::StartUnit() {
 }
 
 void DisplayUnit::SetWalkDirection() {
-  if (transform().localScale.x < 0) walkDirection = -1;
+  if (transform().localScale().x < 0) walkDirection = -1;
 }
 
 void DisplayUnit::CheckCardsInUse() {
@@ -170,14 +170,14 @@ eng::Routine DisplayUnit::SetPositionFlyingUnit() {
     const eng::Vector3 inPixels{px.x != 0 ? d.x / px.x : 0, px.y != 0 ? d.y / px.y : 0, 0};
     const float duration = inPixels.magnitude() / kSpeed;
     float elapsed = 0;
-    transform().localPosition = from;
+    transform().SetLocalPosition(from);
     while (elapsed < duration) {
       co_await eng::NextFrame{};
       elapsed += eng::Time::deltaTime();
       const float t = duration > 0 ? std::min(1.f, elapsed / duration) : 1.f;
-      transform().localPosition = from + (to - from) * t;
+      transform().SetLocalPosition(from + (to - from) * t);
     }
-    transform().localPosition = to;
+    transform().SetLocalPosition(to);
   };
   // The moves are given in field pixels; the unit's parent may be in world
   // units or already in field pixels.
@@ -187,9 +187,9 @@ eng::Routine DisplayUnit::SetPositionFlyingUnit() {
     if (s.x != 0) px.x = Projectile::kFieldPixel / std::fabs(s.x);
     if (s.y != 0) px.y = Projectile::kFieldPixel / std::fabs(s.y);
   }
-  const eng::Vector3 p = transform().localPosition;
+  const eng::Vector3 p = transform().localPosition();
   co_await moveLocal({p.x, p.y - 25 * px.y, p.z}, {p.x - 20 * px.x, p.y + 14 * px.y, p.z}, px);
-  const eng::Vector3 q = transform().localPosition;
+  const eng::Vector3 q = transform().localPosition();
   co_await moveLocal(q, {q.x - 10 * px.x, q.y + 120 * px.y, q.z}, px);
   if (collider) collider->SetEnabled(true);
 }
