@@ -210,11 +210,11 @@ void DisplayUnit::FixedUpdate() {
   if (!started_ || isDead || hasNearestEnemy) return;
   if (HasDirectEnemy() || fortressEnemy || isStunned || IsGameFinished() || isFrozen) return;
   currentSpeedMove = std::max(ModifiedSpeed(), 0.01f);
-  if (anim && anim->GetCurrentStateName() == "Hit") return;
+  if (anim && anim->IsInState("Hit")) return;
   eng::Vector3 pos = transform().position();
   pos.x += currentSpeedMove * FIXED_SPEED * float(walkDirection);
   transform().SetPosition(pos);
-  if (anim && anim->GetCurrentStateName() != "Walk") anim->Play("Walk");
+  if (anim && !anim->IsInState("Walk")) anim->Play("Walk");
 }
 
 void DisplayUnit::OnTriggerEnter2D(eng::Collider2D* other) {
@@ -295,7 +295,7 @@ void DisplayUnit::RestartAttack() {
 }
 
 void DisplayUnit::ResetAttackStatus() {
-  if (anim && anim->GetCurrentStateName() == "Walk") RestartAttack();
+  if (anim && anim->IsInState("Walk")) RestartAttack();
 }
 
 eng::Routine DisplayUnit::CheckAttack() {
@@ -537,8 +537,8 @@ eng::Routine DisplayUnit::PoisonedCoroutine(int duration) {
 }
 
 eng::Routine DisplayUnit::HaltAnimation() {
-  if (anim && anim->GetCurrentStateName() == "Walk") anim->Play("Idle");
-  while (anim && anim->GetCurrentStateName() == "Hit") co_await eng::NextFrame{};
+  if (anim && anim->IsInState("Walk")) anim->Play("Idle");
+  while (anim && anim->IsInState("Hit")) co_await eng::NextFrame{};
   if (anim) anim->SetEnabled(false);
 }
 

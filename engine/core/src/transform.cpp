@@ -13,6 +13,8 @@ constexpr int kChainChunk = 32;
 
 bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
 bool SameBits(Vector3 a, Vector3 b) { return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z); }
+// Finite and not zero: a coordinate a move-only level may simply shift.
+bool Shiftable(float v) { return v != 0 && std::isfinite(v); }
 }  // namespace
 
 void Transform::SetLocalPosition(Vector3 p) {
@@ -24,12 +26,14 @@ void Transform::SetLocalPosition(Vector3 p) {
 void Transform::SetLocalScale(Vector3 s) {
   if (SameBits(s, localScale_)) return;
   localScale_ = s;
+  moveOnly_ = std::bit_cast<std::uint32_t>(localEulerZ_) == 0 && s.x == 1 && s.y == 1;
   Changed(kAllFresh);
 }
 
 void Transform::SetLocalEulerZ(float deg) {
   if (SameBits(deg, localEulerZ_)) return;
   localEulerZ_ = deg;
+  moveOnly_ = std::bit_cast<std::uint32_t>(deg) == 0 && localScale_.x == 1 && localScale_.y == 1;
   Changed(kAllFresh);
 }
 
@@ -67,6 +71,8 @@ Transform::Trig Transform::LocalTrig(bool inverse) const {
 }
 
 Vector3 Transform::ToParent(Vector3 v) const {
+  if (moveOnly_ && Shiftable(v.x) && Shiftable(v.y))
+    return {localPosition_.x + v.x, localPosition_.y + v.y, localPosition_.z + v.z * localScale_.z};
   const auto [c, s] = LocalTrig(false);
   const float x = v.x * localScale_.x, y = v.y * localScale_.y;
   return {localPosition_.x + c * x - s * y, localPosition_.y + s * x + c * y, localPosition_.z + v.z * localScale_.z};
@@ -74,9 +80,10 @@ Vector3 Transform::ToParent(Vector3 v) const {
 
 // v / 1 is v, bit for bit: the usual unit scale skips the division.
 Vector3 Transform::FromParent(Vector3 w) const {
-  const auto [c, s] = LocalTrig(true);
   const float dx = w.x - localPosition_.x, dy = w.y - localPosition_.y;
   auto div = [](float v, float sc) { return sc == 1 ? v : sc == 0 ? 0.f : v / sc; };
+  if (moveOnly_ && Shiftable(dx) && Shiftable(dy)) return {dx, dy, div(w.z - localPosition_.z, localScale_.z)};
+  const auto [c, s] = LocalTrig(true);
   return {div(c * dx - s * dy, localScale_.x), div(s * dx + c * dy, localScale_.y),
           div(w.z - localPosition_.z, localScale_.z)};
 }

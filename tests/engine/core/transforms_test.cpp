@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "fixture.h"
@@ -116,6 +117,58 @@ TEST_F(TransformsTest, DeepChainsComposeEveryLevel) {
   const Vector3 back = deepest.TransformPoint(local);
   EXPECT_NEAR(back.x, world.x, 1e-3);
   EXPECT_NEAR(back.y, world.y, 1e-3);
+}
+
+// Levels that only move (angle +0, unit scale) shortcut the formulas; every
+// row is a point and a position such a chain is walked with, edge values
+// included: the answers must still be the full formulas' bits. A turned level
+// between them keeps the walk on the full path.
+TEST_F(TransformsTest, LevelsThatOnlyMoveGiveTheFullFormulasBits) {
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* what;
+    Vector3 point;
+    Vector3 unitPosition;
+  };
+  const Case cases[] = {
+      {"ordinary", {1.25f, -3.5f, 0.5f}, {2, 7, 0}},
+      {"point on an axis", {0, 2, 0}, {3, -1, 0}},
+      {"point at minus zero x", {-0.f, -2, 0}, {-0.f, 1, 0}},
+      {"point at minus zero x, position at zero", {-0.f, 3, 0}, {0, 1, 0}},
+      {"point at minus zero y", {2, -0.f, 0}, {1, -0.f, 0}},
+      {"point at the origin", {0, 0, 0}, {-0.f, -0.f, 0}},
+      {"point cancelling the position", {-3, 1, 0}, {3, -1, 0}},
+      {"tiny point", {1e-40f, -1e-40f, 0}, {-0.f, 0, 0}},
+      {"infinite point", {inf, 1, 0}, {1, 1, 0}},
+      {"point not a number", {nan, 2, 0}, {1, 1, 0}},
+      {"infinite position", {1, 1, 0}, {-inf, 2, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Engine::Reset();
+    GameObject* lane = GameObject::Create("Lane");
+    lane->transform().SetLocalPosition({-0.f, 4, 1});
+    GameObject* turned = GameObject::Create("Turned", lane);
+    turned->transform().SetLocalEulerZ(30);
+    turned->transform().SetLocalEulerZ(0);  // turned back: only moves again
+    GameObject* unit = GameObject::Create("Unit", turned);
+    unit->transform().SetLocalPosition(c.unitPosition);
+    GameObject* weapon = GameObject::Create("Weapon", unit);
+    weapon->transform().SetLocalPosition(c.point);
+    GameObject* alone = GameObject::Create("Alone");  // one level, so no other level hides a signed zero
+    alone->transform().SetLocalPosition(c.unitPosition);
+    for (const Transform* t : {&alone->transform(), &unit->transform(), &weapon->transform()}) {
+      EXPECT_TRUE(SameBits(t->TransformPoint(c.point), ReferenceTransformPoint(*t, c.point)));
+      EXPECT_TRUE(SameBits(t->InverseTransformPoint(c.point), ReferenceInverseTransformPoint(*t, c.point)));
+      if (t->parent()) {
+        EXPECT_TRUE(SameBits(t->position(), ReferenceTransformPoint(*t->parent(), t->localPosition())));
+      }
+    }
+    turned->transform().SetLocalScale({-1, 1, 1});  // no longer only moving
+    const Transform& w = weapon->transform();
+    EXPECT_TRUE(SameBits(w.TransformPoint(c.point), ReferenceTransformPoint(w, c.point)));
+    EXPECT_TRUE(SameBits(w.InverseTransformPoint(c.point), ReferenceInverseTransformPoint(w, c.point)));
+  }
 }
 
 // A transform keeps its world values between reads. Each row reads the whole

@@ -312,4 +312,21 @@ TEST_F(ProjectileTest, DropsSweepTowardsTheEnemyAlongTheirTurnedAxes) {
   }
 }
 
+// A drop keeps the cosine and sine of its turn between steps: turned again in
+// flight, it must sweep along its new axes from the next step on.
+TEST_F(ProjectileTest, ADropTurnedInFlightSweepsAlongItsNewAxes) {
+  eng::GameObject* drop = eng::Instantiate(BattleTemplates::kArrowRainDrop, field);
+  drop->GetComponent<RainObject>()->isPlayer = true;
+  drop->transform().SetPosition({0, 6, 0});
+  Step(0.5);  // flying turned by 40 degrees
+  drop->transform().SetEulerZ(0);
+  StepFrames(1);
+  const eng::Vector3 start = drop->transform().position();
+  Step(1.0);  // 50 physics steps of (0.06, -0.06), not turned
+  const eng::Vector3 d = drop->transform().position() - start;
+  EXPECT_NEAR(d.x, 50 * 0.06f, 0.1f);
+  EXPECT_NEAR(d.y, -50 * 0.06f, 0.1f);
+  eng::DestroyImmediate(drop);
+}
+
 }  // namespace

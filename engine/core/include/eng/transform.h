@@ -23,6 +23,8 @@ class GameObject;
 //  - The cosine and sine of its own local angle (see Trig): recomputed, with
 //    the same operations, when localEulerZ differs bit for bit from the angle
 //    they were taken of.
+//  - Whether it only moves (see moveOnly_): a walk through such a level adds
+//    its position where that gives the full formula's bits.
 // TransformPoint and InverseTransformPoint of any other point always walk.
 class Transform {
  public:
@@ -101,6 +103,11 @@ class Transform {
   Vector3 localScale_{1, 1, 1};
   float localEulerZ_ = 0;  // degrees
   mutable TrigCache forward_, inverse_;
+  // The angle is +0 and the x and y scales are 1: this level turns and scales
+  // nothing (cos 1, sin +0 both ways), so for a point whose x and y are finite
+  // and not zero its formulas come down to adding or taking off its position,
+  // bit for bit (what they drop are signed zeros added to non-zero numbers).
+  bool moveOnly_ = true;
 
   // Freshness flags: a flag says that no change of its kind happened to this
   // transform or above it since the flag was given. A transform has a flag
