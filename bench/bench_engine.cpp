@@ -11,9 +11,10 @@ namespace {
 struct Walker : eng::Component {
   float speed = 1;
   void Update() override {
-    auto& t = transform();
-    t.localPosition.x += speed * eng::Time::deltaTime();
-    if (t.localPosition.x > 50) t.localPosition.x = -50;
+    eng::Vector3 p = transform().localPosition();
+    p.x += speed * eng::Time::deltaTime();
+    if (p.x > 50) p.x = -50;
+    transform().SetLocalPosition(p);
   }
 };
 
@@ -35,7 +36,7 @@ void BuildBattle(bool& never) {
   std::vector<Host*> hosts;
   for (int i = 0; i < 2000; ++i) {
     auto* go = eng::GameObject::Create("Unit" + std::to_string(i));
-    go->transform().localPosition = {float(i % 100) - 50.f, float(i / 100) * 0.5f, 0};
+    go->transform().SetLocalPosition({float(i % 100) - 50.f, float(i / 100) * 0.5f, 0});
     go->AddComponent<Walker>()->speed = 0.5f + float(i % 7);
     hosts.push_back(go->AddComponent<Host>());
     if (i < 500) {
@@ -71,10 +72,11 @@ BENCHMARK(BM_BattleFrame)->Unit(benchmark::kMicrosecond);
 struct Marcher : eng::Component {
   float speed = 1;
   void FixedUpdate() override {
-    auto& t = transform();
-    t.localPosition.x += speed * eng::Time::fixedDeltaTime();
-    if (t.localPosition.x > 20) t.localPosition.x = -20;
-    if (t.localPosition.x < -20) t.localPosition.x = 20;
+    eng::Vector3 p = transform().localPosition();
+    p.x += speed * eng::Time::fixedDeltaTime();
+    if (p.x > 20) p.x = -20;
+    if (p.x < -20) p.x = 20;
+    transform().SetLocalPosition(p);
   }
 };
 
@@ -84,13 +86,13 @@ void BM_TriggerLane(benchmark::State& state) {
   for (int i = 0; i < 2 * perSide; ++i) {
     const bool left = i % 2 == 0;
     auto* go = eng::GameObject::Create("Unit" + std::to_string(i));
-    go->transform().localPosition = {(left ? -1.f : 1.f) * float(i % 37) * 0.4f, float(i % 3) * 0.05f, 0};
+    go->transform().SetLocalPosition({(left ? -1.f : 1.f) * float(i % 37) * 0.4f, float(i % 3) * 0.05f, 0});
     go->AddComponent<Marcher>()->speed = (left ? 1.f : -1.f) * (0.5f + float(i % 5) * 0.25f);
     if (i % 5 == 4) {
       auto* c = go->AddComponent<eng::CircleCollider2D>();
       c->isTrigger = true;
       c->radius = 0.2f;
-      go->transform().localPosition.y += 1.5f;
+      go->transform().SetLocalPosition(go->transform().localPosition() + eng::Vector3{0, 1.5f, 0});
     } else {
       auto* c = go->AddComponent<eng::BoxCollider2D>();
       c->isTrigger = true;

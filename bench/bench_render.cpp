@@ -36,9 +36,9 @@ struct Scene {
       auto* go = eng::GameObject::Create("sprite");
       auto* s = go->AddComponent<eng::SpriteRenderer>(kSprites[i % 6]);
       s->sortingOrder = i % 7;
-      go->transform().localPosition = {-8.5f + float(i % 20) * 0.9f, -4.5f + float(i / 20) * 0.6f, 0};
-      go->transform().localEulerZ = float(i % 4) * 15;
-      go->transform().localScale = {0.6f, 0.6f, 1};
+      go->transform().SetLocalPosition({-8.5f + float(i % 20) * 0.9f, -4.5f + float(i / 20) * 0.6f, 0});
+      go->transform().SetLocalEulerZ(float(i % 4) * 15);
+      go->transform().SetLocalScale({0.6f, 0.6f, 1});
       sprites.push_back(&go->transform());
     }
     eng::UiDrawListBuilderHook() = [this](eng::UiDrawList& ui) {
@@ -87,7 +87,7 @@ BENCHMARK(BM_OffscreenFrameChangingTexts)->Unit(benchmark::kMillisecond);
 void BM_OffscreenFrameTurningSprites(benchmark::State& state) {
   Scene scene;
   for (auto _ : state) {
-    for (eng::Transform* t : scene.sprites) t->localEulerZ += 1.7f;
+    for (eng::Transform* t : scene.sprites) t->Rotate(1.7f);
     scene.renderer->DrawFrame();
   }
 }

@@ -108,15 +108,15 @@ eng::Routine TweenyCodeIA::MoverGameObjectRT(eng::GameObject* obj, eng::Vector3 
 eng::Routine TweenyCodeIA::ScaleGameObject(eng::GameObject* gameObject, eng::Vector3 newScale, float time) {
   const eng::Ref<eng::GameObject> target(gameObject);
   if (!target) co_return;
-  const eng::Vector3 from = target->transform().localScale;
+  const eng::Vector3 from = target->transform().localScale();
   float e = 0;
   while (e < time) {
-    target->transform().localScale = Lerp(from, newScale, eng::Clamp01(e / time));
+    target->transform().SetLocalScale(Lerp(from, newScale, eng::Clamp01(e / time)));
     co_await eng::NextFrame{};
     if (!target) co_return;
     e += eng::Time::deltaTime();
   }
-  target->transform().localScale = newScale;
+  target->transform().SetLocalScale(newScale);
 }
 
 void TweenyCodeIA::ScaleGameObjectAndChilds(eng::GameObject* gameObject, eng::Vector3 newScale, float time) {
@@ -125,8 +125,8 @@ void TweenyCodeIA::ScaleGameObjectAndChilds(eng::GameObject* gameObject, eng::Ve
   EstadoJuego* host = Host();
   if (!host) {
     NoHost("ScaleGameObjectAndChilds");
-    gameObject->transform().localScale = newScale;
-    for (eng::GameObject* child : children) child->transform().localScale = newScale;
+    gameObject->transform().SetLocalScale(newScale);
+    for (eng::GameObject* child : children) child->transform().SetLocalScale(newScale);
     return;
   }
   host->StartCoroutine(ScaleGameObject(gameObject, newScale, time));

@@ -80,15 +80,15 @@ void TweenyController::ResetChangeImagesProps() {
 eng::Routine TweenyController::MoveEffect() {
   MoveEffectProps& p = moveEffectProps;
   eng::Transform& tr = transform();
-  tr.localPosition = Flat(p.startPosition);
+  tr.SetLocalPosition(Flat(p.startPosition));
   p.step = StepFor(p.speed, Distance(p.startPosition, p.endPosition));
   p.t = 0;
   while (p.t <= 1) {
     p.t += p.step;
-    tr.localPosition = Flat(Lerp(p.startPosition, p.endPosition, eng::Clamp01(p.t)));
+    tr.SetLocalPosition(Flat(Lerp(p.startPosition, p.endPosition, eng::Clamp01(p.t))));
     co_await _waitFixedUpdate;
   }
-  tr.localPosition = Flat(p.endPosition);
+  tr.SetLocalPosition(Flat(p.endPosition));
   if (!commonEffectProps.loop) {
     gameObject()->SetActive(false);
     co_return;
@@ -101,7 +101,7 @@ eng::Routine TweenyController::MoveEffect() {
 eng::Routine TweenyController::ScaleEffect() {
   ScaleEffectProps& p = scaleEffectProps;
   eng::Transform& tr = transform();
-  tr.localScale = Flat(p.minScale);
+  tr.SetLocalScale(Flat(p.minScale));
   p.randomMaxScale = CosmeticRange(p.offsetMaxScale);
   p.finalMaxScale = p.maxScale + eng::Vector2{p.randomMaxScale, p.randomMaxScale};
   p.finalSpeed = p.speed + CosmeticRange(p.offsetSpeed);
@@ -110,19 +110,19 @@ eng::Routine TweenyController::ScaleEffect() {
   p.t = 0;
   while (p.t <= 1) {
     p.t += p.step;
-    tr.localScale = Flat(Lerp(p.minScale, p.finalMaxScale, eng::Clamp01(p.t)));
+    tr.SetLocalScale(Flat(Lerp(p.minScale, p.finalMaxScale, eng::Clamp01(p.t))));
     co_await _waitFixedUpdate;
   }
-  tr.localScale = Flat(p.finalMaxScale);
+  tr.SetLocalScale(Flat(p.finalMaxScale));
   if (p.returnToMinScale) {
     co_await eng::WaitForSeconds{p.delayToReturnToMinScale};
     p.t = 0;
     while (p.t <= 1) {
       p.t += p.step;
-      tr.localScale = Flat(Lerp(p.finalMaxScale, p.minScale, eng::Clamp01(p.t)));
+      tr.SetLocalScale(Flat(Lerp(p.finalMaxScale, p.minScale, eng::Clamp01(p.t))));
       co_await _waitFixedUpdate;
     }
-    tr.localScale = Flat(p.minScale);
+    tr.SetLocalScale(Flat(p.minScale));
   }
   if (!commonEffectProps.loop) {
     gameObject()->SetActive(false);
@@ -137,16 +137,16 @@ eng::Routine TweenyController::RotateEffect() {
   RotateEffectProps& p = rotateEffectProps;
   eng::Transform& tr = transform();
   for (;;) {
-    tr.localEulerZ = p.startQuaternion.z;
+    tr.SetLocalEulerZ(p.startQuaternion.z);
     p.finalSpeed = p.speed + CosmeticRange(p.offsetSpeed);
     p.step = StepFor(p.finalSpeed, Distance(p.startQuaternion, p.endQuaternion));
     p.t = 0;
     while (p.t <= 1) {
       p.t += p.step;
-      tr.localEulerZ = Lerp(p.startQuaternion, p.endQuaternion, eng::Clamp01(p.t)).z;
+      tr.SetLocalEulerZ(Lerp(p.startQuaternion, p.endQuaternion, eng::Clamp01(p.t)).z);
       co_await _waitFixedUpdate;
     }
-    tr.localEulerZ = p.endQuaternion.z;
+    tr.SetLocalEulerZ(p.endQuaternion.z);
     co_await eng::NextFrame{};
   }
 }
@@ -198,11 +198,11 @@ eng::Routine TweenyController::MoveEffectFromCodeRT(eng::Transform& rt, eng::Vec
   float t = 0;
   while (t <= 1) {
     t += step;
-    rt.localPosition = Lerp(startPosition, endPosition, eng::Clamp01(t));
+    rt.SetLocalPosition(Lerp(startPosition, endPosition, eng::Clamp01(t)));
     co_await wait;
     if (!target) co_return;
   }
-  rt.localPosition = endPosition;
+  rt.SetLocalPosition(endPosition);
 }
 
 eng::Routine TweenyController::MoveEffectFromCode(eng::GameObject* go, eng::Vector3 startPosition,
@@ -225,7 +225,7 @@ eng::Routine TweenyController::ScaleEffectFromCode(eng::GameObject* go, eng::Vec
                                                    eng::Vector2 targetScale, float speed, bool loop) {
   const eng::Ref<eng::GameObject> target(go);
   if (!target) co_return;
-  target->transform().localScale = Flat(actualScale);
+  target->transform().SetLocalScale(Flat(actualScale));
   const float step = StepFor(speed, Distance(actualScale, targetScale));
   // One leg, or with loop a double pulse: out, back, out, back.
   const int legs = loop ? 4 : 1;
@@ -235,11 +235,11 @@ eng::Routine TweenyController::ScaleEffectFromCode(eng::GameObject* go, eng::Vec
     float t = 0;
     while (t <= 1) {
       t += step;
-      target->transform().localScale = Flat(Lerp(from, to, eng::Clamp01(t)));
+      target->transform().SetLocalScale(Flat(Lerp(from, to, eng::Clamp01(t))));
       co_await eng::WaitForFixedUpdate{};
       if (!target) co_return;
     }
-    target->transform().localScale = Flat(to);
+    target->transform().SetLocalScale(Flat(to));
   }
 }
 
@@ -247,32 +247,32 @@ eng::Routine TweenyController::ScaleEffectFromCodeV3(eng::GameObject* go, eng::V
                                                      eng::Vector3 targetScale, float speed) {
   const eng::Ref<eng::GameObject> target(go);
   if (!target) co_return;
-  target->transform().localScale = originalScale;
+  target->transform().SetLocalScale(originalScale);
   const float step = StepFor(speed, Distance(originalScale, targetScale));
   float t = 0;
   while (t <= 1) {
     t += step;
-    target->transform().localScale = Lerp(originalScale, targetScale, eng::Clamp01(t));
+    target->transform().SetLocalScale(Lerp(originalScale, targetScale, eng::Clamp01(t)));
     co_await eng::WaitForFixedUpdate{};
     if (!target) co_return;
   }
-  target->transform().localScale = targetScale;
+  target->transform().SetLocalScale(targetScale);
 }
 
 eng::Routine TweenyController::RotateEffectFromCode(eng::GameObject* go, eng::Vector3 actualQuaternion,
                                                     eng::Vector3 targetQuaternion, float speed) {
   const eng::Ref<eng::GameObject> target(go);
   if (!target) co_return;
-  target->transform().localEulerZ = actualQuaternion.z;
+  target->transform().SetLocalEulerZ(actualQuaternion.z);
   const float step = StepFor(speed, Distance(actualQuaternion, targetQuaternion));
   float t = 0;
   while (t <= 1) {
     t += step;
-    target->transform().localEulerZ = Lerp(actualQuaternion, targetQuaternion, eng::Clamp01(t)).z;
+    target->transform().SetLocalEulerZ(Lerp(actualQuaternion, targetQuaternion, eng::Clamp01(t)).z);
     co_await eng::WaitForFixedUpdate{};
     if (!target) co_return;
   }
-  target->transform().localEulerZ = targetQuaternion.z;
+  target->transform().SetLocalEulerZ(targetQuaternion.z);
 }
 
 namespace {

@@ -13,7 +13,7 @@ void BattlePickup::OnEnable() {
 
 void BattlePickup::SetValues(eng::Vector3 position) {
   startPosition = ManageGameCoins::WorldToContainer(gameObject()->parent(), position);
-  transform().localPosition = startPosition;
+  transform().SetLocalPosition(startPosition);
   const float x = startPosition.x;
   targetPosition = {eng::Random::Cosmetic().Range(x - OFFSET_X, x + OFFSET_X), startPosition.y + OFFSET_Y,
                     startPosition.z};
@@ -21,7 +21,7 @@ void BattlePickup::SetValues(eng::Vector3 position) {
 
 eng::Routine BattlePickup::CheckLimit() {
   while (true) {
-    if (transform().localPosition.y >= LIMIT_Y) {
+    if (transform().localPosition().y >= LIMIT_Y) {
       Hide();
       co_return;
     }

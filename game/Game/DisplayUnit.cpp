@@ -149,7 +149,7 @@ void DisplayUnit::StartUnit() {
 }
 
 void DisplayUnit::SetWalkDirection() {
-  if (transform().localScale.x < 0) walkDirection = -1;
+  if (transform().localScale().x < 0) walkDirection = -1;
 }
 
 void DisplayUnit::CheckCardsInUse() {
@@ -170,14 +170,14 @@ eng::Routine DisplayUnit::SetPositionFlyingUnit() {
     const eng::Vector3 inPixels{px.x != 0 ? d.x / px.x : 0, px.y != 0 ? d.y / px.y : 0, 0};
     const float duration = inPixels.magnitude() / kSpeed;
     float elapsed = 0;
-    transform().localPosition = from;
+    transform().SetLocalPosition(from);
     while (elapsed < duration) {
       co_await eng::NextFrame{};
       elapsed += eng::Time::deltaTime();
       const float t = duration > 0 ? std::min(1.f, elapsed / duration) : 1.f;
-      transform().localPosition = from + (to - from) * t;
+      transform().SetLocalPosition(from + (to - from) * t);
     }
-    transform().localPosition = to;
+    transform().SetLocalPosition(to);
   };
   // The moves are given in field pixels; the unit's parent may be in world
   // units or already in field pixels.
@@ -187,9 +187,9 @@ eng::Routine DisplayUnit::SetPositionFlyingUnit() {
     if (s.x != 0) px.x = Projectile::kFieldPixel / std::fabs(s.x);
     if (s.y != 0) px.y = Projectile::kFieldPixel / std::fabs(s.y);
   }
-  const eng::Vector3 p = transform().localPosition;
+  const eng::Vector3 p = transform().localPosition();
   co_await moveLocal({p.x, p.y - 25 * px.y, p.z}, {p.x - 20 * px.x, p.y + 14 * px.y, p.z}, px);
-  const eng::Vector3 q = transform().localPosition;
+  const eng::Vector3 q = transform().localPosition();
   co_await moveLocal(q, {q.x - 10 * px.x, q.y + 120 * px.y, q.z}, px);
   if (collider) collider->SetEnabled(true);
 }
@@ -210,11 +210,11 @@ void DisplayUnit::FixedUpdate() {
   if (!started_ || isDead || hasNearestEnemy) return;
   if (HasDirectEnemy() || fortressEnemy || isStunned || IsGameFinished() || isFrozen) return;
   currentSpeedMove = std::max(ModifiedSpeed(), 0.01f);
-  if (anim && anim->GetCurrentStateName() == "Hit") return;
+  if (anim && anim->IsInState("Hit")) return;
   eng::Vector3 pos = transform().position();
   pos.x += currentSpeedMove * FIXED_SPEED * float(walkDirection);
   transform().SetPosition(pos);
-  if (anim && anim->GetCurrentStateName() != "Walk") anim->Play("Walk");
+  if (anim && !anim->IsInState("Walk")) anim->Play("Walk");
 }
 
 void DisplayUnit::OnTriggerEnter2D(eng::Collider2D* other) {
@@ -295,7 +295,7 @@ void DisplayUnit::RestartAttack() {
 }
 
 void DisplayUnit::ResetAttackStatus() {
-  if (anim && anim->GetCurrentStateName() == "Walk") RestartAttack();
+  if (anim && anim->IsInState("Walk")) RestartAttack();
 }
 
 eng::Routine DisplayUnit::CheckAttack() {
@@ -537,8 +537,8 @@ eng::Routine DisplayUnit::PoisonedCoroutine(int duration) {
 }
 
 eng::Routine DisplayUnit::HaltAnimation() {
-  if (anim && anim->GetCurrentStateName() == "Walk") anim->Play("Idle");
-  while (anim && anim->GetCurrentStateName() == "Hit") co_await eng::NextFrame{};
+  if (anim && anim->IsInState("Walk")) anim->Play("Idle");
+  while (anim && anim->IsInState("Hit")) co_await eng::NextFrame{};
   if (anim) anim->SetEnabled(false);
 }
 

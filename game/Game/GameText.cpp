@@ -15,16 +15,18 @@ void GameText::OnEnable() {
     t->color = color;
   }
   if (!restKnown_) {
-    restPosition_ = transform().localPosition;
+    restPosition_ = transform().localPosition();
     restKnown_ = true;
   }
-  transform().localPosition = restPosition_;
+  transform().SetLocalPosition(restPosition_);
   if (auto* anim = gameObject()->GetComponent<eng::Animator>(); anim && anim->HasState(kFloatState))
     anim->Play(kFloatState, 0, 0);
 }
 
 void GameText::Update() {
-  transform().localPosition.y += riseSpeed * float(eng::Time::deltaTime());
+  eng::Vector3 p = transform().localPosition();
+  p.y += riseSpeed * float(eng::Time::deltaTime());
+  transform().SetLocalPosition(p);
 }
 
 void GameText::Deactive() {

@@ -21,6 +21,12 @@ constexpr float kDefaultWorldUnitsPerCanvasUnit = 20.f / 1080.f;
 eng::Vector3 Lerp(eng::Vector3 a, eng::Vector3 b, float t) { return a + (b - a) * t; }
 float Clamp01(float t) { return std::clamp(t, 0.f, 1.f); }
 
+void SetLocalX(eng::Transform& t, float x) {
+  eng::Vector3 p = t.localPosition();
+  p.x = x;
+  t.SetLocalPosition(p);
+}
+
 EstadoJuego* State() { return EstadoJuego::estadoJuego.get(); }
 bool Survival() {
   const EstadoJuego* state = State();
@@ -140,8 +146,8 @@ void ManageGameBackgrounds::SetEnemyFortressPosition() {
     content->SetSizeWithCurrentAnchors(eng::RectTransform::Axis::Horizontal, d);
   // The fortress rows stand at the two ends of the field.
   const float half = d / kPixelsPerWorldUnit / 2;
-  if (playerSide) playerSide->transform().localPosition.x = -half;
-  if (enemySide) enemySide->transform().localPosition.x = half;
+  if (playerSide) SetLocalX(playerSide->transform(), -half);
+  if (enemySide) SetLocalX(enemySide->transform(), half);
 }
 
 void ManageGameBackgrounds::CheckIfScrollIsNecessary() {

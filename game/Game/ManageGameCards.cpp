@@ -147,7 +147,7 @@ void ManageGameCards::ManualLayoutCards() {
   for (int k = 0; k < NUM_SLOTS && shown < numCards; ++k) {
     eng::Button* button = cardsButtons[size_t(k)].get();
     if (!button || !button->gameObject()->activeSelf()) continue;
-    button->transform().localPosition = eng::Vector3{xs[shown++], 0, 0};
+    button->transform().SetLocalPosition(eng::Vector3{xs[shown++], 0, 0});
   }
 }
 

@@ -30,7 +30,7 @@ void ManageGameTexts::MakePool() {
 
 eng::Vector2 ManageGameTexts::GetWorldRect(eng::Vector2 size) const {
   if (const eng::RectTransform* rt = rtGameCanvas.get()) {
-    const eng::Vector3 s = rt->transform().localScale;
+    const eng::Vector3 s = rt->transform().localScale();
     return {size.x * s.x, size.y * s.y};
   }
   return size;

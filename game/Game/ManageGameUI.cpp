@@ -292,7 +292,7 @@ void ManageGameUI::DefeatEffects() {
     offer = false;
 
   SetActive(panelGameOver, !offer);
-  if (offer && panelGameOverRevive) panelGameOverRevive->transform().localScale = {1, 1, 1};
+  if (offer && panelGameOverRevive) panelGameOverRevive->transform().SetLocalScale({1, 1, 1});
   SetActive(panelGameOverRevive, offer);
   if (!offer) {
     GetPrizes(false);

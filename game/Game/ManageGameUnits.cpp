@@ -21,6 +21,12 @@
 
 namespace {
 
+// An enemy's unit looks the other way: its x scale made negative.
+void FaceLeft(eng::Transform& t) {
+  const eng::Vector3 s = t.localScale();
+  t.SetLocalScale({-std::abs(s.x), s.y, s.z});
+}
+
 constexpr int kSorcererId = 63;
 
 bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
@@ -127,7 +133,7 @@ void ManageGameUnits::ManualLayoutWarriors() {
   for (int slot = 0; slot < NUM_SLOTS; ++slot) {
     eng::Button* button = unitsButtons[slot].get();
     if (!button || !button->gameObject()->activeSelf()) continue;
-    button->transform().localPosition = ButtonLayoutPosition(numUnits, index++);
+    button->transform().SetLocalPosition(ButtonLayoutPosition(numUnits, index++));
   }
 }
 
@@ -186,7 +192,7 @@ eng::GameObject* ManageGameUnits::PutOnField(const Unit* unit, bool isPlayer, in
     du->playerUnit = isPlayer;
     if (!isPlayer) du->enemyArmyLevel = enemyLevel;
   }
-  if (!isPlayer) obj->transform().localScale.x = -std::abs(obj->transform().localScale.x);
+  if (!isPlayer) FaceLeft(obj->transform());
   DisableWarrior(obj);
   StartCoroutine(EnableWarrior(obj, false));
   if (isPlayer) {
@@ -236,7 +242,7 @@ eng::GameObject* ManageGameUnits::InstantiateUnit_Survival(const Unit* unit, int
     du->playerUnit = false;
     du->enemyArmyLevel = level * multiplier;
   }
-  obj->transform().localScale.x = -std::abs(obj->transform().localScale.x);
+  FaceLeft(obj->transform());
   StartCoroutine(EnableWarrior(obj, true));
   ManagePositionsAndLayers(obj, yCoordsUnitEnemy, ordersInLayerUnitEnemy, actualIndexCoordLayerEnemy);
   actualIndexCoordLayerEnemy += 2;
@@ -259,7 +265,7 @@ eng::GameObject* ManageGameUnits::InstantiateSorcererMinion(eng::Transform* sorc
     du->playerUnit = isPlayer;
     if (!isPlayer) du->enemyArmyLevel = SurvivalMode() ? 4 : enemyArmyLevels[GetEnemyBillySorcererSlot()];
   }
-  if (!isPlayer) obj->transform().localScale.x = -std::abs(obj->transform().localScale.x);
+  if (!isPlayer) FaceLeft(obj->transform());
   StartCoroutine(MinionLife(obj));
   if (du) du->EnableUnit();
   eng::Vector3 at = sorcerer->position();

@@ -91,19 +91,19 @@ void Projectile::EnsureFieldPixelSpace() {
   eng::GameObject* space = parent->FindChild(name);
   if (!space) {
     space = eng::GameObject::Create(name, parent);
-    space->transform().localPosition = {};
-    space->transform().localScale = {want.x / have.x, want.y / have.y, 1};
+    space->transform().SetLocalPosition({});
+    space->transform().SetLocalScale({want.x / have.x, want.y / have.y, 1});
   }
   const eng::Vector3 at = transform().position();
   gameObject()->SetParent(space, false);
-  transform().localScale = {1, 1, 1};
+  transform().SetLocalScale({1, 1, 1});
   transform().SetPosition(at);
 }
 
 void Projectile::Start() {
   EnsureFieldPixelSpace();
   startPos = transform().position();
-  startPosRT = transform().localPosition;
+  startPosRT = transform().localPosition();
   currentSpeed = float(int(speed));
   const int arcValue = int(arcHeight);
   currentArcHeight = arcValue < 0 ? -1.f / float(arcValue) : float(arcValue);
@@ -149,7 +149,7 @@ void Projectile::Start() {
 }
 
 eng::Vector3 Projectile::GetNextPos() {
-  const eng::Vector3 cur = transform().localPosition;
+  const eng::Vector3 cur = transform().localPosition();
   x0 = startPosRT.x;
   x1 = targetPosRT.x;
   dist = x1 - x0;
@@ -180,10 +180,10 @@ void Projectile::Update() {
   prevTargetPosRT = targetPosRT;
   if (affectedType != AffectedType::ENEMIES_ON_THE_WAY && target) targetPosRT = TargetLocalPoint();
   nextPos = GetNextPos();
-  const eng::Vector3 cur = transform().localPosition;
+  const eng::Vector3 cur = transform().localPosition();
   const float dx = nextPos.x - cur.x, dy = nextPos.y - cur.y;
-  if (dx != 0 || dy != 0) transform().localEulerZ = std::atan2(dy, dx) * 180.f / 3.14159265358979f;
-  transform().localPosition = nextPos;
+  if (dx != 0 || dy != 0) transform().SetLocalEulerZ(std::atan2(dy, dx) * 180.f / 3.14159265358979f);
+  transform().SetLocalPosition(nextPos);
   const bool reached =
       SqrDistance(nextPos, targetPosRT) < 1e-10f || nextPos.x > targetPosRT.x ||
       (straightEnemiesOnTheWay && SqrDistance(nextPos, {targetPosRT.x, startPosRT.y, targetPosRT.z}) < 1e-10f);

@@ -1,5 +1,6 @@
 #include "Game/RainObject.h"
 
+#include <bit>
 #include <cmath>
 
 void RainObject::Start() {
@@ -12,7 +13,9 @@ void RainObject::Start() {
 void RainObject::FixedUpdate() {
   // (moveSpeedX, -moveSpeedY) along the drop's own turned axes, in world units.
   const float rad = transform().eulerZ() * 3.14159265358979f / 180.f;
-  const float c = std::cos(rad), s = std::sin(rad);
+  if (!turn_.known || turn_.radBits != std::bit_cast<std::uint32_t>(rad))
+    turn_ = {true, std::bit_cast<std::uint32_t>(rad), std::cos(rad), std::sin(rad)};
+  const float c = turn_.c, s = turn_.s;
   const float lx = moveSpeedX, ly = -moveSpeedY;
   eng::Vector3 pos = transform().position();
   pos.x += lx * c - ly * s;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include <eng/core.h>
@@ -28,4 +29,13 @@ class RainObject final : public eng::Component {
 
  private:
   eng::Routine Timeout();
+
+  // cos and sin of the drop's turn in radians, as std::cos and std::sin give
+  // them; taken again only when the turn's bits change (a drop keeps its turn).
+  struct Turn {
+    bool known = false;
+    std::uint32_t radBits = 0;
+    float c = 1, s = 0;
+  };
+  Turn turn_;
 };

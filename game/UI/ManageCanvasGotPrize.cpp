@@ -291,7 +291,7 @@ eng::Routine ManageCanvasGotPrize::Badge(eng::Ref<eng::GameObject> card, std::st
   badge->SetActive(false);
   co_await _waitTime_08;
   if (!badge) co_return;
-  badge->transform().localScale = {0, 0, 1};
+  badge->transform().SetLocalScale({0, 0, 1});
   badge->SetActive(true);
   co_await TweenyCodeIA::ScaleGameObject(badge.get(), {1.1f, 1.1f, 1}, 0.16f);
   if (!badge) co_return;

@@ -215,7 +215,7 @@ void ManageStageSelectScene::SetButtons() {
 void ManageStageSelectScene::PlaceArrow(eng::GameObject* parent, eng::Vector3 scale) {
   eng::GameObject* arrow = eng::Instantiate(arrowTemplate, parent);
   if (!arrow) return;
-  arrow->transform().localScale = scale;
+  arrow->transform().SetLocalScale(scale);
   // It points down at the stop from just above its edge, whatever its size.
   auto* rt = eng::RectTransform::Of(arrow);
   const float above = eng::RectTransform::Of(parent)->rect().height / 2 + rt->rect().height * scale.y / 2 + 4;
@@ -239,7 +239,7 @@ void ManageStageSelectScene::SetLevelButton(eng::Button* button, int indexLevelO
       go->GetChild(0)->SetActive(true);
       PlaceArrow(go->GetChild(0), {1, 1, 1});
     }
-    go->transform().localScale = {1.6f, 1.6f, 1};
+    go->transform().SetLocalScale({1.6f, 1.6f, 1});
   }
   button->onClick.AddListener([this, c] { OpenLevelPanel(c); });
 }

@@ -7,7 +7,7 @@ void MenuJuicyIntro::OnEnable() { StartCoroutine(AnimarEntrada()); }
 void MenuJuicyIntro::OnDisable() {
   for (const eng::Ref<eng::RectTransform>& rt : unsettled_)
     if (rt)
-      if (const eng::Vector3* scale = RecordedScale(rt.get())) rt->transform().localScale = *scale;
+      if (const eng::Vector3* scale = RecordedScale(rt.get())) rt->transform().SetLocalScale(*scale);
   unsettled_.clear();
 }
 
@@ -43,9 +43,9 @@ eng::Routine MenuJuicyIntro::AnimarEntrada() {
     elements.emplace_back(rt);
   }
   for (const eng::Ref<eng::RectTransform>& rt : elements) {
-    escalasOriginales.emplace_back(rt, rt->transform().localScale);
+    escalasOriginales.emplace_back(rt, rt->transform().localScale());
     unsettled_.push_back(rt);
-    rt->transform().localScale = {0, 0, 0};
+    rt->transform().SetLocalScale({0, 0, 0});
   }
   co_await eng::WaitForSeconds{delayInicial};
   for (const eng::Ref<eng::RectTransform>& rt : elements) {
@@ -71,7 +71,7 @@ eng::Routine MenuJuicyIntro::AnimarElemento(eng::Ref<eng::RectTransform> rt) {
     if (!rt) co_return;
     t += eng::Time::deltaTime();
     const float p = eng::Clamp01(t / duracionAnimacion);
-    rt->transform().localScale = finalScale * EaseOutBack(p);
+    rt->transform().SetLocalScale(finalScale * EaseOutBack(p));
     for (const Scroll& s : scrolls) {
       if (!s.view) continue;
       s.view->SetHorizontalNormalizedPosition(s.h);
@@ -79,6 +79,6 @@ eng::Routine MenuJuicyIntro::AnimarElemento(eng::Ref<eng::RectTransform> rt) {
     }
     co_await eng::NextFrame{};
   }
-  if (rt) rt->transform().localScale = finalScale;
+  if (rt) rt->transform().SetLocalScale(finalScale);
   Settled(rt.get());
 }

@@ -33,7 +33,7 @@ void ConfettiFall::Update() {
 void PauseScreenMotion::OnEnable() {
   t_ = 0;
   closing_ = false;
-  if (panel) panel->transform().localScale = {0, 0, 1};
+  if (panel) panel->transform().SetLocalScale({0, 0, 1});
 }
 
 void PauseScreenMotion::Update() {
@@ -52,7 +52,7 @@ void PauseScreenMotion::Update() {
     const float k = std::clamp(t_ / openSeconds, 0.f, 1.f);
     s = 1 - (1 - k) * (1 - k);  // eases out
   }
-  panel->transform().localScale = {s, s, 1};
+  panel->transform().SetLocalScale({s, s, 1});
 }
 
 void AdCoinsGain::Awake() {

@@ -87,7 +87,7 @@ eng::GameObject* OverlayCanvas(const std::string& name, int sortingOrder) {
 eng::GameObject* MenuCamera(eng::Color background) {
   eng::GameObject* go = eng::GameObject::Create("Main Camera");
   go->tag = "MainCamera";
-  go->transform().localPosition = {0, 0, -10};
+  go->transform().SetLocalPosition({0, 0, -10});
   go->AddComponent<eng::Camera>()->backgroundColor = background;
   return go;
 }

@@ -64,7 +64,8 @@ eng::GameObject* BuildBackground(const BattleBackground& look, eng::GameObject* 
     eng::GameObject* rowObject = eng::GameObject::Create(row == 0 ? "Row1" : "Row2", background);
     for (std::size_t i = 0; i < look.layers.size() && i < std::size_t(BattleBackground::MAX_LAYERS); ++i) {
       eng::SpriteRenderer* layer = Picture("Layer" + std::to_string(i), rowObject, look.layers[i], int(i));
-      layer->transform().localPosition = {row * ManageGameBackgrounds::OFFSET_BG2 - ManageGameBackgrounds::OFFSET, baseY, 0};
+      const float x = row * ManageGameBackgrounds::OFFSET_BG2 - ManageGameBackgrounds::OFFSET;
+      layer->transform().SetLocalPosition({x, baseY, 0});
     }
   }
   background->SetActive(false);
@@ -73,8 +74,8 @@ eng::GameObject* BuildBackground(const BattleBackground& look, eng::GameObject* 
 
 eng::GameObject* BuildFloor(const BattleBackground& look, eng::GameObject* parent, float groundTop) {
   eng::SpriteRenderer* floor = Picture("Floor_" + std::to_string(look.background), parent, look.floor, kFloorOrder);
-  floor->transform().localPosition = {0, groundTop - kFloorDepth / 2, 0};
-  floor->transform().localScale = {kFloorWidth, kFloorDepth, 1};
+  floor->transform().SetLocalPosition({0, groundTop - kFloorDepth / 2, 0});
+  floor->transform().SetLocalScale({kFloorWidth, kFloorDepth, 1});
   floor->gameObject()->SetActive(false);
   return floor->gameObject();
 }
@@ -82,7 +83,7 @@ eng::GameObject* BuildFloor(const BattleBackground& look, eng::GameObject* paren
 eng::GameObject* BuildLapParticles(eng::GameObject* cameraObject) {
   eng::GameObject* obj = eng::GameObject::Create("EpicModeParticles", cameraObject);
   // Embers rising from below the lanes over the whole width of the view.
-  obj->transform().localPosition = {0, -9, 10};
+  obj->transform().SetLocalPosition({0, -9, 10});
   auto* ps = obj->AddComponent<eng::ParticleSystem>();
   ps->rateOverTime = 14;
   ps->startLifetimeMin = 5;

@@ -76,15 +76,15 @@ eng::Image* AddImage(const std::string& name, eng::GameObject* parent) {
 // One fortress variant: picture, health bar, trigger collider, summoning point (child 0).
 void BuildFortressVariant(eng::GameObject* row, const Fortress& fortress, bool player) {
   eng::GameObject* variant = UiObject("Fortress_" + fortress.fortressName, row);
-  variant->transform().localPosition = {0, kFortressY, 0};
+  variant->transform().SetLocalPosition({0, kFortressY, 0});
   eng::GameObject* point = eng::GameObject::Create(player ? "SummoningPointPlayer" : "SummoningPointEnemy", variant);
-  point->transform().localPosition = {player ? kSummonOffsetX : -kSummonOffsetX, kSummonY - kFortressY, 0};
+  point->transform().SetLocalPosition({player ? kSummonOffsetX : -kSummonOffsetX, kSummonY - kFortressY, 0});
   variant->AddComponent<eng::Image>();
 
   // The drawing, its feet on the ground; the enemy's faces the other way.
   eng::GameObject* picture = eng::GameObject::Create("Picture", variant);
-  picture->transform().localPosition = {0, kFortressBaseY - kFortressY, 0};
-  if (!player) picture->transform().localScale = {-1, 1, 1};
+  picture->transform().SetLocalPosition({0, kFortressBaseY - kFortressY, 0});
+  if (!player) picture->transform().SetLocalScale({-1, 1, 1});
   auto* sprite = picture->AddComponent<eng::SpriteRenderer>("fortresses/" + fortress.fortressName);
   sprite->sortingLayerName = "Default";
 
@@ -93,8 +93,8 @@ void BuildFortressVariant(eng::GameObject* row, const Fortress& fortress, bool p
   if (const eng::ArtDescription* art = eng::ArtLibrary::Default().Find(sprite->sprite))
     pictureHeight = float(art->height) / art->pixelsPerUnit;
   eng::GameObject* barCanvas = eng::GameObject::Create("HealthBarCanvas", variant);
-  barCanvas->transform().localPosition = {0, kFortressBaseY + pictureHeight + kFortressBarGap - kFortressY, 0};
-  barCanvas->transform().localScale = {BattleTemplates::kFieldScale, BattleTemplates::kFieldScale, 1};
+  barCanvas->transform().SetLocalPosition({0, kFortressBaseY + pictureHeight + kFortressBarGap - kFortressY, 0});
+  barCanvas->transform().SetLocalScale({BattleTemplates::kFieldScale, BattleTemplates::kFieldScale, 1});
   auto* canvas = barCanvas->AddComponent<eng::Canvas>();
   canvas->renderMode = eng::RenderMode::WorldSpace;
   canvas->receivesPointer = false;
@@ -195,7 +195,7 @@ void BuildBattleScene(eng::Scene&) {
   std::array<eng::GameObject*, ManageGameUnits::NUM_SLOTS> bars{};
   for (int i = 0; i < ManageGameUnits::NUM_SLOTS; ++i) {
     unitButtons[i] = AddButton("UnitButton" + std::to_string(i), army);
-    unitButtons[i]->transform().localPosition = {-135.f + 90.f * float(i), 6, 0};
+    unitButtons[i]->transform().SetLocalPosition({-135.f + 90.f * float(i), 6, 0});
     eng::RectTransform::Of(unitButtons[i]->gameObject())->SetSizeDelta({84, 96});
     covers[i] = unitButtons[i]->GetComponent<eng::Image>();
     covers[i]->sprite = "hud/unit_slot";

@@ -48,7 +48,7 @@ std::shared_ptr<const eng::AnimatorController> BuildController(const std::string
 
 eng::GameObject* Child(eng::GameObject& parent, const std::string& name, eng::Vector3 localPosition) {
   eng::GameObject* g = eng::GameObject::Create(name, &parent);
-  g->transform().localPosition = localPosition;
+  g->transform().SetLocalPosition(localPosition);
   return g;
 }
 
@@ -152,7 +152,7 @@ void BuildUnit(eng::GameObject& root, const Unit& unit) {
 
   // The bar's canvas is drawn in field pixels above the head.
   eng::GameObject* canvasObject = Child(root, "Canvas", {0, kUnitHeight * 1.25f, 0});
-  canvasObject->transform().localScale = {kFieldScale, kFieldScale, 1};
+  canvasObject->transform().SetLocalScale({kFieldScale, kFieldScale, 1});
   auto* canvas = canvasObject->AddComponent<eng::Canvas>();
   canvas->renderMode = eng::RenderMode::WorldSpace;
   eng::RectTransform::Of(canvasObject)->SetSizeDelta({60, 12});
@@ -169,9 +169,9 @@ void BuildUnit(eng::GameObject& root, const Unit& unit) {
   if (IsShooterRole(unit.role)) {
     const eng::Vector3 shotSpace{kFieldScale, kFieldScale, 1};
     eng::GameObject* throwPoint = Child(root, "ThrowPoint", {kUnitHeight * 0.3f, kUnitHeight * 0.6f, 0});
-    throwPoint->transform().localScale = shotSpace;
+    throwPoint->transform().SetLocalScale(shotSpace);
     eng::GameObject* throwPoint2 = Child(root, "ThrowPoint2", {kUnitHeight * 0.3f, kUnitHeight * 0.8f, 0});
-    throwPoint2->transform().localScale = shotSpace;
+    throwPoint2->transform().SetLocalScale(shotSpace);
     du->projectileThrowPoint = throwPoint;
     du->projectileThrowPoint2 = throwPoint2;
     du->projectilePrefab = ShotOf(unit.role);

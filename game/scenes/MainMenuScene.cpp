@@ -64,8 +64,8 @@ GameObject* ZoneCanvas(const Zone& zone, float x) {
   auto* canvas = go->AddComponent<eng::Canvas>();
   canvas->renderMode = eng::RenderMode::WorldSpace;
   eng::RectTransform::Of(go)->SetSizeDelta(ui::kReference);
-  go->transform().localPosition = {x, 0, 0};
-  go->transform().localScale = {kUiToWorld, kUiToWorld, 1};
+  go->transform().SetLocalPosition({x, 0, 0});
+  go->transform().SetLocalScale({kUiToWorld, kUiToWorld, 1});
   GameObject* backdrop = ui::Node("Backdrop", go);
   ui::Stretch(backdrop);
   ui::AddImage(backdrop, eng::Color{}, zone.sprite)->raycastTarget = false;
@@ -255,12 +255,12 @@ void BuildMainScene(eng::Scene&) {
   // The camera and the four zone cameras; the play zone starts live.
   GameObject* cameraGo = ui::MenuCamera();
   cameraGo->GetComponent<eng::Camera>()->orthographicSize = kOrthoSize;
-  cameraGo->transform().localPosition = {kZoneX[3], 0, -10};
+  cameraGo->transform().SetLocalPosition({kZoneX[3], 0, -10});
   cameraGo->AddComponent<CameraBrain>();
   std::array<VirtualCamera*, 4> virtualCameras{};
   for (std::size_t i = 0; i < 4; ++i) {
     GameObject* go = GameObject::Create(std::string("CM_") + kZones[i].name);
-    go->transform().localPosition = {kZoneX[i], 0, -10};
+    go->transform().SetLocalPosition({kZoneX[i], 0, -10});
     virtualCameras[i] = go->AddComponent<VirtualCamera>();
     virtualCameras[i]->orthographicSize = kOrthoSize;
     virtualCameras[i]->priority = i == 3 ? 10 : 0;

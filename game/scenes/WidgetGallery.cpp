@@ -194,7 +194,7 @@ void Build(eng::Scene&) {
 
   GameObject* cameraGo = GameObject::Create("Main Camera");
   cameraGo->tag = "MainCamera";
-  cameraGo->transform().localPosition = {0, 0, -10};
+  cameraGo->transform().SetLocalPosition({0, 0, -10});
   auto* camera = cameraGo->AddComponent<eng::Camera>();
   camera->backgroundColor = kBackdrop;
 

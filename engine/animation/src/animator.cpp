@@ -14,8 +14,12 @@ std::string Where(const Component* c) {
 }
 }  // namespace
 
-void Animator::Sync() const {
-  if (controller == bound_) return;
+inline void Animator::Sync() const {
+  if (controller != bound_) [[unlikely]]
+    BindController();
+}
+
+void Animator::BindController() const {
   bound_ = controller;
   ++generation_;
   current_ = -1;

@@ -162,12 +162,13 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     scene_ = oldScene;
     if (scene_) scene_->roots_.push_back(this);
   }
+  transform_.ParentChangedInternal();
   if (worldPositionStays) {
     transform_.SetPosition(pos);
     transform_.SetEulerZ(rot);
     const Vector3 ps = newParent ? newParent->transform_.lossyScale() : Vector3{1, 1, 1};
     auto div = [](float a, float b) { return b == 0 ? a : a / b; };
-    transform_.localScale = {div(scale.x, ps.x), div(scale.y, ps.y), div(scale.z, ps.z)};
+    transform_.SetLocalScale({div(scale.x, ps.x), div(scale.y, ps.y), div(scale.z, ps.z)});
   }
   RefreshActive(parent_ ? parent_->activeInHierarchy_ : true);
 }
@@ -426,6 +427,7 @@ void World::DestroyObjectNow(GameObject* root) {
       }
   if (root->IsDestroyed()) return;
   DetachFromParentOrScene(root);
+  root->transform_.DetachedInternal();  // out of its parent's children, though parent_ stays
   for (auto& r : tree)
     if (GameObject* g = r.get()) {
       for (auto& c : g->components_)

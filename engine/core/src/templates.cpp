@@ -52,8 +52,8 @@ GameObject* Instantiate(const std::string& key, GameObject* parent, bool worldPo
   // The template's local values are taken as world values.
   return Build(key, parent, [parent](GameObject& g) {
     Transform& t = g.transform();
-    const Vector3 p = t.localPosition;
-    const float rot = t.localEulerZ;
+    const Vector3 p = t.localPosition();
+    const float rot = t.localEulerZ();
     t.SetPosition(p);
     t.SetEulerZ(rot);
   });

@@ -10,13 +10,59 @@ namespace {
 constexpr float kDegToRad = 3.14159265358979323846f / 180.f;
 // Deeper chains than this are walked in pieces (see InverseTransformPoint).
 constexpr int kChainChunk = 32;
+
+bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+bool SameBits(Vector3 a, Vector3 b) { return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z); }
+// Finite and not zero: a coordinate a move-only level may simply shift.
+bool Shiftable(float v) { return v != 0 && std::isfinite(v); }
 }  // namespace
+
+void Transform::SetLocalPosition(Vector3 p) {
+  if (SameBits(p, localPosition_)) return;
+  localPosition_ = p;
+  Changed(kPlaceFresh);
+}
+
+void Transform::SetLocalScale(Vector3 s) {
+  if (SameBits(s, localScale_)) return;
+  localScale_ = s;
+  moveOnly_ = std::bit_cast<std::uint32_t>(localEulerZ_) == 0 && s.x == 1 && s.y == 1;
+  Changed(kAllFresh);
+}
+
+void Transform::SetLocalEulerZ(float deg) {
+  if (SameBits(deg, localEulerZ_)) return;
+  localEulerZ_ = deg;
+  moveOnly_ = std::bit_cast<std::uint32_t>(deg) == 0 && localScale_.x == 1 && localScale_.y == 1;
+  Changed(kAllFresh);
+}
+
+void Transform::MarkStale(std::uint8_t lost) {
+  fresh_ &= std::uint8_t(~lost);
+  // The position is made of every kind of local value; the scale and angle of
+  // all but positions.
+  known_ &= std::uint8_t(lost & kShapeFresh ? 0 : ~kPosition);
+  for (GameObject* child : owner_->children()) child->transform().Changed(lost);
+}
+
+bool Transform::Refresh(std::uint8_t wanted) const {
+  if ((fresh_ & wanted) == wanted) return true;
+  if (detached_) return false;
+  if (const Transform* p = parent(); p && !p->Refresh(wanted)) return false;
+  fresh_ |= wanted;
+  return true;
+}
+
+void Transform::DetachedInternal() {
+  Changed(kAllFresh);
+  detached_ = true;
+}
 
 Transform::Trig Transform::LocalTrig(bool inverse) const {
   TrigCache& cache = inverse ? inverse_ : forward_;
-  const std::uint32_t bits = std::bit_cast<std::uint32_t>(localEulerZ);
+  const std::uint32_t bits = std::bit_cast<std::uint32_t>(localEulerZ_);
   if (!cache.valid || cache.angleBits != bits) {
-    const float a = (inverse ? -localEulerZ : localEulerZ) * kDegToRad;
+    const float a = (inverse ? -localEulerZ_ : localEulerZ_) * kDegToRad;
     cache.trig = {std::cos(a), std::sin(a)};
     cache.angleBits = bits;
     cache.valid = true;
@@ -25,16 +71,21 @@ Transform::Trig Transform::LocalTrig(bool inverse) const {
 }
 
 Vector3 Transform::ToParent(Vector3 v) const {
+  if (moveOnly_ && Shiftable(v.x) && Shiftable(v.y))
+    return {localPosition_.x + v.x, localPosition_.y + v.y, localPosition_.z + v.z * localScale_.z};
   const auto [c, s] = LocalTrig(false);
-  const float x = v.x * localScale.x, y = v.y * localScale.y;
-  return {localPosition.x + c * x - s * y, localPosition.y + s * x + c * y, localPosition.z + v.z * localScale.z};
+  const float x = v.x * localScale_.x, y = v.y * localScale_.y;
+  return {localPosition_.x + c * x - s * y, localPosition_.y + s * x + c * y, localPosition_.z + v.z * localScale_.z};
 }
 
+// v / 1 is v, bit for bit: the usual unit scale skips the division.
 Vector3 Transform::FromParent(Vector3 w) const {
+  const float dx = w.x - localPosition_.x, dy = w.y - localPosition_.y;
+  auto div = [](float v, float sc) { return sc == 1 ? v : sc == 0 ? 0.f : v / sc; };
+  if (moveOnly_ && Shiftable(dx) && Shiftable(dy)) return {dx, dy, div(w.z - localPosition_.z, localScale_.z)};
   const auto [c, s] = LocalTrig(true);
-  const float dx = w.x - localPosition.x, dy = w.y - localPosition.y;
-  auto div = [](float v, float sc) { return sc == 0 ? 0.f : v / sc; };
-  return {div(c * dx - s * dy, localScale.x), div(s * dx + c * dy, localScale.y), div(w.z - localPosition.z, localScale.z)};
+  return {div(c * dx - s * dy, localScale_.x), div(s * dx + c * dy, localScale_.y),
+          div(w.z - localPosition_.z, localScale_.z)};
 }
 
 Transform* Transform::parent() const {
@@ -58,31 +109,46 @@ Vector3 Transform::InverseTransformPoint(Vector3 w) const {
   return w;
 }
 
-Vector3 Transform::position() const {
+Vector3 Transform::ComputePosition() const {
   const Transform* p = parent();
-  return p ? p->TransformPoint(localPosition) : localPosition;
+  const Vector3 v = p ? p->TransformPoint(localPosition_) : localPosition_;
+  if (Refresh(kAllFresh)) {
+    worldPosition_ = v;
+    known_ |= kPosition;
+  }
+  return v;
 }
 
 void Transform::SetPosition(Vector3 world) {
   const Transform* p = parent();
-  localPosition = p ? p->InverseTransformPoint(world) : world;
+  SetLocalPosition(p ? p->InverseTransformPoint(world) : world);
 }
 
-float Transform::eulerZ() const {
-  float z = localEulerZ;
-  for (Transform* p = parent(); p; p = p->parent()) z += p->localEulerZ;
-  return NormalizeAngle(z);
+float Transform::ComputeEulerZ() const {
+  float z = localEulerZ_;
+  for (Transform* p = parent(); p; p = p->parent()) z += p->localEulerZ_;
+  const float v = NormalizeAngle(z);
+  if (Refresh(kShapeFresh)) {
+    worldEulerZ_ = v;
+    known_ |= kEulerZ;
+  }
+  return v;
 }
 
 void Transform::SetEulerZ(float worldDeg) {
   float parentZ = 0;
-  for (Transform* p = parent(); p; p = p->parent()) parentZ += p->localEulerZ;
-  localEulerZ = worldDeg - parentZ;
+  for (Transform* p = parent(); p; p = p->parent()) parentZ += p->localEulerZ_;
+  SetLocalEulerZ(worldDeg - parentZ);
 }
 
-Vector3 Transform::lossyScale() const {
-  Vector3 s = localScale;
-  for (Transform* p = parent(); p; p = p->parent()) s = {s.x * p->localScale.x, s.y * p->localScale.y, s.z * p->localScale.z};
+Vector3 Transform::ComputeLossyScale() const {
+  Vector3 s = localScale_;
+  for (Transform* p = parent(); p; p = p->parent())
+    s = {s.x * p->localScale_.x, s.y * p->localScale_.y, s.z * p->localScale_.z};
+  if (Refresh(kShapeFresh)) {
+    worldScale_ = s;
+    known_ |= kScale;
+  }
   return s;
 }
 

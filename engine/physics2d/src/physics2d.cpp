@@ -138,27 +138,36 @@ bool Collider2D::participatingInternal(const Rigidbody2D* body) const {
   return !body || body->simulated;
 }
 
-ColliderShape2D BoxCollider2D::worldShape() const {
-  const Vector3 scale = transform().lossyScale();
+namespace {
+// The world shapes, written once for worldShape() and for the physics step,
+// into whose loop they are always inlined: a shape handed back through memory
+// from a call stalls the step that reads it at once.
+[[gnu::always_inline]] inline ColliderShape2D BoxShape(const BoxCollider2D& c) {
+  const Vector3 scale = c.transform().lossyScale();
   ColliderShape2D s;
-  s.center = WorldCenter(*this, scale);
-  s.halfSize = {std::fabs(size.x * scale.x) * 0.5f, std::fabs(size.y * scale.y) * 0.5f};
+  s.center = WorldCenter(c, scale);
+  s.halfSize = {std::fabs(c.size.x * scale.x) * 0.5f, std::fabs(c.size.y * scale.y) * 0.5f};
   return s;
 }
 
-ColliderShape2D CircleCollider2D::worldShape() const {
-  const Vector3 scale = transform().lossyScale();
+[[gnu::always_inline]] inline ColliderShape2D CircleShape(const CircleCollider2D& c) {
+  const Vector3 scale = c.transform().lossyScale();
   ColliderShape2D s;
   s.circle = true;
-  s.center = WorldCenter(*this, scale);
-  s.radius = std::max(radius, 0.f) * std::max(std::fabs(scale.x), std::fabs(scale.y));
+  s.center = WorldCenter(c, scale);
+  s.radius = std::max(c.radius, 0.f) * std::max(std::fabs(scale.x), std::fabs(scale.y));
   return s;
 }
+}  // namespace
 
-// Both colliders are final, so these calls are direct.
-ColliderShape2D Collider2D::shapeInternal() const {
-  return circle_ ? static_cast<const CircleCollider2D*>(this)->worldShape()
-                 : static_cast<const BoxCollider2D*>(this)->worldShape();
+ColliderShape2D BoxCollider2D::worldShape() const { return BoxShape(*this); }
+ColliderShape2D CircleCollider2D::worldShape() const { return CircleShape(*this); }
+
+// Both colliders are final, so these calls are direct. Used only in this file,
+// and inlined like the shapes.
+[[gnu::always_inline]] inline ColliderShape2D Collider2D::shapeInternal() const {
+  return circle_ ? CircleShape(*static_cast<const CircleCollider2D*>(this))
+                 : BoxShape(*static_cast<const BoxCollider2D*>(this));
 }
 
 // ---------------------------------------------------------------------------

@@ -171,7 +171,7 @@ void HorizontalOrVerticalLayoutGroup::CalcAlongAxis(int axis, bool isVertical) {
     float min, preferred, flexible;
     GetChildSizes(child, axis, controlSize, forceExpand, min, preferred, flexible);
     if (useScale) {
-      const float s = axis == 0 ? child->transform().localScale.x : child->transform().localScale.y;
+      const float s = axis == 0 ? child->transform().localScale().x : child->transform().localScale().y;
       min *= s;
       preferred *= s;
       flexible *= s;
@@ -222,7 +222,7 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
     for (RectTransform* child : children_) {
       ChildSizes z;
       GetChildSizes(child, axis, controlSize, forceExpand, z.min, z.preferred, z.flexible);
-      z.scale = useScale ? (axis == 0 ? child->transform().localScale.x : child->transform().localScale.y) : 1.f;
+      z.scale = useScale ? (axis == 0 ? child->transform().localScale().x : child->transform().localScale().y) : 1.f;
       z.own = Axis(child->sizeDelta(), axis);
       sizes.push_back(z);
       sig.insert(sig.end(), {double(child->GetInstanceID()), z.min, z.preferred, z.flexible, z.scale, z.own,

@@ -65,7 +65,7 @@ Vector2 RectTransform::AnchorReference() const {
 
 void RectTransform::AdoptTransform() const {
   if (!gameObject()) return;
-  const Vector3& lp = transform().localPosition;
+  const Vector3& lp = transform().localPosition();
   if (lp.x == written_.x && lp.y == written_.y) return;
   anchoredPosition_ = Vector2{lp.x, lp.y} - AnchorReference();
   written_ = {lp.x, lp.y};
@@ -74,9 +74,7 @@ void RectTransform::AdoptTransform() const {
 void RectTransform::WriteTransform() const {
   if (!gameObject()) return;
   const Vector2 p = AnchorReference() + anchoredPosition_;
-  Vector3& lp = transform().localPosition;
-  lp.x = p.x;
-  lp.y = p.y;
+  transform().SetLocalPosition({p.x, p.y, transform().localPosition().z});
   written_ = p;
 }
 
@@ -212,7 +210,8 @@ void RectTransform::PlaceRoot(Vector3 localPosition, Vector2 sizeDelta) {
   sizeDelta_ = sizeDelta;
   anchoredPosition_ = Vector2{localPosition.x, localPosition.y} - AnchorReference();
   WriteTransform();
-  transform().localPosition.z = localPosition.z;
+  const Vector3 lp = transform().localPosition();
+  transform().SetLocalPosition({lp.x, lp.y, localPosition.z});
   if (resized && !uidetail::InLayoutPass()) uidetail::BumpLayout();
 }
 

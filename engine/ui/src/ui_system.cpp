@@ -243,8 +243,8 @@ void UpdateCanvasRoot(Canvas* c) {
     if (ps.x != 0) scale.x /= ps.x;
     if (ps.y != 0) scale.y /= ps.y;
   }
-  if (!(t.localScale == scale)) t.localScale = scale;
-  t.localEulerZ = parent ? -parent->eulerZ() : 0;
+  if (!(t.localScale() == scale)) t.SetLocalScale(scale);
+  t.SetLocalEulerZ(parent ? -parent->eulerZ() : 0);
   rt->PlaceRoot(local, screen * (1 / s));
 }
 

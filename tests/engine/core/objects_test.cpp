@@ -157,16 +157,16 @@ TEST_F(ObjectsTest, TagsAndWorldTransforms) {
   EXPECT_EQ(GameObject::FindWithTag("Finish"), fort);
   EXPECT_EQ(GameObject::FindWithTag("Respawn"), nullptr);
 
-  fort->transform().localPosition = {10, 0, 0};
-  fort->transform().localScale = {-1, 1, 1};
+  fort->transform().SetLocalPosition({10, 0, 0});
+  fort->transform().SetLocalScale({-1, 1, 1});
   GameObject* bar = GameObject::Create("HealthBar", fort);
-  bar->transform().localPosition = {2, 3, 0};
+  bar->transform().SetLocalPosition({2, 3, 0});
   EXPECT_EQ(bar->transform().position(), Vector3(8, 3, 0)) << "a negative x scale mirrors children";
   bar->transform().SetPosition({0, 0, 0});
-  EXPECT_EQ(bar->transform().localPosition, Vector3(10, 0, 0));
+  EXPECT_EQ(bar->transform().localPosition(), Vector3(10, 0, 0));
   bar->SetParent(nullptr, true);
   EXPECT_EQ(bar->transform().position(), Vector3(0, 0, 0)) << "world position stays";
-  bar->transform().localEulerZ = -90;
+  bar->transform().SetLocalEulerZ(-90);
   EXPECT_FLOAT_EQ(bar->transform().eulerZ(), 270);
 }
 
@@ -205,16 +205,16 @@ TEST_F(ObjectsTest, InstantiateNamesTheCopyAfterTheTemplateAndAwakesAfterBuildin
   };
   Templates::Register("units/BillySorcerer", "BillySorcerer", [](GameObject& root) {
     root.AddComponent<Needs>();
-    GameObject::Create("Arrow", &root)->transform().localPosition = {1, 2, 0};
-    root.transform().localPosition = {5, 5, 0};
+    GameObject::Create("Arrow", &root)->transform().SetLocalPosition({1, 2, 0});
+    root.transform().SetLocalPosition({5, 5, 0});
   });
   GameObject* parent = GameObject::Create("Lane");
-  parent->transform().localPosition = {100, 0, 0};
+  parent->transform().SetLocalPosition({100, 0, 0});
   GameObject* a = Instantiate("units/BillySorcerer", parent);
   ASSERT_NE(a, nullptr);
   EXPECT_TRUE(a->name.starts_with("BillySorcerer"));
   EXPECT_TRUE(a->GetComponent<Needs>()->sawChild) << "Awake runs once the whole copy exists";
-  EXPECT_EQ(a->transform().localPosition, Vector3(5, 5, 0)) << "local position is kept under the parent";
+  EXPECT_EQ(a->transform().localPosition(), Vector3(5, 5, 0)) << "local position is kept under the parent";
 
   GameObject* b = Instantiate("units/BillySorcerer", Vector3{-3, 1, 0}, 90.f);
   EXPECT_EQ(b->transform().position(), Vector3(-3, 1, 0));

@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PhysicsTest, WorldShapeUsesPositionAndScaledOffsetAndSize) {
   GameObject* parent = Object("P", {5, 5});
-  parent->transform().localScale = {2, 2, 1};
+  parent->transform().SetLocalScale({2, 2, 1});
   GameObject* child = Object("Child", {7, 5}, parent);
   auto* box = child->AddComponent<BoxCollider2D>();
   box->size = {2, 1};
@@ -82,7 +82,7 @@ TEST_F(PhysicsTest, WorldShapeUsesPositionAndScaledOffsetAndSize) {
 
   // A circle takes the larger scale, whatever its sign.
   GameObject* g = Object("G", {0, 0});
-  g->transform().localScale = {2, -3, 1};
+  g->transform().SetLocalScale({2, -3, 1});
   auto* circle = g->AddComponent<CircleCollider2D>();
   circle->radius = 1;
   EXPECT_FLOAT_EQ(circle->worldShape().radius, 3);
@@ -155,10 +155,10 @@ INSTANTIATE_TEST_SUITE_P(Changes, RuntimeChange,
                                                [](Collider2D* c) { static_cast<CircleCollider2D*>(c)->radius = 0.5f; }},
                                            ChangeCase{"ObjectScale", false,
                                                       [](Collider2D* c) {
-                                                        c->transform().localScale = {6, 1, 1};
+                                                        c->transform().SetLocalScale({6, 1, 1});
                                                       },
                                                       [](Collider2D* c) {
-                                                        c->transform().localScale = {1, 1, 1};
+                                                        c->transform().SetLocalScale({1, 1, 1});
                                                       }}),
                          [](const ::testing::TestParamInfo<ChangeCase>& i) { return std::string(i.param.name); });
 
@@ -187,7 +187,9 @@ TEST_F(PhysicsTest, OverlapQueriesReturnTakingPartCollidersInIdOrder) {
 TEST_F(PhysicsTest, BrokenPositionNeverPairsAndNeverAnswers) {
   Box("A", {0, 0}, {100, 100});
   BoxCollider2D* bad = Box("Bad", {0, 0});
-  bad->transform().localPosition.x = std::numeric_limits<float>::quiet_NaN();
+  Vector3 p = bad->transform().localPosition();
+  p.x = std::numeric_limits<float>::quiet_NaN();
+  bad->transform().SetLocalPosition(p);
   Step(2);
   EXPECT_TRUE(Take().empty());
   EXPECT_EQ(Physics2D::OverlapCircleAll({0, 0}, 1000).size(), 1u);

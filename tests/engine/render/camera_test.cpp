@@ -23,7 +23,7 @@ TEST_P(CameraMapping, WorldToScreenAndBackIsTheSamePoint) {
   auto* go = eng::GameObject::Create("Cam");
   auto* cam = go->AddComponent<eng::Camera>();
   cam->orthographicSize = c.size;
-  go->transform().localPosition = c.cameraAt;
+  go->transform().SetLocalPosition(c.cameraAt);
 
   // The camera's own spot is the middle of the screen; half a height above it is the top edge.
   const Vector3 centre = cam->WorldToScreenPoint(c.cameraAt, c.output);
@@ -84,7 +84,7 @@ TEST_F(RenderTest, TheUiMapsThroughTheMainCameraAndTheSortingLayers) {
   auto* go = eng::GameObject::Create("Cam");
   go->tag = "MainCamera";
   auto* cam = go->AddComponent<eng::Camera>();
-  go->transform().localPosition = {2, 1, -10};
+  go->transform().SetLocalPosition({2, 1, -10});
   // Null camera: the main one. 5 units of half-height on 1080 pixels.
   const Vector2 s = ui.worldToScreen(nullptr, {2 + 1, 1, 0});
   EXPECT_NEAR(s.x, 960 + 108, 1e-2);

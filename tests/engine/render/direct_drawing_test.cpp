@@ -40,7 +40,7 @@ class DirectDrawing : public RenderTest {
     renderer.SetDirectDrawing(direct);
     auto* cam = eng::GameObject::Create("Main Camera");
     cam->tag = "MainCamera";
-    cam->transform().localPosition = {0, 0, -10};
+    cam->transform().SetLocalPosition({0, 0, -10});
     cam->AddComponent<eng::Camera>()->orthographicSize = 2;
     const float angles[] = {0, 12.5f, 90, 180, -37, 360, 270, 0};
     const Color tints[] = {{1, 1, 1, 1}, {1, 0.4f, 0.2f, 1}, {1, 1, 1, 0.45f}, {0.3f, 1, 0.6f, 0.8f}};
@@ -50,10 +50,10 @@ class DirectDrawing : public RenderTest {
       s->flipX = i % 5 == 1;
       s->flipY = i % 7 == 2;
       auto& t = s->transform();
-      t.localPosition = {-4.1f + float(i % 8) * 1.15f, -2.3f + float(i / 8) * 0.9f, 0};  // past every edge
-      t.localEulerZ = angles[i % 8];
+      t.SetLocalPosition({-4.1f + float(i % 8) * 1.15f, -2.3f + float(i / 8) * 0.9f, 0});  // past every edge
+      t.SetLocalEulerZ(angles[i % 8]);
       const float sc = 0.4f + float(i % 6) * 0.35f;
-      t.localScale = {i % 9 == 4 ? -sc : sc, sc, 1};
+      t.SetLocalScale({i % 9 == 4 ? -sc : sc, sc, 1});
     }
     eng::UiDrawListBuilderHook() = [](eng::UiDrawList& ui) {
       for (int i = 0; i < 6; ++i) {

@@ -34,7 +34,7 @@ class Offscreen : public RenderTest {
     Use(std::make_unique<eng::OffscreenRenderBackend>(100, 100));
     auto* go = eng::GameObject::Create("Main Camera");
     go->tag = "MainCamera";
-    go->transform().localPosition = {0, 0, -10};
+    go->transform().SetLocalPosition({0, 0, -10});
     camera = go->AddComponent<eng::Camera>();
     camera->orthographicSize = 1;
     camera->backgroundColor = kSky;
@@ -51,7 +51,7 @@ class Offscreen : public RenderTest {
   }
   eng::SpriteRenderer* Sprite(const std::string& key, eng::Vector3 at = {}) {
     auto* s = eng::GameObject::Create(key)->AddComponent<eng::SpriteRenderer>(key);
-    s->transform().localPosition = at;
+    s->transform().SetLocalPosition(at);
     return s;
   }
   Color At(int x, int y) const { return backend->PixelAt(x, y); }
@@ -92,7 +92,7 @@ TEST_F(Offscreen, WorldYIsUpAndTheCameraFollowsItsTransform) {
   Draw();
   EXPECT_TRUE(NearColor(At(75, 25), kRed));
   EXPECT_TRUE(NearColor(At(25, 75), kSky));
-  camera->transform().localPosition = {0.5f, 0.5f, -10};
+  camera->transform().SetLocalPosition({0.5f, 0.5f, -10});
   Draw();
   EXPECT_TRUE(NearColor(At(50, 50), kRed));
 }
@@ -128,12 +128,12 @@ TEST_F(Offscreen, TintAlphaScaleFlipAndPivot) {
   Draw();
   EXPECT_TRUE(NearColor(At(35, 50), kGreen));
   s->flipX = false;
-  s->transform().localScale = {-2, 2, 1};  // mirrored and twice as large: 0..100
+  s->transform().SetLocalScale({-2, 2, 1});  // mirrored and twice as large: 0..100
   Draw();
   EXPECT_TRUE(NearColor(At(5, 50), kGreen));
   EXPECT_TRUE(NearColor(At(95, 50), kRed));
 
-  s->transform().localScale = {1, 1, 1};
+  s->transform().SetLocalScale({1, 1, 1});
   s->sprite = "test/bottom";  // pivot at the bottom middle: stands on its position
   Draw();
   EXPECT_TRUE(NearColor(At(50, 45), kRed));
@@ -248,7 +248,7 @@ TEST_F(Offscreen, ParticlesAreDrawnWhereTheyLive) {
   ps->startSpeedMin = ps->startSpeedMax = 0;
   ps->startSizeMin = ps->startSizeMax = 0.5f;
   ps->simulationSpace = eng::ParticleSystemSimulationSpace::World;
-  ps->transform().localPosition = {-0.5f, -0.5f, 0};
+  ps->transform().SetLocalPosition({-0.5f, -0.5f, 0});
   ps->Emit(1);
   Draw();
   EXPECT_TRUE(NearColor(At(25, 75), kRed));

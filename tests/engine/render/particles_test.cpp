@@ -129,9 +129,9 @@ TEST_F(Particles, WorldSpaceParticlesStayWhereTheyWereEmittedLocalOnesFollow) {
   world->simulationSpace = eng::ParticleSystemSimulationSpace::World;
   auto* local = Make(0, 10);
   for (auto* ps : {world, local}) {
-    ps->transform().localPosition = {1, 0, 0};
+    ps->transform().SetLocalPosition({1, 0, 0});
     ps->Emit(1);
-    ps->transform().localPosition = {5, 0, 0};
+    ps->transform().SetLocalPosition({5, 0, 0});
   }
   EXPECT_NEAR(world->ParticleWorldPosition(world->particles()[0]).x, 1, 1e-4);
   EXPECT_NEAR(local->ParticleWorldPosition(local->particles()[0]).x, 5, 1e-4);

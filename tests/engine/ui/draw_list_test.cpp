@@ -138,9 +138,9 @@ TEST_F(DrawListTest, GroupAlphaAndMasks) {
 TEST_F(DrawListTest, MirroredAndRotatedElements) {
   GameObject* canvas = MakeCanvas();
   Image* flipped = MakeImage("Flipped", canvas, {0, 0}, {100, 50});
-  flipped->transform().localScale = {-1, 1, 1};
+  flipped->transform().SetLocalScale({-1, 1, 1});
   Image* turned = MakeImage("Turned", canvas, {0, 0}, {100, 50});
-  turned->transform().localEulerZ = 90;
+  turned->transform().SetLocalEulerZ(90);
   const UiDrawList l = Build();
   const UiDrawCommand* f = Find(l, flipped);
   EXPECT_TRUE(f->flipX);

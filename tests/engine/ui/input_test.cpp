@@ -148,7 +148,7 @@ TEST_F(HitTest, MirroredButtonsStillTakeTaps) {
   GameObject* canvas = MakeCanvas();
   int clicks = 0;
   Button* b = MakeButton("B", canvas, {200, 0}, {100, 50}, &clicks);  // x 650..750
-  b->transform().localScale = {-1, 1, 1};
+  b->transform().SetLocalScale({-1, 1, 1});
   b->GetComponent<RectTransform>()->SetPivot({0, 0.5f});  // mirrored about its left edge: x 600..700
   EXPECT_EQ(UiTest::Tap({620, 250}), b->gameObject());
   EXPECT_EQ(UiTest::Tap({720, 250}), nullptr);
@@ -268,7 +268,7 @@ TEST_F(HitTest, CameraCanvasMapsThroughTheCamera) {
   int clicks = 0;
   Button* b = MakeButton("B", canvasGo, {200, 0}, {100, 50}, &clicks);
   Canvas::ForceUpdateCanvases();
-  EXPECT_NEAR(canvasGo->transform().localScale.x, 0.01f, 1e-6);
+  EXPECT_NEAR(canvasGo->transform().localScale().x, 0.01f, 1e-6);
   EXPECT_NEAR(b->transform().position().x, 2.0f, 1e-4);  // 200 pixels right of the centre
   EXPECT_EQ(b->GetComponent<RectTransform>()->screenRect(), (Rect{650, 225, 100, 50}));
   EXPECT_TRUE(UiTest::Click(b->gameObject()));

@@ -87,7 +87,7 @@ TEST_P(LazyRead, GivesWhatAFullRefreshGivesAndLaysOutOnlyItsCanvas) {
   EXPECT_EQ(lazy, full) << c.name;
   EXPECT_EQ(again, full) << c.name;
   // The label follows the bar: 55 wide bar, spacing 10.
-  EXPECT_FLOAT_EQ(a.label->transform().localPosition.x - a.bar->transform().localPosition.x, 55.f / 2 + 10 + 40)
+  EXPECT_FLOAT_EQ(a.label->transform().localPosition().x - a.bar->transform().localPosition().x, 55.f / 2 + 10 + 40)
       << c.name;
 }
 
@@ -132,7 +132,7 @@ TEST_F(LazyLayoutTest, DrawnFramesLayEveryCanvasOut) {
   Engine::Step(1.0 / 60);
   EXPECT_EQ(Ui::LayoutPasses(), before + 2);
   // Laid out when the frame ended: the label already moved with the bar.
-  EXPECT_FLOAT_EQ(a.label->transform().localPosition.x - a.bar->transform().localPosition.x, 51.f / 2 + 10 + 40);
+  EXPECT_FLOAT_EQ(a.label->transform().localPosition().x - a.bar->transform().localPosition().x, 51.f / 2 + 10 + 40);
 
   // Building the draw list lays out every canvas.
   UiDrawList list;

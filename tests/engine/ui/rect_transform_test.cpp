@@ -134,7 +134,7 @@ TEST_F(RectTransformTest, RootCanvasFollowsTheScreenAndItsScaler) {
   Engine::Step(1.0 / 60);
 
   EXPECT_FLOAT_EQ(canvas->GetComponent<RectTransform>()->width(), 500);
-  EXPECT_FLOAT_EQ(canvas->transform().localScale.x, 2);
+  EXPECT_FLOAT_EQ(canvas->transform().localScale().x, 2);
   EXPECT_EQ(rt->screenRect(), (Rect{0, 0, 1000, 500}));
 
   const int before = probe->calls;

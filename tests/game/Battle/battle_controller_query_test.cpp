@@ -23,20 +23,20 @@ class TargetQueryTest : public ::testing::Test {
   // A switched-off unit at (x, y) with its arrival point as child.
   eng::GameObject* Unit(const std::string& name, bool player, float x, float y = 0, bool flying = false) {
     eng::GameObject* obj = eng::GameObject::Create(name);
-    obj->transform().localPosition = {x, y, 0};
+    obj->transform().SetLocalPosition({x, y, 0});
     auto* du = obj->AddComponent<DisplayUnit>();
     du->SetEnabled(false);
     du->playerUnit = player;
     du->unit.flyingUnit = flying;
     eng::GameObject* point = eng::GameObject::Create("ArrivalPoint", obj);
-    point->transform().localPosition = {0, 0.5f, 0};
+    point->transform().SetLocalPosition({0, 0.5f, 0});
     du->projectileArrivalPoint = point;
     game->AddObjectToScene(obj);
     return obj;
   }
   eng::GameObject* Fortress(bool player, float x) {
     eng::GameObject* obj = eng::GameObject::Create(player ? "PlayerFortress" : "EnemyFortress");
-    obj->transform().localPosition = {x, 0, 0};
+    obj->transform().SetLocalPosition({x, 0, 0});
     obj->AddComponent<DisplayFortress>()->playerFortress = player;
     game->AddObjectToScene(obj);
     return obj;
@@ -119,7 +119,7 @@ TEST_F(TargetQueryTest, BombBarrelReachesFortressesBelowThirteen) {
   eng::GameObject* source = Unit("SkullBombBarrel (Clone)", true, 0);
   eng::GameObject* fortress = Fortress(false, 3.5f);  // 12.25 < 13
   EXPECT_EQ(game->GetTheNearestEnemy(source, true, 100), fortress);
-  fortress->transform().localPosition = {3.7f, 0, 0};  // 13.69
+  fortress->transform().SetLocalPosition({3.7f, 0, 0});  // 13.69
   EXPECT_EQ(game->GetTheNearestEnemy(source, true, 100), nullptr);
 }
 

@@ -145,7 +145,7 @@ TEST_F(BattleControllerTest, ArmyButtonsAreLaidOutByTheNumberOfUnits) {
     ASSERT_NE(BuildCampaignBattle(0), nullptr);
     std::vector<float> xs;
     for (const auto& b : units()->unitsButtons)
-      if (b && b->gameObject()->activeSelf()) xs.push_back(b->transform().localPosition.x);
+      if (b && b->gameObject()->activeSelf()) xs.push_back(b->transform().localPosition().x);
     EXPECT_EQ(xs, c.xs);
   }
 }

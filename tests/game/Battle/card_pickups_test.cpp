@@ -112,12 +112,12 @@ TEST_F(CardPickups, ACardRisesFromTheFallAndAnUntouchedOneGoesAway) {
   EXPECT_NEAR(gc->targetPosition.y, gc->startPosition.y + GameCard::OFFSET_Y, 1e-3);
   EXPECT_LE(std::abs(gc->targetPosition.x - gc->startPosition.x), GameCard::OFFSET_X);
   eng::Time::SetTimeScale(1);
-  const float y0 = card->transform().localPosition.y;
+  const float y0 = card->transform().localPosition().y;
   Step(2);
   const float along = GameCard::OFFSET_Y / (gc->targetPosition - gc->startPosition).magnitude();
-  EXPECT_NEAR(card->transform().localPosition.y - y0, GameCard::SPEED * 2 * along, GameCard::SPEED * 0.1f);
+  EXPECT_NEAR(card->transform().localPosition().y - y0, GameCard::SPEED * 2 * along, GameCard::SPEED * 0.1f);
   // Past local y 300 it is hidden within a second, and its pool entry is free again.
-  ASSERT_TRUE(StepUntil([&] { return card->transform().localPosition.y >= GameCard::LIMIT_Y; }, 60));
+  ASSERT_TRUE(StepUntil([&] { return card->transform().localPosition().y >= GameCard::LIMIT_Y; }, 60));
   EXPECT_TRUE(StepUntil([&] { return !card->activeSelf(); }, 1.05));
   EXPECT_FALSE(PooledObject::Of(card)->inUse);
   EXPECT_EQ(drop->totalCardsCollected, 0);

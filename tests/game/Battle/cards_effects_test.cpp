@@ -135,7 +135,7 @@ TEST_F(CardsTest, SpiritsStrikeAfterTheirDelayAndEndClearsOnlyTheCaster) {
   EquipEnemy(0, "Burning Spirit", 2);
   EquipEnemy(1, "Toxic Atmosphere", 1);
   LoadCampaign();
-  fortress->summoningPointFortressEnemy->gameObject()->transform().localPosition = {0.5f, 0, 0};
+  fortress->summoningPointFortressEnemy->gameObject()->transform().SetLocalPosition({0.5f, 0, 0});
   cards->burningSpiritEnemy->transform().SetPosition({0, 3, 9});
 
   cards->StartCardFunctionality(0, false);

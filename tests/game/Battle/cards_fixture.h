@@ -59,9 +59,9 @@ class CardsTest : public ::testing::Test {
     auto* field = eng::GameObject::Create("Field");
     fortress = field->AddComponent<ManageGameFortress>();
     auto* playerFort = eng::GameObject::Create("PlayerFortress", field);
-    playerFort->transform().localPosition = {-7, 0, 0};
+    playerFort->transform().SetLocalPosition({-7, 0, 0});
     auto* enemyFort = eng::GameObject::Create("EnemyFortress", field);
-    enemyFort->transform().localPosition = {7, 0, 0};
+    enemyFort->transform().SetLocalPosition({7, 0, 0});
     fortress->summoningPointFortressPlayer = &eng::GameObject::Create("SummoningPoint", playerFort)->transform();
     fortress->summoningPointFortressEnemy = &eng::GameObject::Create("SummoningPoint", enemyFort)->transform();
 

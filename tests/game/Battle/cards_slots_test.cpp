@@ -26,7 +26,7 @@ TEST_F(CardsTest, LayoutOfTheEquippedButtons) {
     state->equipment.cards = {-1, -1, -1, -1};
     for (int k = 0; k < 4; ++k) {
       cards->cardsButtons[size_t(k)]->gameObject()->SetActive(true);
-      cards->cardsButtons[size_t(k)]->transform().localPosition = {1000.f + float(k), 7, 0};
+      cards->cardsButtons[size_t(k)]->transform().SetLocalPosition({1000.f + float(k), 7, 0});
     }
     for (int k : c.equipped) EquipPlayer(k, names[k]);
     LoadCampaign();
@@ -35,11 +35,11 @@ TEST_F(CardsTest, LayoutOfTheEquippedButtons) {
       const bool shown = std::find(c.equipped.begin(), c.equipped.end(), k) != c.equipped.end();
       EXPECT_EQ(cards->cardsButtons[size_t(k)]->gameObject()->activeSelf(), shown) << "slot " << k;
       if (!shown) {
-        EXPECT_FLOAT_EQ(cards->cardsButtons[size_t(k)]->transform().localPosition.x, 1000.f + float(k));
+        EXPECT_FLOAT_EQ(cards->cardsButtons[size_t(k)]->transform().localPosition().x, 1000.f + float(k));
       }
     }
     for (size_t i = 0; i < c.equipped.size(); ++i) {
-      const eng::Vector3 p = cards->cardsButtons[size_t(c.equipped[i])]->transform().localPosition;
+      const eng::Vector3 p = cards->cardsButtons[size_t(c.equipped[i])]->transform().localPosition();
       EXPECT_FLOAT_EQ(p.x, c.xs[i]);
       EXPECT_FLOAT_EQ(p.y, c.equipped.size() == 4 ? 7 : 0);
     }

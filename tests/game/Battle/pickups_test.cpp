@@ -163,16 +163,16 @@ TEST_F(PickupsTest, CoinsArePlacedNearTheFallAndFlyUpToTheirTarget) {
     EXPECT_LE(std::abs(world.x - kDropAt.x), 1.02f);
     EXPECT_LE(std::abs(world.y - kDropAt.y), 1.02f);
     // Shown at its start, already one physics step along its way.
-    EXPECT_NEAR(c->transform().localPosition.y, gc->startPosition.y, 1);
+    EXPECT_NEAR(c->transform().localPosition().y, gc->startPosition.y, 1);
     EXPECT_NEAR(gc->targetPosition.y, gc->startPosition.y + GameCoin::OFFSET_Y, 1e-3);
     EXPECT_LE(std::abs(gc->targetPosition.x - gc->startPosition.x), GameCoin::OFFSET_X);
   }
   // It moves toward the target at SPEED local units per second.
   eng::Time::SetTimeScale(1);
   GameCoin* gc = shown[0]->GetComponent<GameCoin>();
-  const float y0 = shown[0]->transform().localPosition.y;
+  const float y0 = shown[0]->transform().localPosition().y;
   Step(2);
-  const float dy = shown[0]->transform().localPosition.y - y0;
+  const float dy = shown[0]->transform().localPosition().y - y0;
   const float along = GameCoin::OFFSET_Y / (gc->targetPosition - gc->startPosition).magnitude();
   EXPECT_NEAR(dy, GameCoin::SPEED * 2 * along, GameCoin::SPEED * 0.1f);
 }
@@ -185,7 +185,7 @@ TEST_F(PickupsTest, UntappedCoinIsHiddenWithinASecondOfReachingTheLimit) {
   gc->SetValues(ToWorld(eng::Vector3{0, 250, 0} + coins->gameCoinsContainer->transform().position()));
   ASSERT_NEAR(gc->startPosition.y, 250, 1e-3);
   coin->SetActive(true);
-  ASSERT_TRUE(StepUntil([&] { return coin->transform().localPosition.y >= GameCoin::LIMIT_Y; }, 10));
+  ASSERT_TRUE(StepUntil([&] { return coin->transform().localPosition().y >= GameCoin::LIMIT_Y; }, 10));
   ASSERT_TRUE(coin->activeSelf());
   EXPECT_TRUE(StepUntil([&] { return !coin->activeSelf(); }, 1.05));
   EXPECT_FALSE(PooledObject::Of(coin)->inUse);
@@ -314,7 +314,7 @@ TEST_F(PickupsTest, FullPoolsKeepShowing) {
 }
 
 TEST_F(PickupsTest, FloatingTextPlacementByType) {
-  const eng::Vector3 scale = texts->rtGameCanvas->transform().localScale;
+  const eng::Vector3 scale = texts->rtGameCanvas->transform().localScale();
   struct Case {
     int type;
     eng::Vector2 size;

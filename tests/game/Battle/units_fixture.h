@@ -73,7 +73,7 @@ class UnitsTest : public BattleFixture {
     du->playerUnit = player;
     if (!player) {
       du->enemyArmyLevel = enemyLevel;
-      obj->transform().localScale.x = -1;
+      obj->transform().SetLocalScale({-1, obj->transform().localScale().y, obj->transform().localScale().z});
     }
     obj->transform().SetPosition({x, 0, 0});
     game->AddObjectToScene(obj);

@@ -17,7 +17,7 @@ class ProjectileTest : public UnitsTest {
   void SetUp() override {
     UnitsTest::SetUp();
     shotSpace = eng::GameObject::Create("ShotSpace", field);
-    shotSpace->transform().localScale = {kFieldScale, kFieldScale, 1};
+    shotSpace->transform().SetLocalScale({kFieldScale, kFieldScale, 1});
   }
 
   // A copy of a shot template under `parent`, aimed and activated.
@@ -44,16 +44,16 @@ class ArcTest : public ProjectileTest, public ::testing::WithParamInterface<ArcC
 
 TEST_P(ArcTest, ShotsFollowTheParabolaOfTheirArcClass) {
   eng::GameObject* mark = eng::GameObject::Create("Mark", shotSpace);
-  mark->transform().localPosition = {100, 0, 0};
+  mark->transform().SetLocalPosition({100, 0, 0});
   eng::GameObject* obj = eng::Instantiate(BattleTemplates::kArrow, shotSpace);
   auto* p = obj->GetComponent<Projectile>();
   p->arcHeight = GetParam().arc;
   p->SetProjectile(nullptr, mark, true, 0);
   StepFrames(1);  // start, then one frame of flight: 12 local units along x
   EXPECT_FLOAT_EQ(p->currentArcHeight, GetParam().h);
-  EXPECT_NEAR(obj->transform().localPosition.x, 12, 1e-3f);
+  EXPECT_NEAR(obj->transform().localPosition().x, 12, 1e-3f);
   // arc = (x - x0) * 20 h * (x - x1) / (dist * dist * -0.25)
-  EXPECT_NEAR(obj->transform().localPosition.y, 12.f * 20.f * GetParam().h * -88.f / (100.f * 100.f * -0.25f), 1e-3f);
+  EXPECT_NEAR(obj->transform().localPosition().y, 12.f * 20.f * GetParam().h * -88.f / (100.f * 100.f * -0.25f), 1e-3f);
   eng::Ref<eng::GameObject> shot = obj;
   EXPECT_TRUE(StepUntil([&] { return !shot; }, 1.0));  // it lands on the mark
 }
@@ -81,7 +81,7 @@ TEST_F(ProjectileTest, ShotStraightAboveItsStartStillArrives) {
   for (int i = 0; i < 30 && shot; ++i) {
     StepFrames(1);
     if (shot) {
-      EXPECT_TRUE(Finite(shot->transform().localPosition));
+      EXPECT_TRUE(Finite(shot->transform().localPosition()));
     }
   }
   EXPECT_FALSE(shot);
@@ -123,7 +123,7 @@ TEST_F(ProjectileTest, TargetThatDiesInFlightIsNotHitButTheShotLands) {
 
 TEST_F(ProjectileTest, ShotgunPelletsAimAtTheOffsetPoints) {
   eng::GameObject* mark = eng::GameObject::Create("Mark", shotSpace);
-  mark->transform().localPosition = {200, 10, 0};
+  mark->transform().SetLocalPosition({200, 10, 0});
   for (int i = 0; i < 5; ++i) {
     eng::GameObject* obj = eng::Instantiate(BattleTemplates::kPellet, shotSpace);
     auto* p = obj->GetComponent<Projectile>();
@@ -138,7 +138,7 @@ TEST_F(ProjectileTest, ShotgunPelletsAimAtTheOffsetPoints) {
 TEST_F(ProjectileTest, VeryShortShotShowsItsHitEffectWhereItStarted) {
   eng::Templates::Register("test/hitfx", [](eng::GameObject& root) { root.AddComponent<Marker>(); });
   eng::GameObject* mark = eng::GameObject::Create("Mark", shotSpace);
-  mark->transform().localPosition = {60, 0, 0};
+  mark->transform().SetLocalPosition({60, 0, 0});
   eng::GameObject* obj = eng::Instantiate(BattleTemplates::kArrow, shotSpace);
   auto* p = obj->GetComponent<Projectile>();
   p->attackDistance = Projectile::AttackDistanceType::VERYSHORT;
@@ -221,9 +221,9 @@ TEST_F(ProjectileTest, StraightShotHitsEveryEnemyOnItsWayAndFliesLevel) {
   for (int i = 0; i < 60 && shot; ++i) {
     StepFrames(1);
     if (shot && i > 0) {
-      EXPECT_NEAR(shot->transform().localPosition.y, y, 1e-4f);
+      EXPECT_NEAR(shot->transform().localPosition().y, y, 1e-4f);
     }
-    if (shot) y = shot->transform().localPosition.y;
+    if (shot) y = shot->transform().localPosition().y;
   }
   EXPECT_FALSE(shot);
   EXPECT_FLOAT_EQ(a->runtimeHealth, 480);
@@ -310,6 +310,23 @@ TEST_F(ProjectileTest, DropsSweepTowardsTheEnemyAlongTheirTurnedAxes) {
     EXPECT_EQ(d.x > 0, player);
     eng::DestroyImmediate(drop);
   }
+}
+
+// A drop keeps the cosine and sine of its turn between steps: turned again in
+// flight, it must sweep along its new axes from the next step on.
+TEST_F(ProjectileTest, ADropTurnedInFlightSweepsAlongItsNewAxes) {
+  eng::GameObject* drop = eng::Instantiate(BattleTemplates::kArrowRainDrop, field);
+  drop->GetComponent<RainObject>()->isPlayer = true;
+  drop->transform().SetPosition({0, 6, 0});
+  Step(0.5);  // flying turned by 40 degrees
+  drop->transform().SetEulerZ(0);
+  StepFrames(1);
+  const eng::Vector3 start = drop->transform().position();
+  Step(1.0);  // 50 physics steps of (0.06, -0.06), not turned
+  const eng::Vector3 d = drop->transform().position() - start;
+  EXPECT_NEAR(d.x, 50 * 0.06f, 0.1f);
+  EXPECT_NEAR(d.y, -50 * 0.06f, 0.1f);
+  eng::DestroyImmediate(drop);
 }
 
 }  // namespace

@@ -120,19 +120,19 @@ TEST_F(UnitsTest, FlyingUnitIsUntouchableUntilItsEntranceEnds) {
   Unit u = MakeUnit("Flyer", "melee", 100, 10, 2, 30);
   u.flyingUnit = true;
   DisplayUnit* du = Spawn(u, true, 0, 0, false);
-  const eng::Vector3 p = du->transform().localPosition;
+  const eng::Vector3 p = du->transform().localPosition();
   du->EnableUnit();
   auto* collider = du->GetComponent<eng::Collider2D>();
   EXPECT_FALSE(collider->enabled());
   constexpr float px = BattleTemplates::kFieldScale;  // the moves are in field pixels
-  EXPECT_FLOAT_EQ(du->transform().localPosition.y, p.y - 25 * px);
+  EXPECT_FLOAT_EQ(du->transform().localPosition().y, p.y - 25 * px);
   // (0,-25) -> (-20,+14) is 43.9 field pixels, then 120.4 more, at 150 per second.
   Step(0.9);
   EXPECT_FALSE(collider->enabled());
   Step(0.3);
   EXPECT_TRUE(collider->enabled());
   // It ends 120 + 14 pixels above its start; walking meanwhile only moved it along x.
-  EXPECT_NEAR(du->transform().localPosition.y, p.y + 134 * px, 1e-4f);
+  EXPECT_NEAR(du->transform().localPosition().y, p.y + 134 * px, 1e-4f);
 }
 
 TEST_F(UnitsTest, SuicideUnitHasNoAttackCycleAndMeleeNeverQueries) {

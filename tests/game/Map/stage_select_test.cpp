@@ -81,7 +81,7 @@ TEST_F(MapTest, StopsAndUnlocksFollowTheCampaignPosition) {
       const int expected = p < c.currentLevel ? 2 : (p == c.currentLevel ? 0 : 1);
       EXPECT_EQ(Marker(stop), expected) << "level " << p + 1;
       EXPECT_EQ(HasArrow(stop->GetChild(0)), p == c.currentLevel) << "level " << p + 1;
-      EXPECT_FLOAT_EQ(stop->transform().localScale.x, p == c.currentLevel ? 1.6f : 1.f) << "level " << p + 1;
+      EXPECT_FLOAT_EQ(stop->transform().localScale().x, p == c.currentLevel ? 1.6f : 1.f) << "level " << p + 1;
     }
     eng::GameObject* boss = Stop(34);
     EXPECT_EQ(Interactable(boss), c.currentLevel == 25);

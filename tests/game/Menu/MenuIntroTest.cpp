@@ -17,7 +17,7 @@ class MenuIntroTest : public MenuTest {
     intro = panel->AddComponent<MenuJuicyIntro>();
     return panel;
   }
-  static float ScaleX(eng::GameObject* panel, int child) { return panel->GetChild(child)->transform().localScale.x; }
+  static float ScaleX(eng::GameObject* panel, int child) { return panel->GetChild(child)->transform().localScale().x; }
   MenuJuicyIntro* intro = nullptr;
 };
 
@@ -53,25 +53,25 @@ TEST_F(MenuIntroTest, ElementsPopInTurnAndTheBackgroundStays) {
 TEST_F(MenuIntroTest, AnElementOvershootsAndSettlesOnItsOwnScale) {
   eng::GameObject* panel = Panel();
   intro->excluirDeAnimacion.emplace_back(panel->GetChild(2));
-  panel->GetChild(1)->transform().localScale = {0.8f, 0.8f, 1};
+  panel->GetChild(1)->transform().SetLocalScale({0.8f, 0.8f, 1});
   panel->SetActive(true);
   EXPECT_EQ(ScaleX(panel, 2), 1);  // left out
   eng::Vector3 peak{};
   for (int frame = 0; frame < 150; ++frame) {
     Frames(1, 0.01);
-    const eng::Vector3 s = panel->GetChild(1)->transform().localScale;
+    const eng::Vector3 s = panel->GetChild(1)->transform().localScale();
     if (s.x > peak.x) peak = s;
   }
   EXPECT_NEAR(peak.x, 0.88f, 0.005f);
   EXPECT_NEAR(peak.z, 1.10f, 0.005f);
-  const eng::Vector3 s = panel->GetChild(1)->transform().localScale;
+  const eng::Vector3 s = panel->GetChild(1)->transform().localScale();
   EXPECT_FLOAT_EQ(s.x, 0.8f);
   EXPECT_FLOAT_EQ(s.z, 1);
 }
 
 TEST_F(MenuIntroTest, HidingMidwayDoesNotLoseTheElementsNextTime) {
   eng::GameObject* panel = Panel();
-  panel->GetChild(3)->transform().localScale = {0.5f, 0.5f, 1};
+  panel->GetChild(3)->transform().SetLocalScale({0.5f, 0.5f, 1});
   panel->SetActive(true);
   Frames(20, 0.01);  // element 1 is growing, element 4 still at 0
   ASSERT_GT(ScaleX(panel, 1), 0);

@@ -32,7 +32,7 @@ class TweenyCodeIATest : public PresentationTest {
 
 TEST_F(TweenyCodeIATest, MovesReachTheirDestinationExactlyAtTheirTime) {
   auto* obj = eng::GameObject::Create("Obj");
-  obj->transform().localPosition = {1, 1, 5};
+  obj->transform().SetLocalPosition({1, 1, 5});
   eng::Coroutine move = Run(TweenyCodeIA::MoverGameObject(obj, {3, 1, 5}, 0.125f));
   EXPECT_FLOAT_EQ(obj->transform().position().x, 1.5f);  // the first step already moves
   Frames(3, kDt);
@@ -50,7 +50,7 @@ TEST_F(TweenyCodeIATest, MovesReachTheirDestinationExactlyAtTheirTime) {
   move = Run(TweenyCodeIA::MoverGameObjectRT(panel, {30, 60, 99}, 0.125f));
   Frames(3, kDt);
   EXPECT_EQ(rt->anchoredPosition(), (eng::Vector2{30, 60}));
-  EXPECT_EQ(panel->transform().localPosition.z, 0);
+  EXPECT_EQ(panel->transform().localPosition().z, 0);
 
   // Game time: nothing moves while it is stopped.
   move = Run(TweenyCodeIA::MoverGameObject(obj, {0, 0, 0}, 0.125f));
@@ -63,17 +63,17 @@ TEST_F(TweenyCodeIATest, MovesReachTheirDestinationExactlyAtTheirTime) {
 
 TEST_F(TweenyCodeIATest, ScaleStartsFromTheCurrentScaleAndEndsOnTheNewOne) {
   auto* obj = eng::GameObject::Create("Obj");
-  obj->transform().localScale = {1, 1, 1};
+  obj->transform().SetLocalScale({1, 1, 1});
   eng::Coroutine scale = Run(TweenyCodeIA::ScaleGameObject(obj, {3, 3, 1}, 0.125f));
-  EXPECT_EQ(obj->transform().localScale, (eng::Vector3{1, 1, 1}));  // the first write is the current scale
+  EXPECT_EQ(obj->transform().localScale(), (eng::Vector3{1, 1, 1}));  // the first write is the current scale
   Frames(1, kDt);
-  EXPECT_EQ(obj->transform().localScale, (eng::Vector3{1.5f, 1.5f, 1}));
+  EXPECT_EQ(obj->transform().localScale(), (eng::Vector3{1.5f, 1.5f, 1}));
   Frames(3, kDt);
-  EXPECT_EQ(obj->transform().localScale, (eng::Vector3{3, 3, 1}));
+  EXPECT_EQ(obj->transform().localScale(), (eng::Vector3{3, 3, 1}));
   EXPECT_FALSE(scale.IsRunning());
 
   scale = Run(TweenyCodeIA::ScaleGameObject(obj, {0.5f, 0.5f, 0.5f}, 0));
-  EXPECT_EQ(obj->transform().localScale, (eng::Vector3{0.5f, 0.5f, 0.5f}));
+  EXPECT_EQ(obj->transform().localScale(), (eng::Vector3{0.5f, 0.5f, 0.5f}));
   EXPECT_FALSE(scale.IsRunning());
 }
 
@@ -84,16 +84,16 @@ TEST_F(TweenyCodeIATest, ScaleWithChildrenRunsOnTheGameStateAndSkipsGrandchildre
   auto* grandchild = eng::GameObject::Create("Grandchild", child);
   TweenyCodeIA::ScaleGameObjectAndChilds(parent, {2, 2, 2}, 0.125f);
   Frames(5, kDt);
-  EXPECT_EQ(parent->transform().localScale, (eng::Vector3{2, 2, 2}));
-  EXPECT_EQ(child->transform().localScale, (eng::Vector3{2, 2, 2}));
-  EXPECT_EQ(grandchild->transform().localScale, (eng::Vector3{1, 1, 1}));
+  EXPECT_EQ(parent->transform().localScale(), (eng::Vector3{2, 2, 2}));
+  EXPECT_EQ(child->transform().localScale(), (eng::Vector3{2, 2, 2}));
+  EXPECT_EQ(grandchild->transform().localScale(), (eng::Vector3{1, 1, 1}));
   EXPECT_FLOAT_EQ(grandchild->transform().lossyScale().x, 4);  // through its parents only
 
   // Without a game state the end values are set at once.
   NewRun();
   auto* lone = eng::GameObject::Create("Lone");
   TweenyCodeIA::ScaleGameObjectAndChilds(lone, {3, 3, 3}, 1);
-  EXPECT_EQ(lone->transform().localScale, (eng::Vector3{3, 3, 3}));
+  EXPECT_EQ(lone->transform().localScale(), (eng::Vector3{3, 3, 3}));
 }
 
 TEST_F(TweenyCodeIATest, FadesJumpToTheFirstAlphaAndLandOnTheTarget) {
@@ -185,7 +185,7 @@ TEST_F(TweenyCodeIATest, ShowTextByCharRevealsOneUnitPerFrameWithATalkingMouth) 
 
 TEST_F(TweenyCodeIATest, RotatingSnapsUprightAndSwingsWithinItsAngle) {
   auto* obj = eng::GameObject::Create("Obj");
-  obj->transform().localEulerZ = 30;
+  obj->transform().SetLocalEulerZ(30);
   eng::RandomStream draws(0xC05Eu);         // the cosmetic stream after a reset
   Run(TweenyCodeIA::Rotating(obj, 20, 2));  // swings of 0.5 s: 8 frames of 1/16 s
   EXPECT_NEAR(AngleDiff(obj->transform().eulerZ(), 0), 0, 1e-4);
@@ -209,7 +209,7 @@ TEST_F(TweenyCodeIATest, RotatingSnapsUprightAndSwingsWithinItsAngle) {
 
 TEST_F(TweenyCodeIATest, FloatingStaysInItsSquareAndNeverMovesInZ) {
   auto* obj = eng::GameObject::Create("Obj");
-  obj->transform().localPosition = {4, 2, -3};
+  obj->transform().SetLocalPosition({4, 2, -3});
   Run(TweenyCodeIA::Floating(obj, 0.5f));
   bool moved = false;
   for (int i = 0; i < 120; ++i) {

@@ -39,7 +39,7 @@ class TweenyControllerTest : public PresentationTest {
     tc->rotateEffectProps.speed = 500;
     return tc;
   }
-  static float X(const TweenyController* tc) { return tc->gameObject()->transform().localPosition.x; }
+  static float X(const TweenyController* tc) { return tc->gameObject()->transform().localPosition().x; }
   // x of the object after each of `frames` frames.
   static std::vector<float> TraceX(TweenyController* tc, int frames) {
     std::vector<float> xs;
@@ -54,15 +54,15 @@ class TweenyControllerTest : public PresentationTest {
 TEST_F(TweenyControllerTest, AMoveWithoutLoopEndsHiddenOnItsEndPosition) {
   TweenyController* tc = Make(TweenyEffectsName::MOVE);
   tc->gameObject()->SetActive(true);
-  tc->gameObject()->transform().localPosition = {5, 5, 5};
+  tc->gameObject()->transform().SetLocalPosition({5, 5, 5});
   tc->ExecuteEffect();
   // The start is written first, then the first step along the line; z is 0.
-  EXPECT_EQ(tc->gameObject()->transform().localPosition, (eng::Vector3{0.5f, 0, 0}));
+  EXPECT_EQ(tc->gameObject()->transform().localPosition(), (eng::Vector3{0.5f, 0, 0}));
   EXPECT_EQ(TraceX(tc, 3), (std::vector<float>{1, 1.5f, 2}));
   EXPECT_TRUE(tc->gameObject()->activeSelf());
   Frames(2, kDt);
   EXPECT_FALSE(tc->gameObject()->activeSelf());
-  EXPECT_EQ(tc->gameObject()->transform().localPosition, (eng::Vector3{2, 0, 0}));
+  EXPECT_EQ(tc->gameObject()->transform().localPosition(), (eng::Vector3{2, 0, 0}));
 }
 
 TEST_F(TweenyControllerTest, LoopingMovesPingPongOrJumpBack) {
@@ -115,11 +115,11 @@ TEST_F(TweenyControllerTest, AScaleWithoutLoopEndsHiddenOnItsLastScale) {
     tc->scaleEffectProps.returnToMinScale = returns;
     tc->gameObject()->SetActive(true);
     tc->ExecuteEffect();
-    EXPECT_EQ(tc->gameObject()->transform().localScale.z, 0);
+    EXPECT_EQ(tc->gameObject()->transform().localScale().z, 0);
     Frames(30, kDt);
     EXPECT_FALSE(tc->gameObject()->activeSelf()) << returns;
     const eng::Vector3 expected = returns ? eng::Vector3{1, 1, 0} : eng::Vector3{1, 3, 0};
-    EXPECT_EQ(tc->gameObject()->transform().localScale, expected) << returns;
+    EXPECT_EQ(tc->gameObject()->transform().localScale(), expected) << returns;
   }
 }
 
@@ -149,13 +149,13 @@ TEST_F(TweenyControllerTest, ALoopingScaleRepeatsOnlyWhileEnabled) {
   tc->gameObject()->SetActive(true);
   tc->ExecuteEffect();
   Frames(5, kDt);  // grown
-  EXPECT_EQ(tc->gameObject()->transform().localScale, (eng::Vector3{1, 3, 0}));
+  EXPECT_EQ(tc->gameObject()->transform().localScale(), (eng::Vector3{1, 3, 0}));
   Frames(5, kDt);  // 0.1 s later: restarted from the small scale
-  EXPECT_EQ(tc->gameObject()->transform().localScale, (eng::Vector3{1, 1.5f, 0}));
+  EXPECT_EQ(tc->gameObject()->transform().localScale(), (eng::Vector3{1, 1.5f, 0}));
   // Disabled (object still active): the current run ends without a repeat.
   tc->SetEnabled(false);
   Frames(20, kDt);
-  EXPECT_EQ(tc->gameObject()->transform().localScale, (eng::Vector3{1, 3, 0}));
+  EXPECT_EQ(tc->gameObject()->transform().localScale(), (eng::Vector3{1, 3, 0}));
   EXPECT_TRUE(tc->gameObject()->activeSelf());
 }
 
@@ -167,7 +167,7 @@ TEST_F(TweenyControllerTest, ARotationRepeatsForeverEvenWithoutLoop) {
   std::vector<float> zs;
   for (int i = 0; i < 12; ++i) {
     eng::Engine::Step(kDt);
-    zs.push_back(tc->gameObject()->transform().localEulerZ);
+    zs.push_back(tc->gameObject()->transform().localEulerZ());
   }
   EXPECT_EQ(zs, (std::vector<float>{20, 30, 40, 40, 40, 10, 20, 30, 40, 40, 40, 10}));
   EXPECT_TRUE(tc->gameObject()->activeSelf());
@@ -178,13 +178,13 @@ TEST_F(TweenyControllerTest, ScaleAndRotateRunTogetherAndStopTogether) {
   tc->gameObject()->SetActive(true);
   tc->ExecuteEffect();
   eng::Engine::Step(kDt);
-  EXPECT_FLOAT_EQ(tc->gameObject()->transform().localScale.y, 2);
-  EXPECT_FLOAT_EQ(tc->gameObject()->transform().localEulerZ, 20);
+  EXPECT_FLOAT_EQ(tc->gameObject()->transform().localScale().y, 2);
+  EXPECT_FLOAT_EQ(tc->gameObject()->transform().localEulerZ(), 20);
   Frames(10, kDt);
   ASSERT_FALSE(tc->gameObject()->activeSelf());  // the scale ended and hid the object
-  const float z = tc->gameObject()->transform().localEulerZ;
+  const float z = tc->gameObject()->transform().localEulerZ();
   Frames(20, kDt);
-  EXPECT_EQ(tc->gameObject()->transform().localEulerZ, z);  // so the rotation stopped
+  EXPECT_EQ(tc->gameObject()->transform().localEulerZ(), z);  // so the rotation stopped
 }
 
 TEST_F(TweenyControllerTest, StartFlagsRunTheEffectOnEnableAndOnStart) {
@@ -289,19 +289,19 @@ TEST_F(FromCodeTest, MovesStepPerPhysicsStepAndEndExactly) {
   // Local position, its first write already one step along the line.
   eng::Coroutine move = runner->StartCoroutine(
       TweenyController::MoveEffectFromCodeRT(target->transform(), {0, 0, 0}, {2, 0, 2}, 25 * 1.4142135f));
-  EXPECT_NEAR(target->transform().localPosition.x, 0.5f, 1e-5);
-  EXPECT_NEAR(target->transform().localPosition.z, 0.5f, 1e-5);
+  EXPECT_NEAR(target->transform().localPosition().x, 0.5f, 1e-5);
+  EXPECT_NEAR(target->transform().localPosition().z, 0.5f, 1e-5);
   eng::Time::SetTimeScale(0);
   Frames(10, kDt);
-  EXPECT_NEAR(target->transform().localPosition.x, 0.5f, 1e-5);
+  EXPECT_NEAR(target->transform().localPosition().x, 0.5f, 1e-5);
   eng::Time::SetTimeScale(1);
   Frames(5, kDt);
   EXPECT_FALSE(move.IsRunning());
-  EXPECT_EQ(target->transform().localPosition, (eng::Vector3{2, 0, 2}));
+  EXPECT_EQ(target->transform().localPosition(), (eng::Vector3{2, 0, 2}));
 
   // World position at the fixed 8 units per second: 0.16 units per step.
   auto* parent = eng::GameObject::Create("Parent");
-  parent->transform().localPosition = {10, 0, 0};
+  parent->transform().SetLocalPosition({10, 0, 0});
   target->SetParent(parent, false);
   move = runner->StartCoroutine(TweenyController::MoveEffectFromCode(target, {0, 0, 0}, {1.6f, 0, 0}));
   EXPECT_NEAR(target->transform().position().x, 0.16f, 1e-5);
@@ -321,33 +321,33 @@ TEST_F(FromCodeTest, ScalesEndOnTheirLastLeg) {
   // (1, 1) to (1, 3) at 25: t grows by 0.25 per step; four legs with loop.
   const Case cases[] = {{false, 5, {1, 3, 0}}, {true, 20, {1, 1, 0}}};
   for (const Case& c : cases) {
-    target->transform().localScale = {7, 7, 7};
+    target->transform().SetLocalScale({7, 7, 7});
     eng::Coroutine scale =
         runner->StartCoroutine(TweenyController::ScaleEffectFromCode(target, {1, 1}, {1, 3}, 25, c.loop));
-    EXPECT_EQ(target->transform().localScale, (eng::Vector3{1, 1.5f, 0}));
+    EXPECT_EQ(target->transform().localScale(), (eng::Vector3{1, 1.5f, 0}));
     Frames(c.framesToEnd - 1, kDt);
     EXPECT_TRUE(scale.IsRunning()) << c.loop;
     Frames(1, kDt);
     EXPECT_FALSE(scale.IsRunning()) << c.loop;
-    EXPECT_EQ(target->transform().localScale, c.end) << c.loop;
+    EXPECT_EQ(target->transform().localScale(), c.end) << c.loop;
   }
   eng::Coroutine v3 = runner->StartCoroutine(
       TweenyController::ScaleEffectFromCodeV3(target, {1, 1, 1}, {3, 3, 3}, 2 * 1.7320508f * 12.5f));
   Frames(5, kDt);
   EXPECT_FALSE(v3.IsRunning());
-  EXPECT_EQ(target->transform().localScale, (eng::Vector3{3, 3, 3}));
+  EXPECT_EQ(target->transform().localScale(), (eng::Vector3{3, 3, 3}));
   eng::Coroutine turn =
       runner->StartCoroutine(TweenyController::RotateEffectFromCode(target, {0, 0, 10}, {0, 0, 50}, 500));
-  EXPECT_FLOAT_EQ(target->transform().localEulerZ, 20);
+  EXPECT_FLOAT_EQ(target->transform().localEulerZ(), 20);
   Frames(5, kDt);
   EXPECT_FALSE(turn.IsRunning());
-  EXPECT_EQ(target->transform().localEulerZ, 50);
+  EXPECT_EQ(target->transform().localEulerZ(), 50);
 }
 
 TEST_F(FromCodeTest, EqualEndsFinishAtTheNextStepAndAGoneTargetEndsTheRoutine) {
   eng::Coroutine move =
       runner->StartCoroutine(TweenyController::MoveEffectFromCodeRT(target->transform(), {1, 1, 0}, {1, 1, 0}, 5));
-  EXPECT_EQ(target->transform().localPosition, (eng::Vector3{1, 1, 0}));
+  EXPECT_EQ(target->transform().localPosition(), (eng::Vector3{1, 1, 0}));
   Frames(1, kDt);
   EXPECT_FALSE(move.IsRunning());
 

@@ -292,7 +292,7 @@ TEST_F(PrizeOverlayTest, TheReadyBadgeMarksCardsThisGroupMadeReady) {
     Run(0.45);
     EXPECT_TRUE(badge->activeSelf());
     Run(0.3);
-    const eng::Vector3 scale = badge->transform().localScale;
+    const eng::Vector3 scale = badge->transform().localScale();
     EXPECT_NEAR(scale.x, 1, 1e-4);
     EXPECT_NEAR(scale.y, 1, 1e-4);
   }

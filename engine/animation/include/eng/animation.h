@@ -266,7 +266,10 @@ class Animator : public detail::AnimationDriven {
 
  private:
   using Component::Update;  // the per-frame hook; the animator is advanced by its system
+  // Rebinds when the controller changed since the last query; every query
+  // starts with it. The check is inlined, the binding (rare) is BindController.
   void Sync() const;
+  void BindController() const;
   void Enter(int state, float normalizedTime) const;
   double EffectiveSpeed(int state) const;
   void Advance(double dt);

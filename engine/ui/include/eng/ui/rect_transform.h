@@ -86,9 +86,9 @@ class RectTransform : public Component {
   Rect RawRect() const;
   Vector2 RawParentSize() const;
   Vector2 RawAnchoredPosition() const { return anchoredPosition_; }
-  // Takes a foreign write of transform().localPosition as a new anchoredPosition.
+  // Takes a foreign write of transform().localPosition() as a new anchoredPosition.
   void AdoptTransform() const;
-  // Writes transform().localPosition from the anchored placement.
+  // Writes transform().localPosition() from the anchored placement.
   void WriteTransform() const;
   // Places a root rectangle (a canvas): pivot position in its parent's space.
   void PlaceRoot(Vector3 localPosition, Vector2 sizeDelta);
