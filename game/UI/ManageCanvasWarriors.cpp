@@ -457,7 +457,7 @@ void ManageCanvasWarriors::LoadRelicContent(const std::vector<std::shared_ptr<Re
       // without its picture.
       if (const Unit* unit = GetUnitImageFromScrollButton(relic->unitID)) {
         if (eng::GameObject* card = placePrizeCard ? placePrizeCard(carrier, unit->id) : nullptr)
-          card->transform().localScale = {kCarrierScale, kCarrierScale, kCarrierScale};
+          card->transform().SetLocalScale({kCarrierScale, kCarrierScale, kCarrierScale});
         Show(carrier, true);
       }
     }

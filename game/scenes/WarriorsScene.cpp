@@ -105,7 +105,7 @@ class FitToReference : public eng::Component {
     if (!parent) return;
     const eng::Rect area = eng::RectTransform::Of(parent)->rect();
     const float s = std::min({1.f, area.width / ui::kReference.x, area.height / ui::kReference.y});
-    if (s > 0 && transform().localScale.x != s) transform().localScale = {s, s, 1};
+    if (s > 0 && transform().localScale().x != s) transform().SetLocalScale({s, s, 1});
   }
 };
 

@@ -157,7 +157,7 @@ TEST_F(ArmyRelicsTest, TheListShowsTheUnitsOwnThenOtherCarriersThenFreeRelicsKee
   }
   // A carrier's picture is its prize card at 0.6 of the holder.
   ASSERT_EQ(rows[2]->GetChild(4)->childCount(), 1);
-  EXPECT_FLOAT_EQ(rows[2]->GetChild(4)->GetChild(0)->transform().localScale.x, 0.6f);
+  EXPECT_FLOAT_EQ(rows[2]->GetChild(4)->GetChild(0)->transform().localScale().x, 0.6f);
   EXPECT_FALSE(Shown("RelicsPanel/NoRelics"));
 }
 
