@@ -13,6 +13,7 @@
 #include "Scriptables/Cards.h"
 #include "Services/Analytics.h"
 #include "UI/CardInfoUI.h"
+#include "UI/CollectionScreens.h"
 #include "Utils/Utils.h"
 
 namespace {
@@ -21,9 +22,6 @@ constexpr float kClickVolume = 0.7f;
 constexpr float kCardVolume = 0.7f;
 constexpr float kUpgradeVolume = 0.5f;
 constexpr float kWrongVolume = 0.5f;
-constexpr const char* kStageSelectScene = "StageSelectScene";
-constexpr const char* kLobbyScene = "CustomLobbySceneOnline";
-constexpr const char* kCoinsScene = "CanvasCoinsScene";
 
 EstadoJuego* State() { return EstadoJuego::estadoJuego.get(); }
 
@@ -59,12 +57,7 @@ bool ValidSlot(int slot) { return slot >= 0 && slot < Equipment::NUM_SLOTS; }
 // ---------------------------------------------------------------- lifecycle
 
 void ManageCanvasCards::OnEnable() {
-  EstadoJuego* state = State();
-  if (canvasComp) {
-    eng::Camera* camera =
-        state && state->cameraMainScene ? state->cameraMainScene->GetComponent<eng::Camera>() : nullptr;
-    canvasComp->worldCamera = eng::Ref<eng::Component>(camera);
-  }
+  if (canvasComp) canvasComp->worldCamera = eng::Ref<eng::Component>(collection::MainMenuCamera());
   cardInfoSelected.reset();
   Show(baseCard, false);
   if (scrollView)
@@ -323,8 +316,5 @@ void ManageCanvasCards::NextSpellsTutorialStep() {
 
 void ManageCanvasCards::UnloadScene() {
   Click();
-  if ((eng::SceneManager::IsSceneLoaded(kStageSelectScene) || eng::SceneManager::IsSceneLoaded(kLobbyScene)) &&
-      eng::SceneManager::IsSceneLoaded(kCoinsScene))
-    eng::SceneManager::UnloadSceneAsync(kCoinsScene);
-  eng::SceneManager::UnloadSceneAsync(kSceneName);
+  collection::CloseScreen(kSceneName);
 }

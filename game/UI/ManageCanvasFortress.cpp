@@ -12,6 +12,7 @@
 #include "Scriptables/Fortress.h"
 #include "Scriptables/Fortresses.h"
 #include "Services/Analytics.h"
+#include "UI/CollectionScreens.h"
 #include "Utils/Utils.h"
 
 namespace {
@@ -63,12 +64,7 @@ void ManageCanvasFortress::Awake() {
 }
 
 void ManageCanvasFortress::OnEnable() {
-  EstadoJuego* state = State();
-  if (canvasComp) {
-    eng::Camera* camera =
-        state && state->cameraMainScene ? state->cameraMainScene->GetComponent<eng::Camera>() : nullptr;
-    canvasComp->worldCamera = eng::Ref<eng::Component>(camera);
-  }
+  if (canvasComp) canvasComp->worldCamera = eng::Ref<eng::Component>(collection::MainMenuCamera());
   Utils::DeactiveChilds(baseFortress.get());
   ShowFortressInfo();
 }

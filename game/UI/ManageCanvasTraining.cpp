@@ -14,6 +14,7 @@
 #include "Scriptables/Unit.h"
 #include "Scriptables/Units.h"
 #include "Services/Analytics.h"
+#include "UI/CollectionScreens.h"
 #include "UI/UiKit.h"
 #include "UI/UnitInfoUI.h"
 #include "Utils/Utils.h"
@@ -124,9 +125,8 @@ void ManageCanvasTraining::OnDestroy() {
 
 void ManageCanvasTraining::OnEnable() {
   EstadoJuego* state = State();
-  if (canvasComp && state && state->cameraMainScene)
-    if (auto* camera = state->cameraMainScene->GetComponent<eng::Camera>())
-      canvasComp->worldCamera = eng::Ref<eng::Component>(camera);
+  if (canvasComp)
+    if (eng::Camera* camera = collection::MainMenuCamera()) canvasComp->worldCamera = eng::Ref<eng::Component>(camera);
   UnlockTrainingRooms();
   LoadCanvas();
   if (state && state->isFirstTimeTraining) {

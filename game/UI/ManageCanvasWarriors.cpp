@@ -1,10 +1,10 @@
 #include "UI/ManageCanvasWarriors.h"
 
+#include <eng/render.h>
+
 #include <algorithm>
 #include <cmath>
 #include <sstream>
-
-#include <eng/render.h>
 
 #include "DMComponents/MultiLangTextController.h"
 #include "Domain/Relic.h"
@@ -15,6 +15,7 @@
 #include "Scriptables/Unit.h"
 #include "Scriptables/Units.h"
 #include "Services/Analytics.h"
+#include "UI/CollectionScreens.h"
 #include "UI/UnitInfoUI.h"
 #include "Utils/EventListenersChallenges.h"
 #include "Utils/Utils.h"
@@ -135,9 +136,7 @@ void ManageCanvasWarriors::OnDestroy() {
 
 void ManageCanvasWarriors::SetCamera() {
   if (!canvasComp) return;
-  EstadoJuego* state = State();
-  eng::Component* camera = nullptr;
-  if (state && state->cameraMainScene) camera = state->cameraMainScene->GetComponent<eng::Camera>();
+  eng::Component* camera = collection::MainMenuCamera();
   if (!camera) camera = eng::Camera::main();
   canvasComp->worldCamera = camera;
 }
@@ -572,7 +571,5 @@ void ManageCanvasWarriors::NextWarriorsTutorialStep() {
 
 void ManageCanvasWarriors::UnloadScene() {
   Click();
-  if (eng::SceneManager::IsSceneLoaded("StageSelectScene") || eng::SceneManager::IsSceneLoaded("CustomLobbySceneOnline"))
-    eng::SceneManager::UnloadSceneAsync("CanvasCoinsScene");
-  eng::SceneManager::UnloadSceneAsync(kSceneName);
+  collection::CloseScreen(kSceneName);
 }

@@ -92,6 +92,52 @@ eng::GameObject* MenuCamera(eng::Color background) {
   return go;
 }
 
+ScrollView MakeScrollView(eng::GameObject* view, ScrollAxis axis, float inset) {
+  const bool horizontal = axis == ScrollAxis::Horizontal;
+  auto* scroll = view->AddComponent<eng::ScrollRect>();
+  scroll->horizontal = horizontal;
+  scroll->vertical = !horizontal;
+  scroll->movementType = eng::ScrollRect::MovementType::Clamped;
+  eng::GameObject* viewport = eng::CreateUiObject("Viewport", view);
+  Stretch(viewport, inset);
+  AddImage(viewport, eng::Color{});
+  viewport->AddComponent<eng::Mask>()->showMaskGraphic = false;
+  eng::GameObject* content = eng::CreateUiObject("Content", viewport);
+  auto* contentRt = eng::RectTransform::Of(content);
+  if (horizontal) {
+    contentRt->SetAnchors({0, 0}, {0, 1});
+    contentRt->SetPivot({0, 0.5f});
+  } else {
+    contentRt->SetAnchors({0, 1}, {1, 1});
+    contentRt->SetPivot({0.5f, 1});
+  }
+  contentRt->SetSizeDelta({0, 0});
+  contentRt->SetAnchoredPosition({0, 0});
+  scroll->content = contentRt;
+  scroll->viewport = eng::RectTransform::Of(viewport);
+  return {scroll, content};
+}
+
+void StackContent(const ScrollView& view, const Stacking& stacking) {
+  const bool horizontal = view.scroll->horizontal;
+  eng::HorizontalOrVerticalLayoutGroup* group =
+      horizontal
+          ? static_cast<eng::HorizontalOrVerticalLayoutGroup*>(view.content->AddComponent<eng::HorizontalLayoutGroup>())
+          : view.content->AddComponent<eng::VerticalLayoutGroup>();
+  group->padding = stacking.padding;
+  group->spacing = stacking.spacing;
+  group->childAlignment = stacking.childAlignment;
+  group->childControlWidth = stacking.fillAcross;
+  group->childControlHeight = stacking.fillAcross;
+  group->childForceExpandWidth = stacking.fillAcross && !horizontal;
+  group->childForceExpandHeight = stacking.fillAcross && horizontal;
+  auto* fitter = view.content->AddComponent<eng::ContentSizeFitter>();
+  if (horizontal)
+    fitter->horizontalFit = eng::ContentSizeFitter::FitMode::PreferredSize;
+  else
+    fitter->verticalFit = eng::ContentSizeFitter::FitMode::PreferredSize;
+}
+
 void ClickSound() {
   if (SoundManager* sm = SoundManager::soundManager.get()) sm->playButton(0.7f);
 }

@@ -57,6 +57,31 @@ eng::GameObject* OverlayCanvas(const std::string& name, int sortingOrder = 0);
 // A camera for a menu scene that draws only its backdrop colour.
 eng::GameObject* MenuCamera(eng::Color background = kBackdrop);
 
+// A scroll view made of `view` (placed by the caller): a "Viewport" child
+// stretched over it, inset by `inset`, that clips the rows and takes the
+// drags between them, and its "Content" child pinned to the start edge of
+// the scroll direction (left for a horizontal list, top for a vertical one),
+// spanning the viewport across and sized zero along the scroll direction.
+// The content never leaves the view.
+enum class ScrollAxis { Horizontal, Vertical };
+struct ScrollView {
+  eng::ScrollRect* scroll;
+  eng::GameObject* content;
+};
+ScrollView MakeScrollView(eng::GameObject* view, ScrollAxis axis, float inset = 0);
+
+// Lines the content's children up along the scroll direction and grows the
+// content to hold them. `fillAcross` sizes every child to fill the content
+// across the list (its own preferred size along it); otherwise children keep
+// their own sizes.
+struct Stacking {
+  eng::RectOffset padding;
+  float spacing = 0;
+  eng::TextAnchor childAlignment = eng::TextAnchor::UpperLeft;
+  bool fillAcross = false;
+};
+void StackContent(const ScrollView& view, const Stacking& stacking);
+
 // The button click every screen plays.
 void ClickSound();
 

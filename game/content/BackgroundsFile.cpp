@@ -2,7 +2,6 @@
 // background index.
 #include "content/BackgroundsFile.h"
 
-#include <cctype>
 #include <set>
 #include <string>
 #include <utility>
@@ -19,12 +18,6 @@ using nlohmann::json;
 namespace {
 
 const char* const kFile = "backgrounds.json";
-
-bool Blank(const std::string& s) {
-  for (char ch : s)
-    if (!std::isspace(static_cast<unsigned char>(ch))) return false;
-  return true;
-}
 
 }  // namespace
 

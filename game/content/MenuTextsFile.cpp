@@ -1,7 +1,6 @@
 // Loading and checking of menu_texts.json: the main menu's lines.
 #include "content/MenuTextsFile.h"
 
-#include <cctype>
 #include <string>
 
 #include "content/Record.h"
@@ -14,33 +13,8 @@ namespace {
 
 const char* const kFile = MenuTexts::FILE_NAME;
 
-MenuTexts::Line ReadLine(Record& r) {
-  MenuTexts::Line line;
-  line.textES = r.Text("textES");
-  line.textEN = r.Text("textEN");
-  return line;
-}
-
 std::vector<MenuTexts::Line> ReadLines(const json& root, const char* key, Problems& problems) {
-  std::vector<MenuTexts::Line> lines;
-  const json* list = ReadList(root, kFile, key, problems);
-  if (!list) return lines;
-  for (std::size_t i = 0; i < list->size(); ++i) {
-    Record r(problems, kFile, std::string(key) + " " + IndexLabel(int(i)), (*list)[i]);
-    if (!r.IsObject()) {
-      r.Fail("", "must be an object with textES and textEN");
-      continue;
-    }
-    lines.push_back(ReadLine(r));
-    r.CheckNoUnknownKeys();
-  }
-  return lines;
-}
-
-bool Blank(const std::string& s) {
-  for (char ch : s)
-    if (!std::isspace(static_cast<unsigned char>(ch))) return false;
-  return true;
+  return ReadTwoLanguageLines<MenuTexts::Line>(root, kFile, key, problems);
 }
 
 // The number of "{name}" marks, or -1 when a brace stands outside one.
@@ -59,8 +33,7 @@ int NameMarks(const std::string& text) {
 }
 
 void CheckLine(const MenuTexts::Line& line, const std::string& record, Problems& problems) {
-  if (Blank(line.textES)) problems.push_back({kFile, record, "textES", "must not be empty"});
-  if (Blank(line.textEN)) problems.push_back({kFile, record, "textEN", "must not be empty"});
+  CheckBothLanguagesWritten(kFile, record, line.textES, line.textEN, problems);
   const int es = NameMarks(line.textES), en = NameMarks(line.textEN);
   if (es < 0) problems.push_back({kFile, record, "textES", "a brace outside {name}"});
   if (en < 0) problems.push_back({kFile, record, "textEN", "a brace outside {name}"});
@@ -77,7 +50,7 @@ void LoadMenuTexts(const json& root, GameContent& out, Problems& problems) {
     Record top(problems, kFile, "", root);
     if (const json* welcome = top.Object("welcome")) {
       Record r(problems, kFile, "welcome", *welcome);
-      texts.welcome = ReadLine(r);
+      texts.welcome = ReadTwoLanguageLine<MenuTexts::Line>(r);
       r.CheckNoUnknownKeys();
     }
   }

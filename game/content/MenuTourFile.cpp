@@ -1,7 +1,6 @@
 // Loading and checking of menu_tour.json: the first-run tour of the main menu.
 #include "content/MenuTourFile.h"
 
-#include <cctype>
 #include <string>
 
 #include "content/Record.h"
@@ -13,12 +12,6 @@ using nlohmann::json;
 namespace {
 
 const char* const kFile = MenuTour::FILE_NAME;
-
-bool Blank(const std::string& s) {
-  for (char ch : s)
-    if (!std::isspace(static_cast<unsigned char>(ch))) return false;
-  return true;
-}
 
 BilingualText ReadPair(Record& r) {
   BilingualText text;

@@ -24,12 +24,6 @@ bool IsHtmlColour(const std::string& s) {
   return true;
 }
 
-bool Blank(const std::string& s) {
-  for (char ch : s)
-    if (!std::isspace(static_cast<unsigned char>(ch))) return false;
-  return true;
-}
-
 // Calls read(record) for every object of the list under `key`; `label` names a record.
 template <class Read>
 void ForEachRecord(const json& root, const char* key, const std::string& label, Problems& problems, Read read) {

@@ -1,6 +1,7 @@
 #include "content/Record.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -303,6 +304,18 @@ void CheckIdRange(const std::vector<int>& ids, int count, const std::string& fil
                                                       std::to_string(count - 1) + " needs one"});
     }
   }
+}
+
+bool Blank(const std::string& s) {
+  for (char ch : s)
+    if (!std::isspace(static_cast<unsigned char>(ch))) return false;
+  return true;
+}
+
+void CheckBothLanguagesWritten(const std::string& file, const std::string& record, const std::string& textES,
+                               const std::string& textEN, Problems& problems) {
+  if (Blank(textES)) problems.push_back({file, record, "textES", "must not be empty"});
+  if (Blank(textEN)) problems.push_back({file, record, "textEN", "must not be empty"});
 }
 
 }  // namespace Content

@@ -69,6 +69,41 @@ class Record {
 const nlohmann::json* ReadList(const nlohmann::json& root, const std::string& file, const char* key,
                                Problems& problems);
 
+// True when `s` is empty or white space only.
+bool Blank(const std::string& s);
+
+// A line said in both languages, {"textES": ..., "textEN": ...}, read from
+// the record `r` into any line type with those two fields.
+template <class Line>
+Line ReadTwoLanguageLine(Record& r) {
+  Line line;
+  line.textES = r.Text("textES");
+  line.textEN = r.Text("textEN");
+  return line;
+}
+
+// The two-language lines listed under `key` at the top level of a data
+// file, labelled "<key> index N". An element that is no object is reported
+// and left out; unknown keys of an element are reported.
+template <class Line>
+std::vector<Line> ReadTwoLanguageLines(const nlohmann::json& root, const std::string& file, const char* key,
+                                       Problems& problems) {
+  std::vector<Line> lines;
+  const nlohmann::json* list = ReadList(root, file, key, problems);
+  if (!list) return lines;
+  for (std::size_t i = 0; i < list->size(); ++i) {
+    Record r(problems, file, std::string(key) + " " + IndexLabel(int(i)), (*list)[i]);
+    if (!r.IsObject()) continue;  // reported by the record
+    lines.push_back(ReadTwoLanguageLine<Line>(r));
+    r.CheckNoUnknownKeys();
+  }
+  return lines;
+}
+
+// Reports a blank textES or textEN of the line labelled `record`.
+void CheckBothLanguagesWritten(const std::string& file, const std::string& record, const std::string& textES,
+                               const std::string& textEN, Problems& problems);
+
 // Reports every top-level key of a data file other than `known` (keys starting with '_' are comments).
 void CheckTopLevelKeys(const nlohmann::json& root, const std::string& file, const std::vector<std::string>& known,
                        Problems& problems);

@@ -1,20 +1,11 @@
 // Loading and checking of tips.json: the tips of the loading screen.
 #include "content/TipsFile.h"
 
-#include <cctype>
 #include <string>
 
 #include "content/Record.h"
 
 namespace Content {
-
-namespace {
-bool Blank(const std::string& s) {
-  for (char ch : s)
-    if (!std::isspace(static_cast<unsigned char>(ch))) return false;
-  return true;
-}
-}  // namespace
 
 void LoadTips(const nlohmann::json& root, GameContent& out, Problems& problems) {
   out.loadingTips.clear();

@@ -1,9 +1,7 @@
 // Loading and checking of tutorial.json: the first-run battle's texts.
-#include "content/ContentFiles.h"
-
-#include <cctype>
 #include <string>
 
+#include "content/ContentFiles.h"
 #include "content/Record.h"
 
 namespace Content {
@@ -14,12 +12,6 @@ namespace {
 
 const char* const kFile = "tutorial.json";
 constexpr int kLongestNickname = 64;
-
-bool Blank(const std::string& s) {
-  for (char ch : s)
-    if (!std::isspace(static_cast<unsigned char>(ch))) return false;
-  return true;
-}
 
 // A {"spanish", "english"} pair; `record` names where it stands.
 BilingualText ReadPair(const json& value, const std::string& record, Problems& problems) {

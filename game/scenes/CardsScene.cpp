@@ -80,21 +80,8 @@ GameObject* BuildList(GameObject* canvas, ManageCanvasCards* screen) {
   rt->SetOffsetMin({40, -kTitleBand - kListHeight});
   rt->SetOffsetMax({-40, -kTitleBand});
   Sliced(view, "ui/panel_dark");
-  auto* scroll = view->AddComponent<eng::ScrollRect>();
-  scroll->horizontal = true;
-  scroll->vertical = false;
-  scroll->movementType = eng::ScrollRect::MovementType::Clamped;
-  GameObject* viewport = eng::CreateUiObject("Viewport", view);
-  ui::Stretch(viewport, 8);
-  ui::AddImage(viewport, Color{});
-  viewport->AddComponent<eng::Mask>()->showMaskGraphic = false;
-  GameObject* content = eng::CreateUiObject("Content", viewport);
+  GameObject* content = ui::MakeScrollView(view, ui::ScrollAxis::Horizontal, 8).content;
   auto* contentRt = eng::RectTransform::Of(content);
-  contentRt->SetAnchors({0, 0}, {0, 1});
-  contentRt->SetPivot({0, 0.5f});
-  contentRt->SetAnchoredPosition({0, 0});
-  scroll->content = contentRt;
-  scroll->viewport = eng::RectTransform::Of(viewport);
 
   int count = 0;
   const EstadoJuego* state = EstadoJuego::estadoJuego.get();

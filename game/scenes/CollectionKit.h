@@ -1,7 +1,7 @@
 #pragma once
-// Pieces shared by the spell cards and fortress screens: the full-screen
-// frame (backdrop, title, close button) and anchored, pictured and bold UI
-// objects on top of the ones of UI/UiKit.h.
+// Pieces shared by the collection screens (army, spell cards, fortress,
+// training rooms): the full-screen frame (backdrop, title, close button) and
+// anchored, pictured and bold UI objects on top of the ones of UI/UiKit.h.
 #include <eng/core.h>
 #include <eng/ui.h>
 

@@ -181,23 +181,10 @@ void BuildScroll(GameObject* canvas, ManageStageSelectScene* map, const Levels& 
   GameObject* view = eng::CreateUiObject("ScrollView", canvas);
   ui::Stretch(view);
   ui::AddImage(view, ui::kBackdrop);
-  auto* scroll = view->AddComponent<eng::ScrollRect>();
-  scroll->horizontal = true;
-  scroll->vertical = false;
-  scroll->movementType = eng::ScrollRect::MovementType::Clamped;
-  GameObject* viewport = eng::CreateUiObject("Viewport", view);
-  ui::Stretch(viewport);
-  ui::AddImage(viewport, Color{});
-  viewport->AddComponent<eng::Mask>()->showMaskGraphic = false;
-  GameObject* content = eng::CreateUiObject("Content", viewport);
-  auto* contentRt = eng::RectTransform::Of(content);
-  contentRt->SetAnchors({0, 0}, {0, 1});
-  contentRt->SetPivot({0, 0.5f});
-  contentRt->SetSizeDelta({MapStyle::VIEW_WIDTH, 0});
-  contentRt->SetAnchoredPosition({0, 0});
-  scroll->content = contentRt;
-  scroll->viewport = eng::RectTransform::Of(viewport);
-  map->scrollView = scroll;
+  const ui::ScrollView scroll = ui::MakeScrollView(view, ui::ScrollAxis::Horizontal);
+  GameObject* content = scroll.content;
+  eng::RectTransform::Of(content)->SetSizeDelta({MapStyle::VIEW_WIDTH, 0});
+  map->scrollView = scroll.scroll;
   const std::vector<MapStyle> styles = MapStylesInUse();
   for (int i = 0; i < static_cast<int>(styles.size()); ++i)
     map->worldStyles.emplace_back(BuildStyle(content, i, styles[static_cast<size_t>(i)], levels));

@@ -16,6 +16,7 @@
 #include "UI/ManageCanvasTraining.h"
 #include "UI/UiKit.h"
 #include "content/Startup.h"
+#include "scenes/CollectionKit.h"
 #include "scenes/UnitCards.h"
 
 namespace scenes {
@@ -25,6 +26,8 @@ namespace {
 using eng::GameObject;
 using eng::Vector2;
 using Screen = eng::Ref<ManageCanvasTraining>;
+using collection::Picture;
+using collection::Sliced;
 
 const eng::Color kWhite{1, 1, 1, 1};
 
@@ -67,13 +70,6 @@ void Anchor(GameObject* go, Vector2 anchor, Vector2 at, Vector2 size) {
   rt->SetAnchors(anchor, anchor);
   rt->SetSizeDelta(size);
   rt->SetAnchoredPosition(at);
-}
-
-eng::Image* Picture(GameObject* go, const std::string& sprite) {
-  eng::Image* image = ui::AddImage(go, kWhite, sprite);
-  image->preserveAspect = true;
-  image->raycastTarget = false;
-  return image;
 }
 
 // A label that shrinks to fit its box.
@@ -245,9 +241,7 @@ void BuildResult(GameObject* canvas, ManageCanvasTraining* manager) {
   GameObject* result = Overlay("PanelTrainingCompleted", canvas);
   Veil(result);
   GameObject* panel = ui::Node("Panel", result, {0, 0}, {1040, 740});
-  eng::Image* panelImage = ui::AddImage(panel, kWhite, "training/result_panel");
-  panelImage->type = eng::Image::Type::Sliced;
-  panelImage->raycastTarget = false;
+  Sliced(panel, "training/result_panel")->raycastTarget = false;
   FittedLabel(ui::Node("Title", panel, {0, 290}, {860, 90}), "¡Entrenamiento completado!", "Training complete!", 60,
               ui::kDarkInk);
   GameObject* holder = ui::Node("UnitTrainingCompleted", panel, {-210, -40}, {300, 400});
@@ -306,7 +300,7 @@ void BuildNoAds(GameObject* canvas, ManageCanvasTraining* manager) {
   GameObject* root = Overlay("NoAdsAvailablePanel", canvas);
   Veil(root);
   GameObject* panel = ui::Node("Panel", root, {0, 0}, {1100, 500});
-  ui::AddImage(panel, kWhite, "ui/panel")->type = eng::Image::Type::Sliced;
+  Sliced(panel, "ui/panel");
   FittedLabel(ui::Node("Title", panel, {0, 150}, {1000, 90}), "Sin anuncios", "No ads", 60, ui::kDarkInk);
   FittedLabel(ui::Node("Body", panel, {0, 20}, {980, 130}),
               "Ahora mismo no hay ningún anuncio disponible. Inténtalo más tarde: el entrenamiento sigue.",

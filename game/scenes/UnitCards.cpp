@@ -9,12 +9,14 @@
 #include "Scriptables/Units.h"
 #include "UI/UiKit.h"
 #include "UI/UnitInfoUI.h"
+#include "scenes/CollectionKit.h"
 #include "scenes/PrizeOverlayScenes.h"
 
 namespace scenes {
 
 namespace {
 
+using collection::Picture;
 using eng::GameObject;
 using eng::Vector2;
 
@@ -39,43 +41,13 @@ const Units* Catalog() {
   return state ? state->units : nullptr;
 }
 
-eng::Image* Picture(GameObject* go, const std::string& sprite, bool preserveAspect = true) {
-  eng::Image* image = ui::AddImage(go, kWhite, sprite);
-  image->preserveAspect = preserveAspect;
-  image->raycastTarget = false;
-  return image;
-}
-
 }  // namespace
 
 GameObject* BuildHorizontalList(const std::string& name, GameObject* area) {
   GameObject* view = eng::CreateUiObject(name, area);
   ui::Stretch(view);
-  auto* scroll = view->AddComponent<eng::ScrollRect>();
-  scroll->horizontal = true;
-  scroll->vertical = false;
-  scroll->movementType = eng::ScrollRect::MovementType::Clamped;
-  GameObject* viewport = eng::CreateUiObject("Viewport", view);
-  ui::Stretch(viewport);
-  ui::AddImage(viewport, eng::Color{});  // takes the drags between the cards
-  viewport->AddComponent<eng::Mask>()->showMaskGraphic = false;
-  GameObject* content = eng::CreateUiObject("Content", viewport);
-  auto* contentRt = eng::RectTransform::Of(content);
-  contentRt->SetAnchors({0, 0}, {0, 1});
-  contentRt->SetPivot({0, 0.5f});
-  contentRt->SetSizeDelta({0, 0});
-  contentRt->SetAnchoredPosition({0, 0});
-  auto* row = content->AddComponent<eng::HorizontalLayoutGroup>();
-  row->padding = {24, 24, 0, 0};
-  row->spacing = 20;
-  row->childAlignment = eng::TextAnchor::MiddleLeft;
-  row->childControlWidth = false;
-  row->childControlHeight = false;
-  row->childForceExpandWidth = false;
-  row->childForceExpandHeight = false;
-  content->AddComponent<eng::ContentSizeFitter>()->horizontalFit = eng::ContentSizeFitter::FitMode::PreferredSize;
-  scroll->content = contentRt;
-  scroll->viewport = eng::RectTransform::Of(viewport);
+  ui::StackContent(ui::MakeScrollView(view, ui::ScrollAxis::Horizontal),
+                   {.padding = {24, 24, 0, 0}, .spacing = 20, .childAlignment = eng::TextAnchor::MiddleLeft});
   return view;
 }
 

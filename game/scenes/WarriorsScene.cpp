@@ -14,6 +14,7 @@
 #include "Scriptables/Units.h"
 #include "UI/ManageCanvasWarriors.h"
 #include "UI/UiKit.h"
+#include "scenes/CollectionKit.h"
 #include "scenes/PrizeOverlayScenes.h"
 #include "scenes/UnitCards.h"
 
@@ -25,6 +26,8 @@ using eng::Color;
 using eng::GameObject;
 using eng::Vector2;
 using M = ManageCanvasWarriors;
+using collection::Picture;
+using collection::Sliced;
 
 constexpr int kSortingOrder = 50;
 const Color kWhite{1, 1, 1, 1};
@@ -56,13 +59,6 @@ void BuildBackdrop(GameObject* canvas) {
   BackdropPiece(backdrop, "Bottom", {0, 0}, {1, 0.5f}, {0, 0}, {0, kBarBottom});
   BackdropPiece(backdrop, "Left", {0, 0.5f}, {0.5f, 0.5f}, {0, kBarBottom}, {kBarLeft, kBarTop});
   BackdropPiece(backdrop, "Right", {0.5f, 0.5f}, {1, 0.5f}, {kBarRight, kBarBottom}, {0, kBarTop});
-}
-
-eng::Image* Picture(GameObject* go, const std::string& sprite, Color color = kWhite) {
-  eng::Image* image = ui::AddImage(go, color, sprite);
-  image->preserveAspect = true;
-  image->raycastTarget = false;
-  return image;
 }
 
 MultiLangTextController* Label(const std::string& name, GameObject* parent, Vector2 at, Vector2 size,
@@ -351,31 +347,10 @@ void BuildRelicsPanel(GameObject* canvas, M* menu, const eng::Ref<M>& m) {
   noRelics->SetActive(false);
 
   GameObject* view = ui::Node("ScrollView", panel, {0, -40}, {900, 800});
-  auto* scroll = view->AddComponent<eng::ScrollRect>();
-  scroll->horizontal = false;
-  scroll->vertical = true;
-  scroll->movementType = eng::ScrollRect::MovementType::Clamped;
-  GameObject* viewport = eng::CreateUiObject("Viewport", view);
-  ui::Stretch(viewport);
-  ui::AddImage(viewport, Color{});
-  viewport->AddComponent<eng::Mask>()->showMaskGraphic = false;
-  GameObject* content = eng::CreateUiObject("Content", viewport);
-  auto* contentRt = eng::RectTransform::Of(content);
-  contentRt->SetAnchors({0, 1}, {1, 1});
-  contentRt->SetPivot({0.5f, 1});
-  contentRt->SetSizeDelta({0, 0});
-  contentRt->SetAnchoredPosition({0, 0});
-  auto* rows = content->AddComponent<eng::VerticalLayoutGroup>();
-  rows->padding = {20, 20, 10, 10};
-  rows->spacing = 12;
-  rows->childAlignment = eng::TextAnchor::UpperCenter;
-  rows->childControlWidth = false;
-  rows->childControlHeight = false;
-  rows->childForceExpandWidth = false;
-  rows->childForceExpandHeight = false;
-  content->AddComponent<eng::ContentSizeFitter>()->verticalFit = eng::ContentSizeFitter::FitMode::PreferredSize;
-  scroll->content = contentRt;
-  scroll->viewport = eng::RectTransform::Of(viewport);
+  const ui::ScrollView scroll = ui::MakeScrollView(view, ui::ScrollAxis::Vertical);
+  ui::StackContent(scroll,
+                   {.padding = {20, 20, 10, 10}, .spacing = 12, .childAlignment = eng::TextAnchor::UpperCenter});
+  GameObject* content = scroll.content;
 
   panel->SetActive(false);
   menu->relicsPanel = panel;
@@ -406,7 +381,7 @@ void BuildBookStats(GameObject* page, M* menu, Vector2 at, std::initializer_list
 
 GameObject* BuildWarBook(GameObject* canvas, M* menu, const eng::Ref<M>& m) {
   GameObject* book = ui::Node("WarBook", canvas, {0, -60}, {1900, 920});
-  ui::AddImage(book, kWhite, "army/book_page")->type = eng::Image::Type::Sliced;
+  Sliced(book, "army/book_page");
   const eng::Ref<GameObject> self(book);
 
   // Its lists.

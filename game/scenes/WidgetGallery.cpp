@@ -155,25 +155,9 @@ void BuildScrollView(GameObject* canvas) {
   Caption("ScrollCaption", canvas, {kRight, 330}, "Lista desplazable", "Scrolling list");
   GameObject* view = Place("ScrollView", canvas, {kRight, 20}, {480, 560});
   AddImage(view, kPanel);
-  auto* scroll = view->AddComponent<eng::ScrollRect>();
-  scroll->horizontal = false;
-  GameObject* viewport = eng::CreateUiObject("Viewport", view);
-  Stretch(viewport, 8);
-  AddImage(viewport, Color{});
-  viewport->AddComponent<eng::Mask>()->showMaskGraphic = false;
-  GameObject* content = eng::CreateUiObject("Content", viewport);
-  auto* contentRt = eng::RectTransform::Of(content);
-  contentRt->SetAnchors({0, 1}, {1, 1});
-  contentRt->SetPivot({0.5f, 1});
-  contentRt->SetSizeDelta({0, 0});
-  contentRt->SetAnchoredPosition({0, 0});
-  auto* rows = content->AddComponent<eng::VerticalLayoutGroup>();
-  rows->padding = {10, 10, 10, 10};
-  rows->spacing = 8;
-  rows->childControlWidth = true;
-  rows->childControlHeight = true;
-  rows->childForceExpandHeight = false;
-  content->AddComponent<eng::ContentSizeFitter>()->verticalFit = eng::ContentSizeFitter::FitMode::PreferredSize;
+  const ui::ScrollView scroll = ui::MakeScrollView(view, ui::ScrollAxis::Vertical, 8);
+  ui::StackContent(scroll, {.padding = {10, 10, 10, 10}, .spacing = 8, .fillAcross = true});
+  GameObject* content = scroll.content;
   for (int i = 1; i <= 12; ++i) {
     GameObject* row = eng::CreateUiObject("Row_" + std::to_string(i), content);
     AddImage(row, i % 2 ? Color::FromBytes(56, 72, 104) : Color::FromBytes(48, 62, 90));
@@ -183,8 +167,6 @@ void BuildScrollView(GameObject* canvas) {
     AddLabel(label, "Fila " + std::to_string(i) + " · Misión " + std::to_string(i * 3),
              "Row " + std::to_string(i) + " · Mission " + std::to_string(i * 3), 28, eng::TextAnchor::MiddleLeft);
   }
-  scroll->content = contentRt;
-  scroll->viewport = eng::RectTransform::Of(viewport);
 }
 
 void Build(eng::Scene&) {

@@ -6,32 +6,31 @@
 #include <string>
 #include <vector>
 
-#include "../Menu/MenuFixture.h"
+#include "CollectionFixture.h"
 #include "Managers/Messages.h"
-#include "Managers/SaveFile.h"
 #include "Managers/NotificationCenter.h"
+#include "Managers/SaveFile.h"
 #include "Scriptables/Units.h"
 #include "Services/Analytics.h"
 #include "UI/ManageCanvasWarriors.h"
 #include "UI/UiKit.h"
 #include "UI/UnitInfoUI.h"
 
-class ArmyTest : public MenuTest {
+class ArmyTest : public CollectionTest {
  protected:
   static constexpr const char* kRoot = "CanvasWarriors/Content/";
 
   void SetUp() override {
-    MenuTest::SetUp();
+    CollectionTest::SetUp();
     FreshPlayer();
   }
   // A new player on a save file of its own: the first army and no coins.
   void FreshPlayer() {
-    EstadoJuego::onSave = &EstadoJuego::SaveToFile;
-    EstadoJuego::onLoad = &EstadoJuego::LoadFromFile;
+    UseSaveFile();
     state = State();
     state->equipment.army = {62, -1, -1, -1};
     Analytics::Clear();
-    messages.clear();
+    posted.clear();
   }
   // The next case of a table: a new run with the save file gone.
   void Restart() {
@@ -46,17 +45,12 @@ class ArmyTest : public MenuTest {
 
   // The menu, its team zone, then the warriors button; the screen's first frames.
   ManageCanvasWarriors* Open() {
-    ManageMainScene* menu = OpenMenu();
-    // On a first run the menu's tour veils the menu; the tests post the
-    // tour's messages themselves, so the tour is put away first.
-    if (state->isFirstTime && menu && menu->firstTimeTutorial) {
-      EXPECT_TRUE(menu->firstTimeTutorial->activeSelf());
-      menu->firstTimeTutorial->SetActive(false);
-    }
+    menu = OpenMenu();
+    if (state->isFirstTime) PutTourAway();
     EXPECT_TRUE(GoTo("Equipo"));
     EXPECT_TRUE(eng::UiTest::ClickPath("ZoneEquipo/ButtonWarriors"));
     Frames(2, kFrame);
-    WatchMessages();
+    WatchMessages({Msg::RefreshCoins, Msg::RefreshMainInfo});
     Recorder().Clear();
     return Screen();
   }
@@ -68,15 +62,8 @@ class ArmyTest : public MenuTest {
     return eng::UiTest::FindPath(path.empty() ? "CanvasWarriors" : kRoot + path);
   }
   static bool Tap(const std::string& path) { return eng::UiTest::ClickPath(kRoot + path); }
-  static bool Shown(const std::string& path) {
-    eng::GameObject* go = At(path);
-    return go && go->activeInHierarchy();
-  }
-  static bool Interactable(const std::string& path) {
-    eng::GameObject* go = At(path);
-    auto* b = go ? go->GetComponent<eng::Button>() : nullptr;
-    return b && b->interactable;
-  }
+  static bool Shown(const std::string& path) { return IsShown(At(path)); }
+  static bool Interactable(const std::string& path) { return IsEnabled(At(path)); }
   static std::string Text(const std::string& path) { return ui::ShownText(At(path)); }
   // A list's card, hidden lists included.
   static eng::GameObject* Card(int unitId) {
@@ -116,14 +103,6 @@ class ArmyTest : public MenuTest {
     return saved;
   }
 
-  // The menu messages the screen posts, in order.
-  void WatchMessages() {
-    auto* watcher = eng::GameObject::Create("Watcher")->AddComponent<eng::Component>();
-    for (const char* name : {Msg::RefreshCoins, Msg::RefreshMainInfo}) {
-      watcher->RegisterMessage(name, [this, name] { messages.emplace_back(name); });
-      NotificationCenter::DefaultCenter()->AddObserver(watcher, name);
-    }
-  }
   static std::vector<std::string> Sounds() { return Recorder().PlayedKeys(); }
 
   static std::shared_ptr<Relic> AddRelic(Relic::RelicType type, int amount, int unitId = -1, int slot = -1) {
@@ -149,7 +128,4 @@ class ArmyTest : public MenuTest {
     Record(id).unlocked = true;
     Record(id).collectedCards = cards;
   }
-
-  EstadoJuego* state = nullptr;
-  std::vector<std::string> messages;
 };

@@ -54,7 +54,7 @@ TEST_F(ArmyRelicsTest, SellingARelicPaysAThousandCoinsPerPointAndEmptiesItsSlot)
     ASSERT_EQ(state->relics.size(), 1u);
     EXPECT_NE(state->relics[0], sold);
     EXPECT_EQ(RelicSlotSprite(0), "army/relic_empty");
-    EXPECT_EQ(messages, (std::vector<std::string>{Msg::RefreshCoins}));
+    EXPECT_EQ(posted, (std::vector<std::string>{Msg::RefreshCoins}));
     EXPECT_EQ(Analytics::eventNames(), (std::vector<std::string>{"relic_redeem"}));
     EXPECT_EQ(Sounds(), (std::vector<std::string>{"army/coins", "army/relic", "ui/popup"}));
     // The list is drawn again without it.

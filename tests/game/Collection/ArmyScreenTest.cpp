@@ -138,7 +138,7 @@ TEST_F(ArmyTest, UnlockingKeepsTheCardsRedrawsTheCardAndTellsTheMenu) {
   EXPECT_TRUE(Record(29).unlocked);
   EXPECT_EQ(Record(29).collectedCards, 12);
   EXPECT_EQ(Sounds(), (std::vector<std::string>{"army/upgrade"}));
-  EXPECT_EQ(messages, (std::vector<std::string>{Msg::RefreshMainInfo}));
+  EXPECT_EQ(posted, (std::vector<std::string>{Msg::RefreshMainInfo}));
   EXPECT_EQ(Analytics::eventNames(), (std::vector<std::string>{"warrior_unlocked"}));
   // The list's card and the panel show the owned unit.
   EXPECT_EQ(Card(29)->GetChild(0)->GetComponent<eng::Image>()->color.r, 1.f);
@@ -235,7 +235,7 @@ TEST_F(ArmyTest, UpgradesPayThePriceUpToLevelSixWhereTheButtonReadsMax) {
     EXPECT_EQ(Sounds(), (std::vector<std::string>{c.upgraded ? "army/upgrade" : "army/fail"}));
     const std::vector<std::string> told =
         c.upgraded ? std::vector<std::string>{Msg::RefreshCoins, Msg::RefreshMainInfo} : std::vector<std::string>{};
-    EXPECT_EQ(messages, told);
+    EXPECT_EQ(posted, told);
     const std::vector<std::string> logged =
         c.upgraded ? std::vector<std::string>{"warrior_upgraded"} : std::vector<std::string>{};
     EXPECT_EQ(Analytics::eventNames(), logged);

@@ -1,7 +1,8 @@
 #pragma once
-// The spell cards and fortress screens opened from the main menu, headless,
-// over the game's data, with the save going to a file of the test's own so
-// that what a screen saved can be read back as the next launch would.
+// The collection screens (army, spell cards, fortress) opened from the main
+// menu, headless, over the game's data, with the save going to a file of the
+// test's own so that what a screen saved can be read back as the next launch
+// would.
 #include <eng/animation.h>
 #include <eng/render.h>
 
@@ -33,14 +34,16 @@ class CollectionTest : public MenuTest {
     state = State(language, firstRun);
     menu = OpenMenu();
     EXPECT_NE(menu, nullptr);
-    // On a first run the menu's tour veils the menu; these tests post the
-    // tour's messages themselves, so the tour is put away first.
-    if (firstRun && menu && menu->firstTimeTutorial) {
-      EXPECT_TRUE(menu->firstTimeTutorial->activeSelf());
-      menu->firstTimeTutorial->SetActive(false);
-    }
+    if (firstRun) PutTourAway();
     EXPECT_TRUE(GoTo("Equipo"));
     return state;
+  }
+  // On a first run the menu's tour veils the menu; these tests post the
+  // tour's messages themselves, so the tour is put away first.
+  void PutTourAway() {
+    if (!menu || !menu->firstTimeTutorial) return;
+    EXPECT_TRUE(menu->firstTimeTutorial->activeSelf());
+    menu->firstTimeTutorial->SetActive(false);
   }
   // Taps a team-zone entry and lets the screen's first frame run.
   bool OpenScreen(const std::string& button, const std::string& scene) {
@@ -67,16 +70,14 @@ class CollectionTest : public MenuTest {
   static void Post(const char* message) { NotificationCenter::DefaultCenter()->PostNotification(nullptr, message); }
 
   static eng::GameObject* Find(const std::string& path) { return eng::UiTest::FindPath(path); }
-  static bool Shown(const std::string& path) {
-    eng::GameObject* go = Find(path);
-    return go && go->activeInHierarchy();
-  }
+  static bool IsShown(eng::GameObject* go) { return go && go->activeInHierarchy(); }
+  static bool Shown(const std::string& path) { return IsShown(Find(path)); }
   // A button that reacts to taps (the shared greyed-out look turns this off).
-  static bool Enabled(const std::string& path) {
-    eng::GameObject* go = Find(path);
+  static bool IsEnabled(eng::GameObject* go) {
     auto* button = go ? go->GetComponent<eng::Button>() : nullptr;
     return button && button->interactable;
   }
+  static bool Enabled(const std::string& path) { return IsEnabled(Find(path)); }
   // The text shown by the object (a label in the player's language), or its first text below it.
   static std::string Shows(const std::string& path) {
     eng::GameObject* go = Find(path);

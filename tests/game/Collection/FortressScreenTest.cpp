@@ -54,6 +54,22 @@ class FortressScreenTest : public CollectionTest {
       }
     return shown;
   }
+  // What one attribute row shows: its bar's level and its value; every row
+  // also shows `price` on its upgrade button, which takes taps.
+  struct RowShows {
+    const RowPaths& row;
+    int level;
+    int value;
+  };
+  static void ExpectRows(std::initializer_list<RowShows> rows, int price) {
+    for (const RowShows& r : rows) {
+      SCOPED_TRACE(r.row.bar);
+      EXPECT_EQ(BarLevel(r.row.bar), r.level);
+      EXPECT_EQ(Shows(r.row.value), std::to_string(r.value));
+      EXPECT_EQ(Shows(r.row.button), std::to_string(price));
+      EXPECT_TRUE(Enabled(r.row.button));
+    }
+  }
   // The fortress pictures on show, by name.
   static std::vector<std::string> PicturesShown() {
     std::vector<std::string> names;
@@ -69,19 +85,7 @@ TEST_F(FortressScreenTest, OpensFromTheMenuWithTheEquippedFortressAndCloses) {
   const Fortress& f = FortressOf(0);
   EXPECT_EQ(Find(kPictures)->childCount(), 15);
   EXPECT_EQ(PicturesShown(), std::vector<std::string>{f.fortressName});
-  struct Case {
-    const RowPaths& row;
-    int level;
-    int value;
-  };
-  for (const Case& c : {Case{kHealth, 2, f.baseHealth + 40}, Case{kDefense, 0, f.baseDefense},
-                        Case{kMana, 5, f.baseMana + 75}}) {
-    SCOPED_TRACE(c.row.bar);
-    EXPECT_EQ(BarLevel(c.row.bar), c.level);
-    EXPECT_EQ(Shows(c.row.value), std::to_string(c.value));
-    EXPECT_EQ(Shows(c.row.button), std::to_string(f.basePrice));
-    EXPECT_TRUE(Enabled(c.row.button));
-  }
+  ExpectRows({{kHealth, 2, f.baseHealth + 40}, {kDefense, 0, f.baseDefense}, {kMana, 5, f.baseMana + 75}}, f.basePrice);
   EXPECT_FALSE(Enabled(kNext));
   EXPECT_EQ(Shows(kScreen + "/Coins/Text"), "3000");
   const int clicks = Clicks();
@@ -224,19 +228,8 @@ TEST_F(FortressScreenTest, TakingTheNextFortressShowsItWithItsOwnLevelsAfterTheA
   EXPECT_EQ(PicturesShown(), std::vector<std::string>{next.fortressName});
   EXPECT_FALSE(Shown(kScreen + "/FortressArea/UpgradeGlow"));
   EXPECT_FALSE(Shown(kScreen + "/FortressArea/UpgradeBanner"));
-  struct Case {
-    const RowPaths& row;
-    int level;
-    int value;
-  };
-  for (const Case& c : {Case{kHealth, 2, next.baseHealth + 40}, Case{kDefense, 0, next.baseDefense},
-                        Case{kMana, 4, next.baseMana + 60}}) {
-    SCOPED_TRACE(c.row.bar);
-    EXPECT_EQ(BarLevel(c.row.bar), c.level);
-    EXPECT_EQ(Shows(c.row.value), std::to_string(c.value));
-    EXPECT_EQ(Shows(c.row.button), std::to_string(next.basePrice));
-    EXPECT_TRUE(Enabled(c.row.button));
-  }
+  ExpectRows({{kHealth, 2, next.baseHealth + 40}, {kDefense, 0, next.baseDefense}, {kMana, 4, next.baseMana + 60}},
+             next.basePrice);
   EXPECT_FALSE(Enabled(kNext));
   EXPECT_EQ(Reload()->equipment.fortress, 1);
 }

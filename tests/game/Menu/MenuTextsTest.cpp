@@ -1,13 +1,10 @@
 // The menu's lines: picking them and checking their data file.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
-#include "support/temp_dir.h"
 #include "Scriptables/MenuTexts.h"
 #include "content/ContentFiles.h"
 #include "content/ContentLoader.h"
+#include "support/data_file.h"
 
 namespace {
 
@@ -45,22 +42,9 @@ TEST(MenuTexts, NamesThePlayerWhereverTheLineAsks) {
   EXPECT_EQ(MenuTexts::WithName("{name}", "{name}"), "{name}");  // a name is never read as a mark
 }
 
-class MenuTextsFileTest : public ::testing::Test {
+class MenuTextsFileTest : public testsupport::OneDataFileTest {
  protected:
-  void SetUp() override {
-    dir = testsupport::OwnTempDir("vellmora-menu-texts");
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir); }
-  Content::Problems Check(const std::string& json) {
-    std::ofstream(dir / MenuTexts::FILE_NAME) << json;
-    std::vector<Content::FileEntry> files;
-    for (const Content::FileEntry& e : Content::ContentFiles())
-      if (e.file == MenuTexts::FILE_NAME) files.push_back(e);
-    return Content::CheckContent(dir, files);
-  }
-  std::filesystem::path dir;
+  MenuTextsFileTest() : OneDataFileTest(MenuTexts::FILE_NAME) {}
 };
 
 TEST_F(MenuTextsFileTest, TheShippedFileIsSound) {
@@ -73,15 +57,10 @@ TEST_F(MenuTextsFileTest, TheShippedFileIsSound) {
 
 TEST_F(MenuTextsFileTest, BrokenLinesAreReportedWithWhereTheyAre) {
   const std::string ok = R"({"textES": "Hola", "textEN": "Hi"})";
-  struct Case {
-    const char* what;
-    std::string json;
-    std::string expected;  // the first problem, as reported ("" for none)
-    std::size_t count = 1;
-  };
-  const Case cases[] = {
+  const Reported cases[] = {
       {"sound", R"({"welcome": )" + ok + R"(, "greetings": [)" + ok + R"(], "motivations": [)" + ok + "]}", "", 0},
-      {"missing English", R"({"welcome": )" + ok + R"(, "greetings": [{"textES": "Hola"}], "motivations": [)" + ok + "]}",
+      {"missing English",
+       R"({"welcome": )" + ok + R"(, "greetings": [{"textES": "Hola"}], "motivations": [)" + ok + "]}",
        "menu_texts.json: greetings index 0: textEN: missing"},
       {"blank Spanish",
        R"({"welcome": )" + ok + R"(, "greetings": [)" + ok + R"(], "motivations": [{"textES": " ", "textEN": "Go"}]})",
@@ -98,17 +77,10 @@ TEST_F(MenuTextsFileTest, BrokenLinesAreReportedWithWhereTheyAre) {
        "menu_texts.json: greetings: needs at least one line"},
       {"misspelt list", R"({"welcome": )" + ok + R"(, "greetings": [)" + ok + R"(], "motivation": [)" + ok + "]}",
        "menu_texts.json: motivation: unknown field", 2},  // and the missing list
+      {"a line that is no object", R"({"welcome": )" + ok + R"(, "greetings": ["Hi"], "motivations": [)" + ok + "]}",
+       "menu_texts.json: greetings index 0: must be an object, found a text"},  // reported once
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const Content::Problems problems = Check(c.json);
-    std::string all;
-    for (const Content::Problem& p : problems) all += p.ToString() + "\n";
-    ASSERT_EQ(problems.size(), c.count) << all;
-    if (c.count > 0) {
-      EXPECT_EQ(problems[0].ToString(), c.expected) << all;
-    }
-  }
+  ExpectReports(cases);
 }
 
 }  // namespace

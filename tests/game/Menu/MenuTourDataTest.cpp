@@ -11,45 +11,34 @@
 #include "content/ArtCheck.h"
 #include "content/ContentLoader.h"
 #include "content/MenuTourFile.h"
+#include "support/data_file.h"
 
 namespace {
 
-nlohmann::json Pair(const std::string& text) { return {{"spanish", text + " (es)"}, {"english", text}}; }
+using testsupport::BilingualPair;
 
 nlohmann::json ValidTourFile() {
   nlohmann::json root;
-  for (int i = 0; i < MenuTour::NUM_LINES; ++i) root["lines"].push_back(Pair("line " + std::to_string(i)));
+  for (int i = 0; i < MenuTour::NUM_LINES; ++i) root["lines"].push_back(BilingualPair("line " + std::to_string(i)));
   for (const char* who : {"queen", "captain", "keeper"})
-    root["narrators"].push_back({{"name", Pair(who)}, {"sprite", std::string("tour/") + who},
+    root["narrators"].push_back({{"name", BilingualPair(who)},
+                                 {"sprite", std::string("tour/") + who},
                                  {"mouth", std::string("tour/") + who + "_mouth"}});
   for (int i = 0; i < MenuTour::NUM_PANELS; ++i) root["panels"].push_back({{"at", {0, 300}}});
   for (int i = 0; i < MenuTour::NUM_MASKS; ++i)
     root["masks"].push_back({{"scene", "MainScene"}, {"names", {"ButtonPlay"}}, {"performsAction", true}});
-  root["nextButton"] = Pair("Next");
+  root["nextButton"] = BilingualPair("Next");
   root["prizeSound"] = "ui/prize";
   return root;
-}
-
-Content::Problems LoadAndCheck(const nlohmann::json& root) {
-  Content::GameContent content;
-  Content::Problems problems;
-  Content::LoadMenuTour(root, content, problems);
-  Content::CheckMenuTour(content, problems);
-  return problems;
 }
 
 }  // namespace
 
 TEST(MenuTourFile, FaultsAreReportedByField) {
-  struct Case {
-    const char* what;
-    void (*spoil)(nlohmann::json&);
-    std::string field;  // "" : some problem expected
-  };
-  const Case cases[] = {
+  const testsupport::Spoiled cases[] = {
       {"valid", [](nlohmann::json&) {}, ""},
       {"a line short", [](nlohmann::json& j) { j["lines"].erase(19); }, "lines"},
-      {"a line too many", [](nlohmann::json& j) { j["lines"].push_back(Pair("extra")); }, "lines"},
+      {"a line too many", [](nlohmann::json& j) { j["lines"].push_back(BilingualPair("extra")); }, "lines"},
       {"blank Spanish line", [](nlohmann::json& j) { j["lines"][7]["spanish"] = " "; }, ""},
       {"English line missing", [](nlohmann::json& j) { j["lines"][3].erase("english"); }, "english"},
       {"two narrators", [](nlohmann::json& j) { j["narrators"].erase(2); }, "narrators"},
@@ -63,21 +52,7 @@ TEST(MenuTourFile, FaultsAreReportedByField) {
       {"blank Next", [](nlohmann::json& j) { j["nextButton"]["english"] = ""; }, "nextButton"},
       {"misspelt key", [](nlohmann::json& j) { j["mask"] = 1; }, ""},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    nlohmann::json root = ValidTourFile();
-    c.spoil(root);
-    const Content::Problems problems = LoadAndCheck(root);
-    if (std::string(c.what) == "valid") {
-      EXPECT_TRUE(problems.empty()) << problems.front().ToString();
-    } else if (c.field.empty()) {
-      EXPECT_FALSE(problems.empty());
-    } else {
-      bool found = false;
-      for (const auto& p : problems) found = found || p.field == c.field;
-      EXPECT_TRUE(found) << (problems.empty() ? "no problem" : problems.front().ToString());
-    }
-  }
+  testsupport::ExpectFaultsByField(ValidTourFile(), Content::LoadMenuTour, Content::CheckMenuTour, cases);
 }
 
 TEST(MenuTourFile, TheAuthoredTourIsCompleteInBothLanguagesAndDrawn) {

@@ -1,34 +1,19 @@
 // The trainer's lines: the shipped file and how a broken one is reported.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "Scriptables/TrainingTexts.h"
 #include "content/ContentFiles.h"
 #include "content/ContentLoader.h"
-#include "support/temp_dir.h"
+#include "support/data_file.h"
 
 namespace {
 
-class TrainingTextsFileTest : public ::testing::Test {
+class TrainingTextsFileTest : public testsupport::OneDataFileTest {
  protected:
-  void SetUp() override {
-    dir = testsupport::OwnTempDir("vellmora-training-texts");
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir); }
-  Content::Problems Check(const std::string& json) {
-    std::ofstream(dir / TrainingTexts::FILE_NAME) << json;
-    std::vector<Content::FileEntry> files;
-    for (const Content::FileEntry& e : Content::ContentFiles())
-      if (e.file == TrainingTexts::FILE_NAME) files.push_back(e);
-    return Content::CheckContent(dir, files);
-  }
-  std::filesystem::path dir;
+  TrainingTextsFileTest() : OneDataFileTest(TrainingTexts::FILE_NAME) {}
 };
 
 TEST_F(TrainingTextsFileTest, TheShippedFileHasTheThreeDialogLinesAndSeveralGreetingsInBothLanguages) {
@@ -46,13 +31,7 @@ TEST_F(TrainingTextsFileTest, TheShippedFileHasTheThreeDialogLinesAndSeveralGree
 TEST_F(TrainingTextsFileTest, BrokenLinesAreReportedWithWhereTheyAre) {
   const std::string ok = R"({"textES": "Hola", "textEN": "Hi"})";
   const std::string dialog = "[" + ok + "," + ok + "," + ok + "]";
-  struct Case {
-    const char* what;
-    std::string json;
-    std::string expected;  // the first problem, as reported ("" for none)
-    std::size_t count = 1;
-  };
-  const Case cases[] = {
+  const Reported cases[] = {
       {"sound", R"({"dialog": )" + dialog + R"(, "greetings": [)" + ok + "]}", "", 0},
       {"two dialog lines", R"({"dialog": [)" + ok + "," + ok + R"(], "greetings": [)" + ok + "]}",
        "training_texts.json: dialog: needs exactly 3 lines, has 2"},
@@ -72,16 +51,7 @@ TEST_F(TrainingTextsFileTest, BrokenLinesAreReportedWithWhereTheyAre) {
       {"misspelt key", R"({"dialog": )" + dialog + R"(, "greetings": [{"textES": "a", "textEN": "b", "text": "c"}]})",
        "training_texts.json: greetings index 0: text: unknown field"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const Content::Problems problems = Check(c.json);
-    std::string all;
-    for (const Content::Problem& p : problems) all += p.ToString() + "\n";
-    ASSERT_EQ(problems.size(), c.count) << all;
-    if (c.count > 0) {
-      EXPECT_EQ(problems[0].ToString(), c.expected) << all;
-    }
-  }
+  ExpectReports(cases);
 }
 
 }  // namespace

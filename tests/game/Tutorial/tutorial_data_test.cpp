@@ -5,8 +5,9 @@
 
 #include "Game/Nickname.h"
 #include "content/ArtCheck.h"
-#include "content/ContentLoader.h"
 #include "content/ContentFiles.h"
+#include "content/ContentLoader.h"
+#include "support/data_file.h"
 
 TEST(Nickname, CleanTrimsAndDropsWhatCannotBeShown) {
   struct Case {
@@ -41,38 +42,26 @@ TEST(Nickname, Verdicts) {
 
 namespace {
 
-nlohmann::json Pair(const std::string& text) { return {{"spanish", text + " (es)"}, {"english", text}}; }
+using testsupport::BilingualPair;
 
 nlohmann::json ValidTutorialFile() {
   nlohmann::json root;
   for (const char* key : {"introText", "nicknamePlaceholder", "confirmButton", "nextButton", "hintEmptyName",
                           "hintSameName", "hintChooseAvatar", "hintReady"})
-    root[key] = Pair(key);
+    root[key] = BilingualPair(key);
   root["narratorTexts"] = nlohmann::json::array();
-  for (int i = 0; i < 14; ++i) root["narratorTexts"].push_back(Pair("line " + std::to_string(i)));
+  for (int i = 0; i < 14; ++i) root["narratorTexts"].push_back(BilingualPair("line " + std::to_string(i)));
   root["storyImages"] = nlohmann::json::array();
   for (int i = 0; i < 3; ++i)
-    root["storyImages"].push_back({{"sprite", "tutorial/story" + std::to_string(i)}, {"caption", Pair("caption")}});
+    root["storyImages"].push_back(
+        {{"sprite", "tutorial/story" + std::to_string(i)}, {"caption", BilingualPair("caption")}});
   return root;
-}
-
-Content::Problems LoadAndCheck(const nlohmann::json& root) {
-  Content::GameContent content;
-  Content::Problems problems;
-  Content::LoadTutorial(root, content, problems);
-  Content::CheckTutorial(content, problems);
-  return problems;
 }
 
 }  // namespace
 
 TEST(TutorialFile, FaultsAreReportedByField) {
-  struct Case {
-    const char* what;
-    void (*spoil)(nlohmann::json&);
-    std::string field;  // "" : no problem expected
-  };
-  const Case cases[] = {
+  const testsupport::Spoiled cases[] = {
       {"valid", [](nlohmann::json&) {}, ""},
       {"a line short", [](nlohmann::json& j) { j["narratorTexts"].erase(13); }, "narratorTexts"},
       {"blank English line", [](nlohmann::json& j) { j["narratorTexts"][4]["english"] = "  "; }, "narratorTexts"},
@@ -83,21 +72,7 @@ TEST(TutorialFile, FaultsAreReportedByField) {
       {"nickname length 0", [](nlohmann::json& j) { j["nicknameMaxLength"] = 0; }, "nicknameMaxLength"},
       {"misspelt key", [](nlohmann::json& j) { j["narratorText"] = 1; }, ""},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    nlohmann::json root = ValidTutorialFile();
-    c.spoil(root);
-    const Content::Problems problems = LoadAndCheck(root);
-    if (std::string(c.what) == "valid") {
-      EXPECT_TRUE(problems.empty()) << problems.front().ToString();
-    } else if (c.field.empty()) {
-      EXPECT_FALSE(problems.empty());
-    } else {
-      bool found = false;
-      for (const auto& p : problems) found = found || p.field == c.field;
-      EXPECT_TRUE(found) << (problems.empty() ? "no problem" : problems.front().ToString());
-    }
-  }
+  testsupport::ExpectFaultsByField(ValidTutorialFile(), Content::LoadTutorial, Content::CheckTutorial, cases);
 }
 
 TEST(TutorialFile, AuthoredTextsLoadAndTheirPicturesAreDrawn) {
