@@ -205,6 +205,9 @@ void BuildCardsScene(eng::Scene&) {
   if (eng::SceneManager::sceneCount() <= 1) ui::MenuCamera();
 
   GameObject* canvas = ui::OverlayCanvas("CanvasCards", kSortingOrder);
+  // The whole 1920x1080 layout always fits: on a window wider than 16:9 the
+  // list would otherwise grow taller than its band and cover the panel.
+  canvas->GetComponent<eng::CanvasScaler>()->screenMatchMode = eng::CanvasScaler::ScreenMatchMode::Expand;
   canvas->SetActive(false);  // starts once every field is set
   // The controller is the canvas's last child: shown again, the screen
   // redraws once everything it redraws is active.
