@@ -31,7 +31,7 @@ void ManageGameCardsDrop::InstantiateGameCard(eng::Vector3 position) {
   const float chance = (state ? state->equipment.probEnemyDropCard : 0.f) +
                        ManageGameUsedCards::GetExtraProbEnemyDropCard(true);
   if (!Utils::ProbabilityCheck(chance) || (state && state->isFirstTime)) return;
-  eng::GameObject* card = PooledObject::HandOut(gameCardsPool, freeGameCards, actualGameCardToGenerate);
+  eng::GameObject* card = PooledObject::HandOut(gameCardsPool, gameCardsHandOut, actualGameCardToGenerate);
   if (!card) return;
   lastSpawnedGameCard = card;
   if (auto* gc = card->GetComponent<GameCard>()) gc->SetValues(position);

@@ -5,6 +5,8 @@
 #include <eng/core.h>
 #include <eng/per_run.h>
 
+#include "Game/PooledObject.h"
+
 // The card pickups of a campaign battle: a killed enemy may drop a card on the
 // battle canvas; every card the player touches counts one card, and the result
 // screen turns the counted cards into as many random prizes. The pickups are
@@ -17,7 +19,7 @@ class ManageGameCardsDrop : public eng::Component {
   eng::Ref<eng::GameObject> gameCardsContainer;  // parent of the pooled pickups
   std::string gameCardPrefab;                    // template key of a pickup with a GameCard
   std::vector<eng::Ref<eng::GameObject>> gameCardsPool;
-  std::vector<eng::Ref<eng::GameObject>> freeGameCards;
+  PooledObject::HandOutCache gameCardsHandOut;  // kept by PooledObject::HandOut
   eng::Ref<eng::GameObject> lastSpawnedGameCard;
   int actualGameCardToGenerate = 0;
   int totalCardsCollected = 0;

@@ -35,7 +35,7 @@ eng::Vector3 ManageGameCoins::WorldToContainer(eng::GameObject* container, eng::
 }
 
 void ManageGameCoins::ShowCoin(eng::Vector3 position) {
-  eng::GameObject* coin = PooledObject::HandOut(gameCoinsPool, freeGameCoins, actualGameCoinToGenerate);
+  eng::GameObject* coin = PooledObject::HandOut(gameCoinsPool, gameCoinsHandOut, actualGameCoinToGenerate);
   if (!coin) return;
   lastSpawnedGameCoin = coin;
   if (auto* gc = coin->GetComponent<GameCoin>()) gc->SetValues(position);

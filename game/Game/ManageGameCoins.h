@@ -5,6 +5,8 @@
 #include <eng/core.h>
 #include <eng/per_run.h>
 
+#include "Game/PooledObject.h"
+
 // The coin pickups of a battle: a killed enemy may drop coins on the battle
 // canvas; every coin the player touches counts one coin pack, paid out when the
 // battle ends. The pickups are a pool made when the scene starts.
@@ -16,7 +18,7 @@ class ManageGameCoins : public eng::Component {
   eng::Ref<eng::GameObject> gameCoinsContainer;  // parent of the pooled pickups
   std::string gameCoinPrefab;                    // template key of a pickup with a GameCoin
   std::vector<eng::Ref<eng::GameObject>> gameCoinsPool;
-  std::vector<eng::Ref<eng::GameObject>> freeGameCoins;
+  PooledObject::HandOutCache gameCoinsHandOut;  // kept by PooledObject::HandOut
   eng::Ref<eng::GameObject> lastSpawnedGameCoin;
   int actualGameCoinToGenerate = 0;
   int totalCoinsPacksCollected = 0;

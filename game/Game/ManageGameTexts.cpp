@@ -38,7 +38,7 @@ eng::Vector2 ManageGameTexts::GetWorldRect(eng::Vector2 size) const {
 
 void ManageGameTexts::InstantiateGameText(eng::Vector3 position, eng::Vector2 size, const std::string& text,
                                           eng::Color color, int type) {
-  eng::GameObject* obj = PooledObject::HandOut(gameTextsPool, freeGameTexts, actualGameTextToGenerate);
+  eng::GameObject* obj = PooledObject::HandOut(gameTextsPool, gameTextsHandOut, actualGameTextToGenerate);
   if (!obj) return;
   lastSpawnedGameText = obj;
   eng::RandomStream& jitter = eng::Random::Cosmetic();

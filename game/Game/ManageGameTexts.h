@@ -6,6 +6,8 @@
 #include <eng/ui.h>
 #include <eng/per_run.h>
 
+#include "Game/PooledObject.h"
+
 // Floating damage numbers and words over units and fortresses, in every battle
 // scene. The text objects are a pool made when the scene starts.
 class ManageGameTexts : public eng::Component {
@@ -19,7 +21,7 @@ class ManageGameTexts : public eng::Component {
   std::string gameTextPrefab;                    // template key of a text object (a GameText below it)
   eng::Ref<eng::RectTransform> rtGameCanvas;     // the root canvas above the container
   std::vector<eng::Ref<eng::GameObject>> gameTextsPool;
-  std::vector<eng::Ref<eng::GameObject>> freeGameTexts;
+  PooledObject::HandOutCache gameTextsHandOut;  // kept by PooledObject::HandOut
   eng::Ref<eng::GameObject> lastSpawnedGameText;
 
   void Awake() override;

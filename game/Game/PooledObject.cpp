@@ -21,17 +21,23 @@ PooledObject* PooledObject::Of(eng::GameObject* obj) {
   return obj->AddComponent<PooledObject>();
 }
 
-eng::GameObject* PooledObject::HandOut(const std::vector<eng::Ref<eng::GameObject>>& pool,
-                                       std::vector<eng::Ref<eng::GameObject>>& freeObjects, int& counter) {
+eng::GameObject* PooledObject::HandOut(const std::vector<eng::Ref<eng::GameObject>>& pool, HandOutCache& cache,
+                                       int& counter) {
+  std::vector<std::uint32_t>& freeObjects = cache.freeObjects;
   freeObjects.clear();
+  cache.marks.resize(pool.size());
   eng::GameObject* oldest = nullptr;
   std::uint64_t oldestAt = 0;
-  for (const auto& ref : pool) {
-    eng::GameObject* obj = ref.get();
+  for (std::size_t i = 0; i < pool.size(); ++i) {
+    eng::GameObject* obj = pool[i].get();
     if (!obj) continue;
-    PooledObject* mark = Of(obj);
+    PooledObject* mark = cache.marks[i].get();
+    if (!mark || mark->IsDestroyed() || mark->gameObject() != obj) {
+      mark = Of(obj);
+      cache.marks[i] = mark;
+    }
     if (!mark->inUse) {
-      freeObjects.emplace_back(obj);
+      freeObjects.push_back(std::uint32_t(i));
     } else if (!oldest || mark->handedOutAt < oldestAt) {
       oldest = obj;
       oldestAt = mark->handedOutAt;
@@ -39,7 +45,7 @@ eng::GameObject* PooledObject::HandOut(const std::vector<eng::Ref<eng::GameObjec
   }
   eng::GameObject* taken = nullptr;
   if (!freeObjects.empty()) {
-    taken = freeObjects[std::size_t(counter) % freeObjects.size()].get();
+    taken = pool[freeObjects[std::size_t(counter) % freeObjects.size()]].get();
   } else if (oldest) {
     // A full pool: reuse the object shown longest.
     oldest->SetActive(false);

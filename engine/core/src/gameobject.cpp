@@ -237,7 +237,6 @@ Component::~Component() {
     }
 }
 
-Transform& Component::transform() const { return gameObject_->transform(); }
 const std::string& Component::name() const { return gameObject_->name; }
 
 void Component::SetEnabled(bool on) {
@@ -249,12 +248,6 @@ void Component::SetEnabled(bool on) {
     w.CallEnable(this);
   else
     w.CallDisable(this);
-}
-
-bool Component::isActiveAndEnabled() const {
-  // The flags of the component and its object first: the life token is a
-  // separate allocation, one more cache miss, read only when they say yes.
-  return enabled_ && gameObject_ && gameObject_->activeInHierarchy() && !IsDestroyed();
 }
 
 void Component::RegisterMessage(std::string name, MessageHandler fn) {

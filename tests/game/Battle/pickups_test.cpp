@@ -244,7 +244,7 @@ TEST(PickupPool, HandsOutFreeObjectsByCounterAndReusesTheOldestWhenFull) {
     g->SetActive(false);
     pool.emplace_back(g);
   }
-  Pool freeList;
+  PooledObject::HandOutCache freeList;
   int counter = 4;
   // Free [P0, P1, P2]: number 4 % 3 = 1.
   eng::GameObject* a = PooledObject::HandOut(pool, freeList, counter);
@@ -262,7 +262,7 @@ TEST(PickupPool, HandsOutFreeObjectsByCounterAndReusesTheOldestWhenFull) {
   eng::GameObject* d = PooledObject::HandOut(pool, freeList, counter);
   EXPECT_EQ(d, a);
   EXPECT_TRUE(PooledObject::Of(d)->inUse);
-  EXPECT_TRUE(freeList.empty());
+  EXPECT_TRUE(freeList.freeObjects.empty());
   d->SetActive(true);
   EXPECT_EQ(PooledObject::HandOut(pool, freeList, counter), b);
   // Hiding clears the mark; an empty pool gives nothing.
@@ -271,6 +271,44 @@ TEST(PickupPool, HandsOutFreeObjectsByCounterAndReusesTheOldestWhenFull) {
   EXPECT_FALSE(PooledObject::Of(b)->inUse);
   Pool empty;
   EXPECT_EQ(PooledObject::HandOut(empty, freeList, counter), nullptr);
+  eng::Engine::Reset();
+}
+
+// A hand-out keeps each object's mark for the next one: what it kept must
+// follow the pool it is given, objects replaced and marks destroyed included.
+TEST(PickupPool, AHandOutReadsTheMarksOfTheObjectsNowInThePool) {
+  eng::Engine::Reset();
+  auto makePool = [](const std::string& prefix) {
+    Pool pool;
+    for (int i = 0; i < 2; ++i) {
+      eng::GameObject* g = eng::GameObject::Create(prefix + std::to_string(i));
+      g->SetActive(false);
+      pool.emplace_back(g);
+    }
+    return pool;
+  };
+  Pool pool = makePool("A");
+  PooledObject::HandOutCache cache;
+  int counter = 0;
+  for (int i = 0; i < 2; ++i) PooledObject::HandOut(pool, cache, counter)->SetActive(true);
+  ASSERT_TRUE(PooledObject::Of(pool[0].get())->inUse);
+  ASSERT_TRUE(PooledObject::Of(pool[1].get())->inUse);
+
+  // Other objects, all free, in the same places: the kept marks of A say "in use".
+  const Pool firstObjects = pool;
+  pool = makePool("B");
+  eng::GameObject* taken = PooledObject::HandOut(pool, cache, counter);  // free number 2 % 2 = 0
+  EXPECT_EQ(taken, pool[0].get());
+  EXPECT_EQ(cache.freeObjects.size(), 2u);
+  taken->SetActive(true);
+
+  // B0's mark destroyed: the object has none in use, so it is free again.
+  eng::DestroyImmediate(PooledObject::Of(pool[0].get()));
+  counter = 0;
+  EXPECT_EQ(PooledObject::HandOut(pool, cache, counter), pool[0].get());
+  EXPECT_TRUE(PooledObject::Of(pool[0].get())->inUse);
+  EXPECT_EQ(pool[0]->GetComponents<PooledObject>().size(), 1u);
+  for (const auto& ref : firstObjects) EXPECT_TRUE(PooledObject::Of(ref.get())->inUse);
   eng::Engine::Reset();
 }
 

@@ -44,13 +44,13 @@ class Component : public Object {
   ~Component() override;
 
   GameObject* gameObject() const { return gameObject_; }
-  Transform& transform() const;
+  inline Transform& transform() const;  // defined in eng/gameobject.h
   const std::string& name() const;
 
   bool enabled() const { return enabled_; }
   // Disabling stops Update and the physics step but not routines or contact calls.
   void SetEnabled(bool on);
-  bool isActiveAndEnabled() const;
+  inline bool isActiveAndEnabled() const;  // defined in eng/gameobject.h
 
   template <class T>
   T* GetComponent() const;

@@ -229,6 +229,13 @@ class GameObject : public Object {
   mutable Ref<Component> uiRect_;
 };
 
+// Asked of every component in every phase of every frame, and the transform
+// of every collider in every physics step: both are inline.
+inline Transform& Component::transform() const { return gameObject_->transform(); }
+inline bool Component::isActiveAndEnabled() const {
+  return enabled_ && gameObject_ && gameObject_->activeInHierarchy() && !IsDestroyed();
+}
+
 template <class T>
 T* Component::GetComponent() const {
   return gameObject_->GetComponent<T>();
