@@ -123,10 +123,10 @@ def flaps(v):
 
 def explosion(size, bright=3000):
     """A blast: a crack, a falling roar and a sub-bass boom."""
-    return mix(note("noise", None, 0.04, 0.8, env(decay=0.035), 6000),
-               note("noise", None, 0.9 * size, 0.75, env(decay=0.85 * size), [bright, 150]),
-               note("sine", [70, 28], 0.7 * size, 0.9, env(decay=0.65 * size)),
-               note("sine", [45, 25], 0.9 * size, 0.4, env(attack=0.05, decay=0.8 * size)))
+    return mix(note("noise", None, 0.04, 0.5, env(decay=0.035), 6000),
+               note("noise", None, 0.9 * size, 0.5, env(decay=0.85 * size), [bright, 150]),
+               note("sine", [70, 28], 0.7 * size, 0.55, env(decay=0.65 * size)),
+               note("sine", [45, 25], 0.9 * size, 0.25, env(attack=0.05, decay=0.8 * size)))
 
 
 def thunk(freq=180, vol=0.6):

@@ -5,6 +5,8 @@
 #include <eng/core.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -146,6 +148,25 @@ TEST_F(BattleSoundsTest, EveryKeyTheBattleCanNameIsDescribed) {
   EXPECT_GT(keys.size(), 60u);
   for (const std::string& k : keys) EXPECT_TRUE(library.Has(k)) << k;
   EXPECT_EQ(std::set<std::string>(keys.begin(), keys.end()).size(), keys.size());
+}
+
+TEST_F(BattleSoundsTest, EveryBattleSoundIsAudibleShortAndNotDistorted) {
+  // Layers add up: a mix whose voices meet at their peaks is cut at full
+  // scale, which sounds as crackle.
+  for (const std::string& k : BattleSounds::AllKeys()) {
+    const auto clip = library.Get(k);
+    const std::vector<float>& s = clip->samples();
+    ASSERT_FALSE(s.empty()) << k;
+    float peak = 0;
+    size_t cut = 0;
+    for (float v : s) {
+      peak = std::max(peak, std::fabs(v));
+      cut += std::fabs(v) >= 0.999f;
+    }
+    EXPECT_GT(peak, 0.1f) << k;
+    EXPECT_LT(cut, s.size() / 200) << k << ": " << cut << " of " << s.size() << " samples at full scale";
+    EXPECT_LE(clip->length(), 2.f) << k;
+  }
 }
 
 }  // namespace
