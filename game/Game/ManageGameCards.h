@@ -71,6 +71,8 @@ class ManageGameCards : public eng::Component {
       toxicAtmosphereVoiceSFX, toxicAtmosphereSFX, frozenSpiritSFX, frozenSpiritVoiceSFX, wingedBootsSFX, demonRageSFX,
       drunkBlacksmithSFX, flamingBladeSFX, snakeBladeVoiceSFX, ghostGuardSFX, ghostGuardVoiceSFX, ironDefenseSFX,
       fireDefenseSFX, poisonDefenseSFX, swampGroundSFX, soulMateSFX, mirrorShieldSFX, arrowRainSFX, fireStormSFX;
+  // The four cards that otherwise make no sound when they start.
+  std::string coinsOfCharonSFX, luckyCloverSFX, sourceOfManaSFX, timeControlSFX;
   std::string ghostGuardVFX;  // template key
   eng::Ref<eng::GameObject> toxicAtmosphereVFX;
   eng::Ref<eng::GameObject> burningSpiritVFX;

@@ -29,6 +29,7 @@
 #include "scenes/BattleBackgrounds.h"
 #include "scenes/BattleCamera.h"
 #include "scenes/BattleResultScreens.h"
+#include "scenes/BattleSounds.h"
 #include "scenes/BattleTemplates.h"
 #include "scenes/BattleTutorialCanvas.h"
 #include "scenes/FortressPicture.h"
@@ -335,6 +336,7 @@ void BuildBattleScene(eng::Scene&) {
   RainSpawner* stormEnemy = spawner("FireStormSpawner_Enemy", false);
   arrowsPlayer->rainPrefab = arrowsEnemy->rainPrefab = BattleTemplates::kArrowRainDrop;
   stormPlayer->rainPrefab = stormEnemy->rainPrefab = BattleTemplates::kFireStormDrop;
+  for (RainSpawner* s : {arrowsPlayer, arrowsEnemy, stormPlayer, stormEnemy}) BattleSounds::SetRainSpawnerSound(*s);
 
   // ---- managers (the controller last: it sets the battle up) ----
   eng::GameObject* managers = eng::GameObject::Create("GameManagers");
@@ -401,6 +403,7 @@ void BuildBattleScene(eng::Scene&) {
 
   auto* cards = managers->AddComponent<ManageGameCards>();
   cards->fireCatapultPrefab = BattleTemplates::kCatapultFireball;
+  BattleSounds::SetCardSounds(*cards);
   for (int i = 0; i < ManageGameCards::NUM_SLOTS; ++i) {
     cards->cardsButtons[i] = cardButtons[i];
     cards->cardsReloadButtons[i] = cardReloads[i];

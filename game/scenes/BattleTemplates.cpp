@@ -16,6 +16,7 @@
 #include "Managers/EstadoJuego.h"
 #include "Scriptables/Units.h"
 #include "content/Startup.h"
+#include "scenes/BattleSounds.h"
 
 namespace BattleTemplates {
 
@@ -80,12 +81,14 @@ Projectile* ShotBase(eng::GameObject& root, const std::string& sprite, Projectil
   c->SetEnabled(affected == Projectile::AffectedType::ENEMIES_ON_THE_WAY);
   // Shots fly in field pixels: their art says so through its pixels per unit.
   root.AddComponent<eng::SpriteRenderer>(sprite)->sortingLayerName = "Effects";
+  BattleSounds::SetShotSounds(*p, sprite);
   return p;
 }
 
 void BuildRainDrop(eng::GameObject& root, const std::string& sprite, RainObject::RainObjectType type) {
   auto* r = root.AddComponent<RainObject>();
   r->type = type;
+  BattleSounds::SetRainDropSound(*r, sprite);
   auto* c = root.AddComponent<eng::BoxCollider2D>();
   c->isTrigger = true;
   c->size = {0.15f, 0.5f};
@@ -136,6 +139,7 @@ std::string ShotOf(const std::string& role) {
 void BuildUnit(eng::GameObject& root, const Unit& unit) {
   auto* du = root.AddComponent<DisplayUnit>();
   du->unit = unit;
+  BattleSounds::SetUnitSounds(*du, unit);
   auto* col = root.AddComponent<eng::BoxCollider2D>();
   col->isTrigger = true;
   col->size = {kUnitHeight * 0.6f, kUnitHeight};

@@ -18,6 +18,7 @@
 #include "Game/ManageGameUI.h"
 #include "Game/ManageGameUnits.h"
 #include "Managers/EstadoJuego.h"
+#include "Managers/SoundManager.h"
 #include "Scriptables/Card.h"
 #include "Scriptables/Unit.h"
 #include "content/GameContent.h"
@@ -309,6 +310,7 @@ BattleReport RunBattle(const BattleOptions& o) {
     ApplyUpgrades(*state, o.upgrades);
   }
 
+  if (o.heard) SoundManager::Create();
   scenes::RegisterBattleScene();
   eng::SceneManager::LoadScene(scenes::kBattleScene);
   // The battle's controller, read only while it lives: a frame may end the battle scene.

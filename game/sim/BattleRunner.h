@@ -28,6 +28,9 @@ struct BattleOptions {
   std::optional<Content::ExpectedProgress> progress;
   double frameTime = 1.0 / 60;
   double maxSeconds = 3600;  // battle seconds after which the run stops unfinished
+  // The battle is heard: a SoundManager plays its sounds through the installed
+  // audio backend (headless, the recorder). It changes nothing of the battle.
+  bool heard = false;
 };
 
 struct SideStats {

@@ -7,8 +7,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <map>
+
+#if defined(__unix__) || defined(__APPLE__)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 #include "eng/audio/audio_clip.h"
 
@@ -88,6 +94,36 @@ std::vector<Uint8> MakeWav(const std::vector<float>& samples, int rate) {
   return w;
 }
 
+// While it lives, whatever the sound drivers print on the standard error
+// stream (ALSA and its plugins write their own lines when there is no device)
+// goes nowhere; the caller reports a failure in one line of its own.
+class QuietDrivers {
+ public:
+  QuietDrivers() {
+#if defined(__unix__) || defined(__APPLE__)
+    std::fflush(stderr);
+    saved_ = dup(STDERR_FILENO);
+    const int null = open("/dev/null", O_WRONLY);
+    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    if (null >= 0) close(null);
+#endif
+  }
+  ~QuietDrivers() {
+#if defined(__unix__) || defined(__APPLE__)
+    std::fflush(stderr);
+    if (saved_ >= 0) {
+      dup2(saved_, STDERR_FILENO);
+      close(saved_);
+    }
+#endif
+  }
+  QuietDrivers(const QuietDrivers&) = delete;
+  QuietDrivers& operator=(const QuietDrivers&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
 }  // namespace
 
 struct MixerAudioBackend::Impl {
@@ -118,6 +154,7 @@ struct MixerAudioBackend::Impl {
 std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Create(std::string& error) {
   std::unique_ptr<MixerAudioBackend> b(new MixerAudioBackend());
   b->impl_ = std::make_unique<Impl>();
+  QuietDrivers quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = std::string("no sound: ") + SDL_GetError();
     return nullptr;

@@ -59,7 +59,7 @@ struct ClipReader {
       Fail(where, "must be an object");
       return;
     }
-    CheckKeys(o, where, {"wave", "frequency", "duration", "volume", "envelope"});
+    CheckKeys(o, where, {"wave", "frequency", "duration", "volume", "envelope", "lowpass"});
     if (auto it = o.find("wave"); it != o.end()) {
       const std::string w = it->is_string() ? it->get<std::string>() : "";
       if (w == "sine")
@@ -90,6 +90,18 @@ struct ClipReader {
       if (s.frequency <= 0 || s.frequencyEnd <= 0 || s.frequency > 20000 || s.frequencyEnd > 20000)
         Fail(where, "'frequency' must be above 0 and at most 20000 Hz");
     }
+    if (auto it = o.find("lowpass"); it != o.end()) {
+      if (it->is_number()) {
+        s.lowpass = s.lowpassEnd = it->get<float>();
+      } else if (it->is_array() && it->size() == 2 && (*it)[0].is_number() && (*it)[1].is_number()) {
+        s.lowpass = (*it)[0].get<float>();
+        s.lowpassEnd = (*it)[1].get<float>();
+      } else {
+        Fail(where, "'lowpass' must be a number or [from, to]");
+      }
+      if (s.lowpass < 20 || s.lowpassEnd < 20 || s.lowpass > 20000 || s.lowpassEnd > 20000)
+        Fail(where, "'lowpass' must be from 20 to 20000 Hz");
+    }
     if (!o.contains("duration") && !o.contains("segments")) Fail(where, "needs a 'duration' in seconds");
     Number(o, "duration", where, s.duration, 0.001f, 600);
     Number(o, "volume", where, s.volume, 0, 1);
@@ -106,6 +118,44 @@ struct ClipReader {
     }
   }
 
+  // The notes of a clip or of one of its layers (`where` names the layer).
+  void Voice(const json& o, const std::string& where, SynthDescription& d, bool layer) {
+    const std::string prefix = where.empty() ? "" : where + " ";
+    if (auto it = o.find("segments"); it != o.end()) {
+      if (!it->is_array() || it->empty()) {
+        Fail(where, "'segments' must be a list of notes");
+        return;
+      }
+      // Top-level fields other than segments, repeat and delay are defaults for every note.
+      json defaults = o;
+      for (const char* f : {"segments", "repeat", "comment", "delay"}) defaults.erase(f);
+      if (layer)
+        CheckKeys(o, where, {"wave", "frequency", "duration", "volume", "envelope", "lowpass", "segments", "delay"});
+      else
+        CheckKeys(o, where, {"wave", "frequency", "duration", "volume", "envelope", "lowpass", "segments", "repeat"});
+      int i = 1;
+      for (const json& seg : *it) {
+        SynthSegment s;
+        const std::string at = prefix + "segment " + std::to_string(i++);
+        if (seg.is_object()) {
+          json merged = defaults;
+          for (auto f = seg.begin(); f != seg.end(); ++f) merged[f.key()] = f.value();
+          Segment(merged, at, s);
+        } else {
+          Fail(at, "must be an object");
+        }
+        d.segments.push_back(s);
+      }
+    } else {
+      SynthSegment s;
+      json single = o;
+      single.erase(layer ? "delay" : "repeat");
+      Segment(single, where, s);
+      d.segments.push_back(s);
+    }
+    if (layer) Number(o, "delay", where, d.delay, 0, 600);
+  }
+
   std::optional<SynthDescription> Clip(const json& o) {
     SynthDescription d;
     d.key = key;
@@ -114,36 +164,28 @@ struct ClipReader {
       Fail("", "must be an object");
       return std::nullopt;
     }
-    if (auto it = o.find("segments"); it != o.end()) {
+    if (auto it = o.find("layers"); it != o.end()) {
+      CheckKeys(o, "", {"layers", "repeat"});
       if (!it->is_array() || it->empty()) {
-        Fail("", "'segments' must be a list of notes");
+        Fail("", "'layers' must be a list of voices");
         return std::nullopt;
       }
-      // Top-level fields other than segments and repeat are defaults for every note.
-      json defaults = o;
-      defaults.erase("segments");
-      defaults.erase("repeat");
-      defaults.erase("comment");
-      CheckKeys(o, "", {"wave", "frequency", "duration", "volume", "envelope", "segments", "repeat"});
       int i = 1;
-      for (const json& seg : *it) {
-        SynthSegment s;
-        const std::string where = "segment " + std::to_string(i++);
-        if (seg.is_object()) {
-          json merged = defaults;
-          for (auto f = seg.begin(); f != seg.end(); ++f) merged[f.key()] = f.value();
-          Segment(merged, where, s);
-        } else {
+      for (const json& l : *it) {
+        const std::string where = "layer " + std::to_string(i++);
+        SynthDescription voice;
+        voice.key = key;
+        voice.file = file;
+        if (!l.is_object())
           Fail(where, "must be an object");
-        }
-        d.segments.push_back(s);
+        else if (l.contains("layers"))
+          Fail(where, "a layer cannot hold layers");
+        else
+          Voice(l, where, voice, true);
+        d.layers.push_back(std::move(voice));
       }
     } else {
-      SynthSegment s;
-      json single = o;
-      single.erase("repeat");
-      Segment(single, "", s);
-      d.segments.push_back(s);
+      Voice(o, "", d, false);
     }
     if (auto r = o.find("repeat"); r != o.end()) {
       if (!r->is_number_integer() || r->get<int>() < 1 || r->get<int>() > 1000)
@@ -173,6 +215,7 @@ float Envelope(const SynthSegment& s, float t) {
 float SynthDescription::length() const {
   float one = 0;
   for (const SynthSegment& s : segments) one += s.duration;
+  for (const SynthDescription& l : layers) one = std::max(one, l.delay + l.length());
   return one * float(std::max(1, repeat));
 }
 
@@ -186,46 +229,75 @@ std::vector<SynthDescription> ParseAudioFile(const std::string& text, const std:
   return out;
 }
 
+namespace {
+
+// One pass of a clip's notes, or of its layers mixed, added to `out` from `at`.
+// `noise` carries the noise generator from note to note and pass to pass.
+void Render(const SynthDescription& d, int sampleRate, std::uint32_t& noise, std::vector<float>& out, size_t at) {
+  if (!d.layers.empty()) {
+    std::uint32_t layerSeed = noise;
+    for (const SynthDescription& l : d.layers) {
+      // Each layer's noise is its own: two noise layers do not cancel or double.
+      layerSeed = layerSeed * 1664525u + 1013904223u;
+      std::uint32_t layerNoise = layerSeed | 1u;
+      Render(l, sampleRate, layerNoise, out, at + size_t(std::lround(l.delay * float(sampleRate))));
+    }
+    noise = layerSeed;
+    return;
+  }
+  size_t w = at;
+  for (const SynthSegment& s : d.segments) {
+    const int n = int(std::lround(s.duration * float(sampleRate)));
+    double phase = 0;
+    float filtered = 0;
+    for (int i = 0; i < n; ++i) {
+      const float t = float(i) / float(sampleRate);
+      const float f = s.frequency + (s.frequencyEnd - s.frequency) * (n > 1 ? float(i) / float(n - 1) : 0.f);
+      phase += double(f) / sampleRate;
+      phase -= std::floor(phase);
+      const float p = float(phase);
+      float v = 0;
+      switch (s.wave) {
+        case SynthWave::Sine:
+          v = std::sin(2 * std::numbers::pi_v<float> * p);
+          break;
+        case SynthWave::Square:
+          v = p < 0.5f ? 1.f : -1.f;
+          break;
+        case SynthWave::Triangle:
+          v = p < 0.5f ? 4 * p - 1 : 3 - 4 * p;
+          break;
+        case SynthWave::Saw:
+          v = 2 * p - 1;
+          break;
+        case SynthWave::Noise:
+          noise ^= noise << 13, noise ^= noise >> 17, noise ^= noise << 5;
+          v = float(noise) / 2147483648.f - 1.f;
+          break;
+        case SynthWave::Silence:
+          v = 0;
+          break;
+      }
+      if (s.lowpass > 0) {
+        const float cut = s.lowpass + (s.lowpassEnd - s.lowpass) * (n > 1 ? float(i) / float(n - 1) : 0.f);
+        filtered += (1 - std::exp(-2 * std::numbers::pi_v<float> * cut / float(sampleRate))) * (v - filtered);
+        v = filtered;
+      }
+      if (w >= out.size()) out.resize(w + 1, 0.f);
+      out[w++] += v * s.volume * Envelope(s, t);
+    }
+  }
+}
+
+}  // namespace
+
 std::vector<float> Synthesize(const SynthDescription& d, int sampleRate) {
   std::vector<float> out;
   out.reserve(size_t(d.length() * float(sampleRate)) + 1);
   // Noise from a fixed seed: the same clip sounds the same every run.
   std::uint32_t noise = 0x9E3779B9u;
-  for (int rep = 0; rep < std::max(1, d.repeat); ++rep)
-    for (const SynthSegment& s : d.segments) {
-      const int n = int(std::lround(s.duration * float(sampleRate)));
-      double phase = 0;
-      for (int i = 0; i < n; ++i) {
-        const float t = float(i) / float(sampleRate);
-        const float f = s.frequency + (s.frequencyEnd - s.frequency) * (n > 1 ? float(i) / float(n - 1) : 0.f);
-        phase += double(f) / sampleRate;
-        phase -= std::floor(phase);
-        const float p = float(phase);
-        float v = 0;
-        switch (s.wave) {
-          case SynthWave::Sine:
-            v = std::sin(2 * std::numbers::pi_v<float> * p);
-            break;
-          case SynthWave::Square:
-            v = p < 0.5f ? 1.f : -1.f;
-            break;
-          case SynthWave::Triangle:
-            v = p < 0.5f ? 4 * p - 1 : 3 - 4 * p;
-            break;
-          case SynthWave::Saw:
-            v = 2 * p - 1;
-            break;
-          case SynthWave::Noise:
-            noise ^= noise << 13, noise ^= noise >> 17, noise ^= noise << 5;
-            v = float(noise) / 2147483648.f - 1.f;
-            break;
-          case SynthWave::Silence:
-            v = 0;
-            break;
-        }
-        out.push_back(std::clamp(v * s.volume * Envelope(s, t), -1.f, 1.f));
-      }
-    }
+  for (int rep = 0; rep < std::max(1, d.repeat); ++rep) Render(d, sampleRate, noise, out, out.size());
+  for (float& v : out) v = std::clamp(v, -1.f, 1.f);
   return out;
 }
 

@@ -8,8 +8,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -82,7 +87,14 @@ INSTANTIATE_TEST_SUITE_P(
         LengthCase{
             R"({"clips": {"a": {"repeat": 3, "duration": 0.1, "segments": [{"frequency": 300}, {"wave": "silence", "duration": 0.2}]}}})",
             0.9f},
-        LengthCase{R"({"clips": {"a": {"duration": 1.5, "repeat": 2}}})", 3.0f}));
+        LengthCase{R"({"clips": {"a": {"duration": 1.5, "repeat": 2}}})", 3.0f},
+        // A mix lasts as long as its longest voice, delay included.
+        LengthCase{
+            R"({"clips": {"a": {"layers": [{"wave": "noise", "duration": 0.1, "lowpass": 800}, {"duration": 0.2, "delay": 0.15}]}}})",
+            0.35f},
+        LengthCase{
+            R"({"clips": {"a": {"repeat": 2, "layers": [{"segments": [{"duration": 0.1}, {"duration": 0.1}]}, {"duration": 0.05}]}}})",
+            0.4f}));
 
 struct BadClip {
   const char* json;
@@ -110,7 +122,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadClip{R"({"clips": {"sfx/x": {"duration": 1, "pitch": 3}}})", "sfx/x: unknown field 'pitch'"},
         BadClip{R"({"clips": {"sfx/x": {"duration": 1, "frequency": "high"}}})", "sfx/x: 'frequency' must be"},
         BadClip{R"({"clips": {"m": {"segments": [{"duration": 1}, {"wave": "x", "duration": 1}]}}})",
-                "m: segment 2: unknown wave 'x'"}));
+                "m: segment 2: unknown wave 'x'"},
+        BadClip{R"({"clips": {"m": {"layers": [{"duration": 1}, {"wave": "x", "duration": 1}]}}})",
+                "m: layer 2: unknown wave 'x'"},
+        BadClip{R"({"clips": {"m": {"layers": []}}})", "m: 'layers' must be a list of voices"},
+        BadClip{R"({"clips": {"m": {"layers": [{"layers": [{"duration": 1}]}]}}})", "m: layer 1: a layer cannot hold"},
+        BadClip{R"({"clips": {"m": {"duration": 1, "delay": 0.5}}})", "m: unknown field 'delay'"},
+        BadClip{R"({"clips": {"m": {"duration": 1, "lowpass": 5}}})", "m: 'lowpass' must be from 20 to 20000 Hz"},
+        BadClip{R"({"clips": {"m": {"duration": 1, "lowpass": "dark"}}})", "m: 'lowpass' must be a number or"}));
 
 TEST_F(AudioTest, TheSharedSoundsLoadCleanlyWithTheirLengths) {
   eng::AudioLibrary shared;
@@ -123,6 +142,60 @@ TEST_F(AudioTest, TheSharedSoundsLoadCleanlyWithTheirLengths) {
     EXPECT_TRUE(shared.Has(key)) << key;
     EXPECT_FALSE(shared.Get(key)->samples().empty()) << key;
   }
+}
+
+// Peak of the samples from `from` to `to` seconds.
+float Peak(const std::vector<float>& s, float from, float to, int rate) {
+  float peak = 0;
+  for (size_t i = size_t(from * float(rate)); i < std::min(s.size(), size_t(to * float(rate))); ++i)
+    peak = std::max(peak, std::fabs(s[i]));
+  return peak;
+}
+
+TEST_F(AudioTest, LayersSoundTogetherFromTheirDelaysAndTheSumStaysInRange) {
+  constexpr int kRate = 8000;
+  std::vector<std::string> errors;
+  const auto d = eng::ParseAudioFile(R"({"clips": {"m": {"layers": [
+      {"wave": "square", "frequency": 100, "duration": 0.2, "volume": 0.9, "envelope": {"attack": 0, "decay": 0, "sustain": 1, "release": 0}},
+      {"wave": "square", "frequency": 100, "duration": 0.2, "volume": 0.9, "delay": 0.1, "envelope": {"attack": 0, "decay": 0, "sustain": 1, "release": 0}}]}}})",
+                                     "a", errors);
+  ASSERT_TRUE(errors.empty()) << errors.front();
+  const auto s = eng::Synthesize(d[0], kRate);
+  EXPECT_NEAR(Peak(s, 0.01f, 0.09f, kRate), 0.9f, 1e-4);  // the first alone
+  EXPECT_NEAR(Peak(s, 0.11f, 0.19f, kRate), 1.0f, 1e-6);  // both, held at full scale
+  EXPECT_NEAR(Peak(s, 0.21f, 0.29f, kRate), 0.9f, 1e-4);  // the second alone
+}
+
+TEST_F(AudioTest, ALowpassDarkensNoiseAndTwoNoiseLayersDiffer) {
+  constexpr int kRate = 44100;
+  std::vector<std::string> errors;
+  const auto d = eng::ParseAudioFile(R"({"clips": {
+      "open": {"wave": "noise", "duration": 0.2, "volume": 1, "envelope": {"attack": 0, "decay": 0, "sustain": 1, "release": 0}},
+      "dark": {"wave": "noise", "duration": 0.2, "volume": 1, "lowpass": 200, "envelope": {"attack": 0, "decay": 0, "sustain": 1, "release": 0}},
+      "two": {"layers": [{"wave": "noise", "duration": 0.1}, {"wave": "noise", "duration": 0.1}]},
+      "one": {"wave": "noise", "duration": 0.1}}})",
+                                     "a", errors);
+  ASSERT_TRUE(errors.empty()) << errors.front();
+  ASSERT_EQ(d.size(), 4u);
+  auto clip = [&](const std::string& key) {
+    for (const auto& c : d)
+      if (c.key == key) return eng::Synthesize(c, kRate);
+    ADD_FAILURE() << key;
+    return std::vector<float>();
+  };
+  // Sample-to-sample change measures the brightness.
+  auto roughness = [](const std::vector<float>& s) {
+    double sum = 0;
+    for (size_t i = 1; i < s.size(); ++i) sum += std::fabs(s[i] - s[i - 1]);
+    return sum / double(s.size());
+  };
+  EXPECT_LT(roughness(clip("dark")) * 20, roughness(clip("open")));
+  // Two equal noise layers with one seed would be one layer doubled.
+  const auto two = clip("two"), one = clip("one");
+  ASSERT_EQ(two.size(), one.size());
+  int doubled = 0;
+  for (size_t i = 0; i < one.size(); ++i) doubled += std::fabs(two[i] - std::clamp(2 * one[i], -1.f, 1.f)) < 1e-6f;
+  EXPECT_LT(doubled, int(one.size() / 10));
 }
 
 TEST_F(AudioTest, SynthesisStaysWithinItsVolumeAndIsTheSameEveryTime) {
@@ -339,6 +412,71 @@ TEST_F(AudioTest, TheMixerPlaysOnTheDummyDevice) {
   mixer->Stop(voice);
   mixer->Stop(voice);  // twice is harmless
   EXPECT_EQ(mixer->Play(*lib.Get("t/never-described"), 1, false, false), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Runs `f` with the standard error stream going to a file; returns what was written.
+template <class F>
+std::string CaptureStderr(F f) {
+  const std::string path = ::testing::TempDir() + "/vellmora-stderr-" + std::to_string(::getpid());
+  std::fflush(stderr);
+  const int saved = dup(2);
+  FILE* file = std::fopen(path.c_str(), "w");
+  dup2(fileno(file), 2);
+  f();
+  std::fflush(stderr);
+  dup2(saved, 2);
+  close(saved);
+  std::fclose(file);
+  std::ifstream in(path);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::filesystem::remove(path);
+  return text;
+}
+
+// Sets an environment variable for one scope.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    setenv(name, value, 1);
+  }
+  ~ScopedEnv() {
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(NoSoundDevice, TheDriversPrintNothingAndTheFailureIsOneLine) {
+  // A sound system with no device at all: ALSA with no configuration, and a
+  // driver that does not exist. Each fails; none writes to the error stream.
+  struct Case {
+    const char* driver;
+  };
+  for (const Case& c : {Case{"alsa"}, Case{"pulseaudio"}, Case{"no-such-driver"}}) {
+    SCOPED_TRACE(c.driver);
+    ScopedEnv driver("SDL_AUDIODRIVER", c.driver);
+    ScopedEnv alsa("ALSA_CONFIG_PATH", "/nonexistent/alsa.conf");
+    ScopedEnv pulse("PULSE_SERVER", "unix:/nonexistent/pulse");
+    std::string error;
+    std::unique_ptr<eng::MixerAudioBackend> mixer;
+    const std::string printed = CaptureStderr([&] { mixer = eng::MixerAudioBackend::Create(error); });
+    EXPECT_EQ(mixer, nullptr);
+    EXPECT_EQ(printed, "");
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    // The stream works again afterwards.
+    EXPECT_EQ(CaptureStderr([] { std::fputs("after\n", stderr); }), "after\n");
+  }
 }
 
 }  // namespace

@@ -15,19 +15,26 @@ namespace eng {
 enum class SynthWave { Sine, Square, Triangle, Saw, Noise, Silence };
 
 // One note: a waveform sweeping from frequency to frequencyEnd over duration,
-// shaped by an attack / decay / sustain level / release envelope.
+// shaped by an attack / decay / sustain level / release envelope, and
+// softened by a low-pass filter whose cut-off sweeps from lowpass to
+// lowpassEnd (0: no filter).
 struct SynthSegment {
   SynthWave wave = SynthWave::Sine;
   float frequency = 440, frequencyEnd = 440;  // Hz
   float duration = 0.1f;                      // seconds
   float volume = 0.5f;                        // 0..1
   float attack = 0.005f, decay = 0.05f, sustain = 0.7f, release = 0.05f;
+  float lowpass = 0, lowpassEnd = 0;  // Hz
 };
 
+// A clip: its notes one after another, or, when it has layers, the layers
+// sounding together (each from its own delay); either played `repeat` times.
 struct SynthDescription {
   std::string key;
   std::string file;
   std::vector<SynthSegment> segments;
+  std::vector<SynthDescription> layers;
+  float delay = 0;  // seconds, a layer's start within its clip
   int repeat = 1;
   float length() const;
 };
