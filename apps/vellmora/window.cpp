@@ -20,49 +20,6 @@ fs::path SettingsFile() {
   return fs::path(eng::Application::persistentDataPath()) / "settings.json";
 }
 
-void Pointer(eng::UiPointerPhase phase, float x, float y, int button, const eng::WindowRenderBackend& window) {
-  const eng::UiPointerHandler& hook = eng::UiPointerHook();
-  if (!hook) return;
-  hook({phase, window.WindowToScreen({x, y}), button});
-}
-
-int SdlButton(Uint8 b) {
-  return b == SDL_BUTTON_LEFT ? 0 : b == SDL_BUTTON_RIGHT ? 1 : 2;
-}
-
-eng::KeyCode Key(SDL_Keycode k) {
-  switch (k) {
-    case SDLK_BACKSPACE:
-      return eng::KeyCode::Backspace;
-    case SDLK_DELETE:
-      return eng::KeyCode::Delete;
-    case SDLK_TAB:
-      return eng::KeyCode::Tab;
-    case SDLK_RETURN:
-      return eng::KeyCode::Return;
-    case SDLK_KP_ENTER:
-      return eng::KeyCode::KeypadEnter;
-    case SDLK_ESCAPE:
-      return eng::KeyCode::Escape;
-    case SDLK_SPACE:
-      return eng::KeyCode::Space;
-    case SDLK_LEFT:
-      return eng::KeyCode::LeftArrow;
-    case SDLK_RIGHT:
-      return eng::KeyCode::RightArrow;
-    case SDLK_UP:
-      return eng::KeyCode::UpArrow;
-    case SDLK_DOWN:
-      return eng::KeyCode::DownArrow;
-    case SDLK_HOME:
-      return eng::KeyCode::Home;
-    case SDLK_END:
-      return eng::KeyCode::End;
-    default:
-      return eng::KeyCode::None;
-  }
-}
-
 }  // namespace
 
 int RunWindowed(int frames, const std::string& screenshot) {
@@ -100,41 +57,18 @@ int RunWindowed(int frames, const std::string& screenshot) {
     for (int n = 0; running && (frames < 0 || n < frames) && !eng::Engine::quitRequested(); ++n) {
       SDL_Event ev;
       while (SDL_PollEvent(&ev)) {
-        switch (ev.type) {
-          case SDL_QUIT:
+        switch (eng::DeliverWindowEvent(ev, [window](eng::Vector2 p) { return window->WindowToScreen(p); })) {
+          case eng::WindowEventOutcome::Close:
             running = false;
             break;
-          case SDL_KEYDOWN:
-            if (ev.key.keysym.sym == SDLK_F11 || (ev.key.keysym.sym == SDLK_RETURN && (ev.key.keysym.mod & KMOD_ALT))) {
-              if (!ev.key.repeat) {
-                window->SetFullscreen(!window->fullscreen());
-                std::string saveError;
-                if (!eng::SaveWindowSettings(SettingsFile(), {window->fullscreen()}, saveError))
-                  eng::Debug::LogWarning("The fullscreen choice is not remembered: " + saveError);
-              }
-            } else if (eng::KeyCode k = Key(ev.key.keysym.sym); k != eng::KeyCode::None) {
-              eng::Input::PushKey(k, true);
-            }
+          case eng::WindowEventOutcome::ToggleFullscreen: {
+            window->SetFullscreen(!window->fullscreen());
+            std::string saveError;
+            if (!eng::SaveWindowSettings(SettingsFile(), {window->fullscreen()}, saveError))
+              eng::Debug::LogWarning("The fullscreen choice is not remembered: " + saveError);
             break;
-          case SDL_KEYUP:
-            if (eng::KeyCode k = Key(ev.key.keysym.sym); k != eng::KeyCode::None) eng::Input::PushKey(k, false);
-            break;
-          case SDL_TEXTINPUT:
-            eng::Input::PushText(ev.text.text);
-            break;
-          case SDL_WINDOWEVENT:
-            if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) eng::Engine::SetApplicationPaused(true);
-            if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) eng::Engine::SetApplicationPaused(false);
-            break;
-          case SDL_MOUSEBUTTONDOWN:
-          case SDL_MOUSEBUTTONUP:
-            Pointer(ev.type == SDL_MOUSEBUTTONDOWN ? eng::UiPointerPhase::Down : eng::UiPointerPhase::Up,
-                    float(ev.button.x), float(ev.button.y), SdlButton(ev.button.button), *window);
-            break;
-          case SDL_MOUSEMOTION:
-            Pointer(eng::UiPointerPhase::Move, float(ev.motion.x), float(ev.motion.y), 0, *window);
-            break;
-          default:
+          }
+          case eng::WindowEventOutcome::None:
             break;
         }
       }

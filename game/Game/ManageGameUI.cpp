@@ -138,6 +138,21 @@ void ManageGameUI::SpeedButton() {
 void ManageGameUI::PauseButton() {
   if (gameFinished) return;
   ui::ClickSound();
+  TogglePause();
+}
+
+void ManageGameUI::OnApplicationPause(bool paused) {
+  // Already standing (pause screen, boss panel): nothing to stop.
+  if (paused && !gameFinished && eng::Time::timeScale() != 0) TogglePause();
+}
+
+bool ManageGameUI::OnBackPressed() {
+  // The first-run battle hides the pause button: Escape does not pause it either.
+  if (!buttonPause || buttonPause->activeInHierarchy()) PauseButton();
+  return true;
+}
+
+void ManageGameUI::TogglePause() {
   if (eng::Time::timeScale() == 0) {
     StartCoroutine(ClosePause());
   } else {

@@ -94,6 +94,13 @@ class ManageGameUI : public eng::Component {
   void Awake() override;
   void Start() override;
   void OnDestroy() override;
+  // The window lost the focus or was minimized: a running battle pauses as
+  // the pause button pauses it, and stays paused when the focus comes back.
+  void OnApplicationPause(bool paused) override;
+  // Escape opens or closes the pause screen as the pause button does; once
+  // the battle is over, or while the pause button is hidden (the first-run
+  // battle), it is taken and does nothing.
+  bool OnBackPressed() override;
 
   // ---- end of the battle ----
   // "GameOver" (reason 0: the countdown ran out, else the fortress fell) and
@@ -145,6 +152,9 @@ class ManageGameUI : public eng::Component {
   eng::Routine ReviveCountdown();
   eng::Routine ReviveEffects();
   eng::Routine ClosePause();
+  // Pause button without its click: closes the pause screen when the clock
+  // stands, else stops the clock and shows the pause screen.
+  void TogglePause();
   eng::Routine PrizesCardsEffects();
   eng::Routine PrizesEffects(bool success);
   eng::Routine SuccessPrizesEffects();

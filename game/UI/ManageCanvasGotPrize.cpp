@@ -155,6 +155,11 @@ void ManageCanvasGotPrize::Button_Skip() {
   Close();
 }
 
+bool ManageCanvasGotPrize::OnBackPressed() {
+  if (eng::Button* skip = buttonSkip ? buttonSkip->GetComponent<eng::Button>() : nullptr) skip->Press();
+  return true;
+}
+
 void ManageCanvasGotPrize::SetButtonInput(eng::GameObject* button, bool on) {
   if (!button) return;
   if (auto* b = button->GetComponent<eng::Button>()) b->interactable = on;

@@ -69,6 +69,9 @@ class ManageCanvasGotPrize : public eng::Component {
   void Button_Next();
   // The Skip button: click and close.
   void Button_Skip();
+  // Escape: presses Skip while it is shown and takes input; the overlay takes
+  // the press in any case, so nothing below it reacts.
+  bool OnBackPressed() override;
   // The end of the chest's opening animation: the chest sounds, then close.
   void OpenChest();
   // Steps of the chest's opening animation: its coins, then the card slots

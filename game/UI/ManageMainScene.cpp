@@ -210,6 +210,16 @@ void ManageMainScene::PlayUISound(const SoundManager::Clip& clip) {
 
 void ManageMainScene::QuitGame() { eng::Engine::RequestQuit(); }
 
+void ManageMainScene::AskToQuit() {
+  if (quitConfirm) quitConfirm->SetActive(true);
+}
+
+bool ManageMainScene::OnBackPressed() {
+  const bool touring = firstTimeTutorial && firstTimeTutorial->activeInHierarchy();
+  if (openedScene_.empty() && !touring) AskToQuit();
+  return true;
+}
+
 void ManageMainScene::OnSceneUnloaded(eng::Scene& scene) {
   EstadoJuego* state = EstadoJuego::estadoJuego.get();
   if (state && state->serverTime) {

@@ -26,6 +26,8 @@ class ManageMainScene : public eng::Component {
   eng::Ref<eng::GameObject> battlePassUI;
   eng::Ref<eng::GameObject> shareButton;
   eng::Ref<eng::GameObject> canvasTesting;
+  // "Quit the game?" with Yes and No, hidden until asked.
+  eng::Ref<eng::GameObject> quitConfirm;
   eng::Ref<eng::GameObject> firstTimeTutorial;
   eng::Ref<eng::Image> storeBadgeImg;
   std::vector<std::string> storeBadgeImages;  // 0 Spanish, 1 English
@@ -57,6 +59,11 @@ class ManageMainScene : public eng::Component {
   void GetFullLeaderboardData();
   void PlayUISound(const SoundManager::Clip& clip);
   void QuitGame();
+  // Shows the quit confirmation (its No is the back button while it shows).
+  void AskToQuit();
+  // Escape on the menu itself: with no screen opened over it and the first-run
+  // tour away, asks before quitting; otherwise taken and nothing happens.
+  bool OnBackPressed() override;
 
   // The experience bar's easing towards battlePass.currentExp / the level's
   // experience, one step per physics step.

@@ -72,6 +72,11 @@ eng::Button* AddButton(const std::string& name, eng::GameObject* parent, eng::Ve
   return button;
 }
 
+eng::Button* AsBack(eng::Button* button) {
+  if (button && !button->GetComponent<eng::BackButton>()) button->gameObject()->AddComponent<eng::BackButton>();
+  return button;
+}
+
 eng::GameObject* OverlayCanvas(const std::string& name, int sortingOrder) {
   eng::GameObject* go = eng::CreateUiObject(name, nullptr);
   auto* canvas = go->AddComponent<eng::Canvas>();

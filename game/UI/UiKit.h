@@ -50,6 +50,9 @@ eng::Button* AddButton(const std::string& name, eng::GameObject* parent, eng::Ve
                        const std::string& spanish, const std::string& english,
                        std::function<void()> onClick = {}, const std::string& face = "ui/button_green",
                        int fontSize = 36);
+// Makes `button` its screen's "back": Escape presses it while it is shown (the
+// popup or screen opened last closes first). Returns the button.
+eng::Button* AsBack(eng::Button* button);
 
 // An overlay canvas scaled from the reference screen, drawn above lower
 // sorting orders.

@@ -48,7 +48,8 @@ void ScreenFrame(eng::GameObject* canvas, const std::string& titleES, const std:
   Bold(ui::AddLabel(Anchored("Title", canvas, {0, 1}, {60, -30}, {900, 100}), titleES, titleEN, 64,
                     eng::TextAnchor::MiddleLeft)
            ->GetComponent<eng::Text>());
-  eng::Button* close = ui::AddButton("ButtonClose", canvas, {0, 0}, {100, 100}, "", "", std::move(onClose), "ui/close");
+  eng::Button* close =
+      ui::AsBack(ui::AddButton("ButtonClose", canvas, {0, 0}, {100, 100}, "", "", std::move(onClose), "ui/close"));
   auto* rt = eng::RectTransform::Of(close->gameObject());
   rt->SetAnchors({1, 1}, {1, 1});
   rt->SetPivot({1, 1});

@@ -176,14 +176,39 @@ GameObject* BuildSurvivalPanel(GameObject* canvasUI) {
                "Hold out wave after wave. The survival entrance comes in a later version.", 34,
                eng::TextAnchor::MiddleCenter, ui::kDarkInk);
   const eng::Ref<GameObject> self(root);
-  ui::AddButton("ButtonClose", panel, {0, -170}, {320, 110}, "Cerrar", "Close",
-                [self] {
-                  ui::ClickSound();
-                  if (self) self->SetActive(false);
-                },
-                "ui/button_red");
+  ui::AsBack(ui::AddButton("ButtonClose", panel, {0, -170}, {320, 110}, "Cerrar", "Close",
+                           [self] {
+                             ui::ClickSound();
+                             if (self) self->SetActive(false);
+                           },
+                           "ui/button_red"));
   root->SetActive(false);
   root->AddComponent<MenuJuicyIntro>();  // the veil stays, the panel pops in
+  return root;
+}
+
+// "Quit the game?" over a veil: Yes quits as the quit button does, No (and
+// Escape) closes it.
+GameObject* BuildQuitConfirm(GameObject* canvasUI, const eng::Ref<ManageMainScene>& m) {
+  GameObject* root = ui::Node("CanvasQuit", canvasUI);
+  ui::Stretch(root);
+  GameObject* veil = ui::Node("Veil", root);
+  ui::Stretch(veil);
+  ui::AddImage(veil, ui::kVeil);
+  GameObject* panel = ui::Node("Panel", root, {0, 0}, {900, 420});
+  ui::AddImage(panel, eng::Color{}, "ui/panel");
+  ui::AddLabel(ui::Node("Title", panel, {0, 90}, {800, 100}), "¿Salir del juego?", "Quit the game?", 60,
+               eng::TextAnchor::MiddleCenter, ui::kDarkInk);
+  ui::AddButton("ButtonYes", panel, {-200, -100}, {300, 110}, "Sí", "Yes", [m] {
+    ui::ClickSound();
+    if (m) m->QuitGame();
+  }, "ui/button_red", 40);
+  const eng::Ref<GameObject> self(root);
+  ui::AsBack(ui::AddButton("ButtonNo", panel, {200, -100}, {300, 110}, "No", "No", [self] {
+    ui::ClickSound();
+    if (self) self->SetActive(false);
+  }, "ui/button_green", 40));
+  root->SetActive(false);
   return root;
 }
 
@@ -319,6 +344,7 @@ void BuildMainScene(eng::Scene&) {
   const Content::GameContent* content = Content::Current();
   menu->firstTimeTutorial = BuildMenuTour(content ? &content->menuTour : nullptr);
 
+  menu->quitConfirm = BuildQuitConfirm(canvasUI, m);
   menu->canvasCoins = BuildCanvasCoins(20);
   controller->SetActive(true);
 }

@@ -51,8 +51,8 @@ void BuildPlaceholder(eng::Scene& scene) {
   ui::AddLabel(ui::Node("Body", panel, {0, -40}, {1000, 80}),
                "Esta parte del juego llegará en una próxima versión.",
                "This part of the game comes in a later version.", 30, eng::TextAnchor::MiddleCenter, ui::kDarkInk);
-  ui::AddButton("ButtonClose", panel, {0, -170}, {320, 110}, "Cerrar", "Close", [name] { Close(name); },
-                "ui/button_red");
+  ui::AsBack(ui::AddButton("ButtonClose", panel, {0, -170}, {320, 110}, "Cerrar", "Close",
+                           [name] { Close(name); }, "ui/button_red"));
 }
 
 }  // namespace

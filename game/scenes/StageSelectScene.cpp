@@ -201,8 +201,8 @@ GameObject* BuildTopBar(GameObject* canvas, ManageStageSelectScene* map) {
   epicFrame->SetActive(false);
   map->epicModeBG = epicFrame;
 
-  ui::AddButton("ButtonBack", canvas, {-830, 460}, {200, 100}, "Atrás", "Back",
-                [ref] { if (ref) ref->LoadMainScene(); }, "ui/button_red", 36);
+  ui::AsBack(ui::AddButton("ButtonBack", canvas, {-830, 460}, {200, 100}, "Atrás", "Back",
+                           [ref] { if (ref) ref->LoadMainScene(); }, "ui/button_red", 36));
 
   GameObject* banner = ui::Node("WorldBanner", canvas, {0, 462}, {560, 110});
   ui::AddImage(banner, Color{}, "map/world_banner")->raycastTarget = false;
@@ -296,8 +296,8 @@ void BuildLevelPanel(GameObject* canvas, ManageStageSelectScene* map) {
                 [ref] { if (ref) ref->LoadGameScene(); }, "ui/button_green", 50);
   ui::AddButton("ButtonCards", panel, {450, -320}, {320, 110}, "Hechizos", "Spells",
                 [ref] { if (ref) ref->LoadMainSceneAndOpenCanvas(false); }, "ui/button_blue", 38);
-  ui::AddButton("ButtonClose", panel, {690, 380}, {100, 100}, "", "",
-                [ref] { if (ref) ref->Button_CloseCanvasInfo(); }, "ui/close");
+  ui::AsBack(ui::AddButton("ButtonClose", panel, {690, 380}, {100, 100}, "", "",
+                           [ref] { if (ref) ref->Button_CloseCanvasInfo(); }, "ui/close"));
   root->SetActive(false);
   map->infoLevelPanel = root;
 }
@@ -314,10 +314,10 @@ GameObject* BuildNotice(GameObject* canvas, const std::string& name, Vector2 siz
       ->GetComponent<eng::Text>()
       ->fontStyle = eng::FontStyle::Bold;
   const eng::Ref<GameObject> self(root);
-  ui::AddButton("ButtonOk", panel, {0, -size.y / 2 + 90}, {340, 110}, buttonES, buttonEN, [self] {
+  ui::AsBack(ui::AddButton("ButtonOk", panel, {0, -size.y / 2 + 90}, {340, 110}, buttonES, buttonEN, [self] {
     ui::ClickSound();
     if (self) self->SetActive(false);
-  });
+  }));
   root->SetActive(false);
   return root;
 }

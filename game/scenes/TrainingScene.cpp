@@ -216,8 +216,8 @@ void BuildSelection(GameObject* canvas, ManageCanvasTraining* manager, const Scr
   FittedLabel(ui::Node("Hint", view, {0, -300}, {1400, 56}), "El entrenamiento dura 3 horas y sube un nivel",
               "A training lasts 3 hours and adds one level", 34, ui::kAccent);
 
-  ui::AddButton("ButtonCancel", view, {-300, -415}, {440, 110}, "Cancelar", "Cancel",
-                Call(screen, &ManageCanvasTraining::UnitSlotCancelButton), "ui/button_red", 40);
+  ui::AsBack(ui::AddButton("ButtonCancel", view, {-300, -415}, {440, 110}, "Cancelar", "Cancel",
+                           Call(screen, &ManageCanvasTraining::UnitSlotCancelButton), "ui/button_red", 40));
   eng::Button* start = ui::AddButton("ButtonStartTraining", view, {300, -415}, {440, 110}, "Entrenar", "Train",
                                      Call(screen, &ManageCanvasTraining::StartTrainingButton), kDisabledFace, 40);
 
@@ -306,13 +306,13 @@ void BuildNoAds(GameObject* canvas, ManageCanvasTraining* manager) {
               "Ahora mismo no hay ningún anuncio disponible. Inténtalo más tarde: el entrenamiento sigue.",
               "No ad is available right now. Try again later: the training goes on.", 38, ui::kDarkInk);
   const eng::Ref<GameObject> self(root);
-  ui::AddButton(
+  ui::AsBack(ui::AddButton(
       "ButtonClose", panel, {0, -160}, {320, 110}, "Cerrar", "Close",
       [self] {
         ui::ClickSound();
         if (self) self->SetActive(false);
       },
-      "ui/button_red", 40);
+      "ui/button_red", 40));
   root->SetActive(false);
   manager->noAdsAvailablePanel = root;
 }
@@ -391,8 +391,8 @@ void BuildTraining(eng::Scene&) {
   manager->nextButton = ui::AddButton("ButtonNextRoom", canvas, {890, -40}, {110, 150}, "", "",
                                       Call(screen, &ManageCanvasTraining::ShowNeighbourRoom, 1), "ui/arrow_right")
                             ->gameObject();
-  eng::Button* close = ui::AddButton("ButtonClose", canvas, {}, {}, "", "",
-                                     Call(screen, &ManageCanvasTraining::UnloadScene), "ui/close");
+  eng::Button* close = ui::AsBack(ui::AddButton("ButtonClose", canvas, {}, {}, "", "",
+                                                Call(screen, &ManageCanvasTraining::UnloadScene), "ui/close"));
   Anchor(close->gameObject(), {1, 1}, {-70, -70}, {100, 100});
   manager->closeButton = close->gameObject();
 

@@ -143,9 +143,9 @@ void BuildHeader(GameObject* canvas, const eng::Ref<M>& m, GameObject* warBook) 
   Picture(ui::Node("Icon", open->gameObject(), {-125, 0}, {72, 72}), "army/war_book");
   Label("Text", open->gameObject(), {40, 0}, {240, 70}, "Libro de guerra", "War book", 34,
         eng::TextAnchor::MiddleCenter, ui::kDarkInk);
-  ui::AddButton("ButtonClose", canvas, {895, 475}, {90, 90}, "", "", [m] {
+  ui::AsBack(ui::AddButton("ButtonClose", canvas, {895, 475}, {90, 90}, "", "", [m] {
     if (m) m->UnloadScene();
-  }, "ui/close");
+  }, "ui/close"));
 }
 
 // ---------------------------------------------------------------- the army
@@ -488,6 +488,10 @@ void BuildWarriorsScene(eng::Scene&) {
   BuildRelicsPanel(screen, menu, m);
   GameObject* book = BuildWarBook(screen, menu, m);
   BuildHeader(screen, m, book);
+  // Escape closes the relics and the war book before the screen: their back
+  // buttons come after the screen's own.
+  for (const char* popupClose : {"RelicsPanel/ButtonCloseRelics", "WarBook/ButtonCloseBook"})
+    if (GameObject* close = screen->Find(popupClose)) ui::AsBack(close->GetComponent<eng::Button>());
 
   menu->basicButtonSFX = eng::AudioClip::Load("army/basic");
   menu->upgradeButtonSFX = eng::AudioClip::Load("army/upgrade");

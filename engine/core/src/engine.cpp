@@ -1,7 +1,9 @@
 #include "eng/engine.h"
 
 #include <algorithm>
+#include <vector>
 
+#include "eng/object.h"
 #include "world.h"
 
 namespace eng {
@@ -124,6 +126,22 @@ void Engine::SetApplicationPaused(bool paused) {
   ForEachLive([&](Component* c) {
     if (c->isActiveAndEnabled()) c->OnApplicationPause(paused);
   });
+}
+
+bool Engine::applicationPaused() { return World::Get().paused; }
+
+bool Engine::PressBack() {
+  World& w = World::Get();
+  // A handler may open or close screens: only the components of now are asked.
+  std::vector<Ref<Component>> asked;
+  asked.reserve(w.components.size());
+  for (Component* c : w.components)
+    if (!c->IsDestroyed()) asked.emplace_back(c);
+  for (auto it = asked.rbegin(); it != asked.rend(); ++it) {
+    Component* c = it->get();
+    if (c && c->isActiveAndEnabled() && c->OnBackPressed()) return true;
+  }
+  return false;
 }
 
 void Engine::Quit() {

@@ -93,6 +93,14 @@ void Button::Press() {
   onClick.Invoke();
 }
 
+// --- BackButton ---
+bool BackButton::OnBackPressed() {
+  Button* button = GetComponent<Button>();
+  if (!button || !button->isActiveAndEnabled()) return false;
+  button->Press();
+  return true;
+}
+
 // --- ToggleGroup ---
 void ToggleGroup::RegisterToggle(Toggle* t) {
   for (auto& r : toggles_)

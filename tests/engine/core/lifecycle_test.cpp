@@ -335,3 +335,67 @@ TEST_F(LifecycleTest, InheritedPerFrameMethodsAreCalled) {
   Engine::RunFrames(2);
   EXPECT_EQ(count, 22);
 }
+
+// "Back" ------------------------------------------------------------------------
+
+TEST_F(LifecycleTest, BackGoesToTheNewestHandlerThatTakesIt) {
+  struct Back : Component {
+    Lines* out;
+    std::string name;
+    bool takes;
+    Back(Lines* o, std::string n, bool t) : out(o), name(std::move(n)), takes(t) {}
+    bool OnBackPressed() override {
+      out->push_back(name);
+      return takes;
+    }
+  };
+  struct Case {
+    const char* what;
+    bool menuTakes, popupTakes, popupActive, popupDestroyed;
+    Lines asked;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"the newest takes it", true, true, true, false, {"popup"}, true},
+      {"a declining popup passes it on", true, false, true, false, {"popup", "menu"}, true},
+      {"a hidden popup is not asked", true, true, false, false, {"menu"}, true},
+      {"a destroyed popup is not asked", true, true, true, true, {"menu"}, true},
+      {"nobody takes it", false, false, true, false, {"popup", "menu"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Lines out;
+    GameObject* menu = GameObject::Create("Menu");
+    menu->AddComponent<Back>(&out, "menu", c.menuTakes);
+    GameObject::Create("Plain")->AddComponent<Recorder>(&j, "plain");  // has no handler
+    GameObject* popup = GameObject::Create("Popup");
+    popup->AddComponent<Back>(&out, "popup", c.popupTakes);
+    popup->SetActive(c.popupActive);
+    if (c.popupDestroyed) DestroyImmediate(popup);
+    EXPECT_EQ(Engine::PressBack(), c.taken);
+    EXPECT_EQ(out, c.asked);
+    Engine::Reset();
+  }
+}
+
+TEST_F(LifecycleTest, AHandlerOpeningAScreenIsTheOnlyOneAskedThatPress) {
+  struct Opener : Component {
+    int* presses;
+    explicit Opener(int* p) : presses(p) {}
+    bool OnBackPressed() override {
+      ++*presses;
+      struct Closer : Component {
+        bool OnBackPressed() override {
+          ADD_FAILURE() << "made during the press, asked by it";
+          return true;
+        }
+      };
+      GameObject::Create("Opened")->AddComponent<Closer>();
+      return true;
+    }
+  };
+  int presses = 0;
+  GameObject::Create("Menu")->AddComponent<Opener>(&presses);
+  EXPECT_TRUE(Engine::PressBack());
+  EXPECT_EQ(presses, 1);
+}

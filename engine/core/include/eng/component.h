@@ -86,6 +86,9 @@ class Component : public Object {
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationPause(bool /*paused*/) {}
+  // The player pressed "back" (Escape): return true to take it, which ends its
+  // delivery; false lets it go on to the next handler (see Engine::PressBack).
+  virtual bool OnBackPressed() { return false; }
   virtual void OnApplicationQuit() {}
   virtual void OnRectTransformDimensionsChange() {}
   // Contact calls reach disabled components too.

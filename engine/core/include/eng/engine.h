@@ -75,7 +75,15 @@ class Engine {
   static void AddSystem(System* s);
   static void RemoveSystem(System* s);
 
+  // The application went to the background (focus lost, minimized) or came
+  // back: calls OnApplicationPause(paused) on every live, active and enabled
+  // component, in creation order, once per change (twice the same is once).
   static void SetApplicationPaused(bool paused);
+  static bool applicationPaused();
+  // The player pressed "back": offered to the live, active and enabled
+  // components newest first (the topmost screen was made last) until one's
+  // OnBackPressed takes it. Returns whether one did.
+  static bool PressBack();
   // Calls OnApplicationQuit on every live component, in creation order.
   static void Quit();
   static bool quitRequested();

@@ -8,4 +8,5 @@
 #include "eng/render/sorting.h"
 #include "eng/render/sprite_renderer.h"
 #include "eng/render/text_renderer.h"
+#include "eng/render/window_events.h"
 #include "eng/render/window_settings.h"

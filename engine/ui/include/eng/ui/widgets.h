@@ -66,6 +66,16 @@ class Button : public Selectable, public IPointerClickHandler {
   void Press();
 };
 
+// Sits on a button and makes it the screen's "back": while the button is
+// shown, "back" pressed (Engine::PressBack, Escape on a desktop) presses it as
+// a click would, and goes no further even when the button takes no clicks
+// just then. The newest shown back button takes the press, so the screen or
+// popup opened last closes first.
+class BackButton : public Component {
+ public:
+  bool OnBackPressed() override;
+};
+
 class Toggle;
 
 // Toggles of one group: at most one is on; with allowSwitchOff false, one
