@@ -675,7 +675,10 @@ eng::Routine DisplayUnit::Die() {
   co_await eng::WaitForSeconds{wait};
   const eng::Vector3 at = transform().position();
   SpawnEffect(deadEffect, at, gameObject()->parent());
-  BattleState::PlaySfx(deadSFX, 0.3f);
+  // Every unit's death is heard, either side's, minions too, except in
+  // survival, where the waves fall too thick for one sound each.
+  const EstadoJuego* state = EstadoJuego::estadoJuego.get();
+  if (!(state && state->survivalMode)) BattleState::PlaySfx(deadSFX, 0.3f);
   // Every other routine of the unit ends here (statuses, attack, targeting,
   // regeneration); this one runs on to its end without waiting again.
   StopAllCoroutines();

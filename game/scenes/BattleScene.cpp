@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <eng/animation.h>
+#include <eng/audio.h>
 #include <eng/core.h>
 #include <eng/physics2d.h>
 #include <eng/render.h>
@@ -32,6 +34,7 @@
 #include "scenes/BattleSounds.h"
 #include "scenes/BattleTemplates.h"
 #include "scenes/BattleTutorialCanvas.h"
+#include "scenes/CountdownBlink.h"
 #include "scenes/FortressPicture.h"
 
 
@@ -54,6 +57,7 @@ constexpr float kFortressPictureHeight = 3.5f;  // when the art is not at hand
 constexpr float kFortressBarGap = 0.35f;
 const eng::Color kSkyColour = eng::Color::FromBytes(126, 184, 230);
 const eng::Color kHudText = eng::Color::FromBytes(255, 250, 235);
+constexpr const char* kTimeAlarmClip = "battle/time_alarm";
 
 // Places a UI object on the overlay canvas: `at` is the centre's offset from
 // the screen centre, in pixels of the 1920x1080 screen.
@@ -73,6 +77,8 @@ eng::Text* AddText(const std::string& name, eng::GameObject* parent, const std::
 eng::Image* AddImage(const std::string& name, eng::GameObject* parent) {
   return UiObject(name, parent)->AddComponent<eng::Image>();
 }
+
+void BuildFortressFall(FortressPicture& look, eng::GameObject* variant, eng::Vector3 pictureAt, bool mirrored);
 
 // One fortress variant: picture, health bar, trigger collider, summoning point (child 0).
 void BuildFortressVariant(eng::GameObject* row, const Fortress& fortress, bool player) {
@@ -122,8 +128,65 @@ void BuildFortressVariant(eng::GameObject* row, const Fortress& fortress, bool p
   df->normalHealthBar = "battle/health_green";
   df->redHealthBar = "battle/health_red";
   df->destroySFX = "battle/fortress_destroyed";
-  picture->AddComponent<FortressPicture>()->fortress = df;
+  auto* look = picture->AddComponent<FortressPicture>();
+  look->fortress = df;
+  BuildFortressFall(*look, variant, picture->transform().localPosition(), !player);
   variant->SetActive(false);
+}
+
+// The smoke and the flying debris of a fallen fortress: one short burst each,
+// played whenever `effect` is switched on (particles draw from the cosmetic
+// stream only). They move in world units, whatever the variant's scale.
+void AddFallParticles(eng::GameObject* effect) {
+  eng::GameObject* smoke = eng::GameObject::Create("Smoke", effect);
+  smoke->transform().SetLocalPosition({0, 1.2f, 0});
+  auto* puffs = smoke->AddComponent<eng::ParticleSystem>();
+  puffs->sprite = "ruins/smoke";
+  puffs->loop = false;
+  puffs->duration = 2.5f;
+  puffs->rateOverTime = 6;
+  puffs->bursts = {{0, 14}};
+  puffs->startLifetimeMin = 1.6f, puffs->startLifetimeMax = 2.6f;
+  puffs->startSpeedMin = 0.3f, puffs->startSpeedMax = 0.9f;
+  puffs->startSizeMin = 0.7f, puffs->startSizeMax = 1.3f;
+  puffs->shapeRadius = 1.0f;
+  puffs->shapeAngle = 90, puffs->shapeSpread = 70;
+  puffs->endSize = 2.2f, puffs->endAlpha = 0;
+  puffs->startColor = {1, 1, 1, 0.85f};
+  puffs->simulationSpace = eng::ParticleSystemSimulationSpace::World;
+  eng::GameObject* debris = eng::GameObject::Create("Debris", effect);
+  debris->transform().SetLocalPosition({0, 1.0f, 0});
+  auto* stones = debris->AddComponent<eng::ParticleSystem>();
+  stones->sprite = "ruins/debris";
+  stones->loop = false;
+  stones->duration = 0.2f;
+  stones->rateOverTime = 0;
+  stones->bursts = {{0, 18}};
+  stones->startLifetimeMin = 0.7f, stones->startLifetimeMax = 1.2f;
+  stones->startSpeedMin = 2.5f, stones->startSpeedMax = 5.0f;
+  stones->startSizeMin = 0.12f, stones->startSizeMax = 0.3f;
+  stones->shapeRadius = 0.6f;
+  stones->shapeAngle = 90, stones->shapeSpread = 150;
+  stones->gravityModifier = 0.9f;
+  stones->endAlpha = 0.2f;
+  stones->sortingOrder = 1;
+  stones->simulationSpace = eng::ParticleSystemSimulationSpace::World;
+}
+
+// What a fortress leaves when it falls, beside its drawing: the ruin (off
+// while the fortress stands) and the smoke and debris effect.
+void BuildFortressFall(FortressPicture& look, eng::GameObject* variant, eng::Vector3 pictureAt, bool mirrored) {
+  eng::GameObject* ruin = eng::GameObject::Create("Ruin", variant);
+  ruin->transform().SetLocalPosition(pictureAt);
+  if (mirrored) ruin->transform().SetLocalScale({-1, 1, 1});
+  ruin->AddComponent<eng::SpriteRenderer>("ruins/fortress")->sortingLayerName = "Default";
+  ruin->SetActive(false);
+  eng::GameObject* effect = eng::GameObject::Create("FallEffect", variant);
+  effect->transform().SetLocalPosition(pictureAt);
+  AddFallParticles(effect);
+  effect->SetActive(false);
+  look.ruin = ruin;
+  look.smoke = effect;
 }
 
 eng::Button* AddButton(const std::string& name, eng::GameObject* parent) {
@@ -287,9 +350,24 @@ void BuildBattleScene(eng::Scene&) {
   timerText->color = kHudText;
   timerText->alignment = eng::TextAnchor::MiddleCenter;
   timerText->raycastTarget = false;
-  eng::GameObject* secondsLeft = UiObject("SecondsLeft", timerObject);
+  // Blinks in the last 30 s (the countdown switches its Animator on and off).
+  auto* blinkAnimator = timerText->gameObject()->AddComponent<eng::Animator>();
+  blinkAnimator->controller = CountdownBlink::Controller();
+  blinkAnimator->SetEnabled(false);
+  timerText->gameObject()->AddComponent<CountdownBlink>();
+  // The warning under the countdown, shown between 30 s and 27 s.
+  eng::GameObject* secondsLeft = ui::Node("SecondsLeft", timerObject, {0, -78}, {560, 60});
+  ui::AddImage(secondsLeft, {1, 1, 1, 1}, "ui/panel_dark")->raycastTarget = false;
+  eng::GameObject* secondsLeftLabel = ui::Node("Text", secondsLeft, {}, {540, 56});
+  ui::AddLabel(secondsLeftLabel, "¡Quedan 30 segundos!", "30 seconds left!", 36, eng::TextAnchor::MiddleCenter,
+               CountdownBlink::kWarning);
   secondsLeft->SetActive(false);
+  // The alarm: loops while the countdown keeps this object switched on.
   eng::GameObject* alarm = UiObject("TimeOutSfx", timerObject);
+  auto* alarmSource = alarm->AddComponent<eng::AudioSource>();
+  alarmSource->loop = true;
+  alarmSource->volume = 0.6f;
+  alarm->AddComponent<CountdownAlarm>()->clip = kTimeAlarmClip;
   alarm->SetActive(false);
 
   eng::GameObject* elixirs = UiObject("Elixirs", canvasObject);

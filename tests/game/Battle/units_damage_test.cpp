@@ -1,6 +1,8 @@
 // Damage model and statuses of units: defense, criticals, elements,
 // reflection, stun, the four statuses and their timings, spirits, health bar,
 // floating numbers, regeneration and death.
+#include <algorithm>
+
 #include "Managers/Messages.h"
 #include "units_fixture.h"
 
@@ -357,6 +359,48 @@ INSTANTIATE_TEST_SUITE_P(Cases, DeathTest,
                          ::testing::Values(DeathCase{"enemy", false, 5, 1, 1}, DeathCase{"enemy_sorcerer", false, 63, 6, 1},
                                            DeathCase{"enemy_minion", false, 63, 0, 0},
                                            DeathCase{"player_unit", true, 5, 1, 0}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// The death sound: every unit's, either side's, minions too, at volume 0.3,
+// but never in survival. It sounds when the death animation has played.
+struct DeathSoundCase {
+  const char* label;
+  bool survival;
+  bool player;
+  bool minion;
+  bool heard;
+};
+
+class DeathSoundTest : public UnitsTest, public ::testing::WithParamInterface<DeathSoundCase> {};
+
+TEST_P(DeathSoundTest, HeardOutsideSurvivalForEveryUnit) {
+  const DeathSoundCase& c = GetParam();
+  state->survivalMode = c.survival;
+  Unit u = MakeUnit("Doomed", "melee", 50, 10, 0, 0, c.minion ? 63 : 5);
+  if (c.minion) u.minWorldToReward = 0;
+  DisplayUnit* du = Spawn(u, c.player, 0);
+  eng::Ref<eng::GameObject> obj = du->gameObject();
+  du->deadSFX = "battle/test_death";
+  sounds.clear();
+  du->DieByExternalCauses();
+  Step(0.3);  // halfway through the 0.5 s death animation: not yet
+  EXPECT_TRUE(sounds.empty());
+  Step(0.3);
+  EXPECT_FALSE(obj) << "the unit did die";
+  const auto death = std::find_if(sounds.begin(), sounds.end(), [](const auto& s) { return s.first == "battle/test_death"; });
+  ASSERT_EQ(death != sounds.end(), c.heard);
+  if (c.heard) {
+    EXPECT_FLOAT_EQ(death->second, 0.3f);
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), *death), 1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DeathSoundTest,
+                         ::testing::Values(DeathSoundCase{"campaign_enemy", false, false, false, true},
+                                           DeathSoundCase{"campaign_player_unit", false, true, false, true},
+                                           DeathSoundCase{"campaign_minion", false, false, true, true},
+                                           DeathSoundCase{"survival_enemy", true, false, false, false},
+                                           DeathSoundCase{"survival_player_unit", true, true, false, false}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(UnitsTest, DyingRangedUnitLingersThreeSecondsForItsShots) {
