@@ -172,6 +172,8 @@ class Legibility : public CollectionTest, public testing::WithParamInterface<std
           eng::GameObject* pause = eng::GameObject::FindByName("ButtonPause");
           if (!pause || !eng::UiTest::Click(pause)) return false;
           Frames(30, kFrame);
+          eng::GameObject* shown = eng::GameObject::FindByName("CanvasPause");
+          return shown && shown->activeInHierarchy();
         }
         return true;
     }
