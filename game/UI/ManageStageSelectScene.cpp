@@ -45,6 +45,12 @@ const Levels& Campaign() {
 int LastLevel() { return Levels::GetIndexOfLastLevelSuccess(); }
 int Laps() { return State() ? State()->levelsProgress.laps : 0; }
 
+// The frames drawn under a row of card slots: the row's sibling "<row>Frames".
+void ShowFramesOf(const eng::Ref<eng::GameObject>& row, bool on) {
+  if (!row || !row->parent()) return;
+  if (eng::GameObject* frames = row->parent()->FindChild(row->name + "Frames")) frames->SetActive(on);
+}
+
 void Show(const eng::Ref<eng::GameObject>& go, bool on) {
   if (go) go->SetActive(on);
 }
@@ -372,6 +378,9 @@ void ManageStageSelectScene::DrawSpells() {
   }
   Show(textEnemyNoSpell, !enemyHasCard);
   Show(textPlayerNoSpell, !playerHasCard);
+  // A row with no card shows its line alone: the empty frames give way to it.
+  ShowFramesOf(enemySpellsContainer, enemyHasCard);
+  ShowFramesOf(playerSpellsContainer, playerHasCard);
 }
 
 void ManageStageSelectScene::Button_CloseCanvasInfo() {

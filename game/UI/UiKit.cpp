@@ -57,6 +57,10 @@ MultiLangTextController* AddLabel(eng::GameObject* go, const std::string& spanis
   return go->AddComponent<MultiLangTextController>();
 }
 
+eng::Color LabelColorFor(const std::string& face) {
+  return face == "ui/button_yellow" || face == "ui/button_grey" ? kDarkInk : kInk;
+}
+
 eng::Button* AddButton(const std::string& name, eng::GameObject* parent, eng::Vector2 at, eng::Vector2 size,
                        const std::string& spanish, const std::string& english, std::function<void()> onClick,
                        const std::string& face, int fontSize) {
@@ -67,7 +71,13 @@ eng::Button* AddButton(const std::string& name, eng::GameObject* parent, eng::Ve
   if (!spanish.empty() || !english.empty()) {
     eng::GameObject* label = eng::CreateUiObject("Text", go);
     Stretch(label, 6);
-    AddLabel(label, spanish, english, fontSize, eng::TextAnchor::MiddleCenter, kInk);
+    AddLabel(label, spanish, english, fontSize, eng::TextAnchor::MiddleCenter, LabelColorFor(face));
+    // Light letters on a saturated face get a dark rim, so they never melt into it.
+    if (LabelColorFor(face) == kInk) {
+      auto* rim = label->AddComponent<eng::Outline>();
+      rim->effectColor = eng::Color{0, 0, 0, 0.85f};
+      rim->effectDistance = {2, -2};
+    }
   }
   return button;
 }

@@ -43,9 +43,14 @@ MultiLangTextController* AddLabel(eng::GameObject* go, const std::string& spanis
                                   int fontSize, eng::TextAnchor alignment = eng::TextAnchor::MiddleCenter,
                                   eng::Color color = kInk);
 
+// The label colour that reads on a button face: dark ink on the light faces
+// (yellow, grey), light ink on every other.
+eng::Color LabelColorFor(const std::string& face);
+
 // A button with a face drawing ("ui/button_green", "_blue", "_red",
 // "_yellow", "_grey", or any sprite key) and a two-language label child named
-// "Text". `onClick` may be empty (wired later).
+// "Text" coloured for its face (LabelColorFor; light letters carry a dark
+// rim). `onClick` may be empty (wired later).
 eng::Button* AddButton(const std::string& name, eng::GameObject* parent, eng::Vector2 at, eng::Vector2 size,
                        const std::string& spanish, const std::string& english,
                        std::function<void()> onClick = {}, const std::string& face = "ui/button_green",

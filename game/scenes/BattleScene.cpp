@@ -236,6 +236,10 @@ void BuildBattleScene(eng::Scene&) {
   auto* hudCanvas = canvasObject->AddComponent<eng::Canvas>();
   hudCanvas->renderMode = eng::RenderMode::ScreenSpaceOverlay;
   hudCanvas->sortingOrder = 10;
+  // The player's name and title stand on a dark plate: the sky behind them may be white cloud.
+  ui::AddImage(ui::Node("PlayerNamePlate", canvasObject, {-555, 479}, {550, 100}), eng::Color{1, 1, 1, 0.85f},
+               "ui/panel_dark")
+      ->raycastTarget = false;
   eng::Text* playerName = AddText("PlayerName", canvasObject);
   Place(playerName->gameObject(), {-560, 500}, {520, 48});
   playerName->fontSize = 34;

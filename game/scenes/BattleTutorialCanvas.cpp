@@ -33,6 +33,7 @@ constexpr eng::Vector2 kFirstCardAt{485, -440};
 
 constexpr eng::Vector2 kPanelAt{0, 300};
 constexpr eng::Vector2 kPanelSize{1240, 240};
+constexpr float kTextInset = 30;  // the narrator's line from the scroll's edges
 
 const BilingualText kNoText{};
 const eng::Color kHintInk = eng::Color::FromBytes(150, 70, 20);
@@ -156,9 +157,15 @@ ManageGameTutorial* BuildBattleTutorialCanvas(ManageGameBackgrounds* backgrounds
     ui::AddImage(panel, eng::Color{}, "ui/panel")->raycastTarget = false;
     ui::AddImage(ui::Node("Sage", panel, {-510, 0}, {190, 190}), eng::Color{}, "tutorial/sage")->raycastTarget = false;
     const BilingualText& line = Line(texts, k);
-    tutorial->tutorialTexts[std::size_t(k)] =
-        LabelText(ui::AddLabel(ui::Node("Text", panel, {100, 10}, {960, 200}), line.spanish, line.english, 34,
-                               eng::TextAnchor::MiddleLeft, ui::kDarkInk));
+    // The line keeps clear of the scroll's rolled rim (kTextInset on every side) and
+    // shrinks a little when a long line (often the Spanish one) needs more room.
+    eng::Text* text =
+        LabelText(ui::AddLabel(ui::Node("Text", panel, {95, 0}, {kPanelSize.x - 2 * kTextInset - 190, kPanelSize.y - 2 * kTextInset}),
+                               line.spanish, line.english, 34, eng::TextAnchor::MiddleLeft, ui::kDarkInk));
+    text->resizeTextForBestFit = true;
+    text->resizeTextMinSize = 24;
+    text->resizeTextMaxSize = 34;
+    tutorial->tutorialTexts[std::size_t(k)] = text;
     panel->SetActive(false);
     tutorial->tutorialTextsParents[std::size_t(k)] = panel;
   }

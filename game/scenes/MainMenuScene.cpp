@@ -335,6 +335,9 @@ void BuildMainScene(eng::Scene&) {
   menu->storeBadgeImg->raycastTarget = false;
   menu->storeBadgeImages = {"menu/store_badge_es", "menu/store_badge_en"};
 
+  // The survival panel's veil covers everything of the menu's UI, bottom bar and markers included.
+  survival->SetAsLastSibling();
+
   // The testing panel hangs here, hidden; the first-run tour of the menu has
   // a canvas of its own, above the screens the menu opens.
   GameObject* testing = ui::Node("CanvasTesting", canvasUI);

@@ -204,7 +204,8 @@ GameObject* BuildTopBar(GameObject* canvas, ManageStageSelectScene* map) {
   ui::AsBack(ui::AddButton("ButtonBack", canvas, {-830, 460}, {200, 100}, "Atrás", "Back",
                            [ref] { if (ref) ref->LoadMainScene(); }, "ui/button_red", 36));
 
-  GameObject* banner = ui::Node("WorldBanner", canvas, {0, 462}, {560, 110});
+  // Left of the middle: the currency bar, up after the army or spells screen, holds the top right.
+  GameObject* banner = ui::Node("WorldBanner", canvas, {-380, 462}, {560, 110});
   ui::AddImage(banner, Color{}, "map/world_banner")->raycastTarget = false;
   GameObject* caption = eng::CreateUiObject("WorldText", banner);
   ui::Stretch(caption, 10);

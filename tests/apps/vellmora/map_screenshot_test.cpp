@@ -66,7 +66,7 @@ TEST_F(MapScreenshot, TheMapIsDrawnInBothLanguages) {
     // No welcome this time: the meadow fills the lower half, the banner sits at the top.
     EXPECT_GT(p.Share(meadow, 6, 0, 0, 1920, 540), 0.4);
     EXPECT_LT(p.Share(panel, 8, 700, 400, 1200, 700), 0.05);
-    EXPECT_GT(p.Share(banner, 10, 760, 990, 1160, 1040), 0.4);
+    EXPECT_GT(p.Share(banner, 10, 380, 990, 780, 1040), 0.4);  // left of the currency bar's place
   }
   // The banner and the back button carry different words in each language.
   const Picture es = testsupport::LoadPicture(shots[0]), en = testsupport::LoadPicture(shots[1]);

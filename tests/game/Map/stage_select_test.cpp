@@ -219,10 +219,14 @@ TEST_F(MapTest, TheLevelPanelShowsBothSidesOfTheChosenLevel) {
       EXPECT_EQ(s->childCount(), enemy ? 1 : 0);
     }
     EXPECT_EQ(Active("Canvas/InfoLevelPanel/Panel/TextEnemyNoSpell"), !enemyCards);
+    // The line saying there is no card stands alone, never across empty frames.
+    EXPECT_EQ(Active("Canvas/InfoLevelPanel/Panel/EnemySpellsFrames"), enemyCards);
+    EXPECT_TRUE(Active("Canvas/InfoLevelPanel/Panel/EnemyArmyFrames"));
     EXPECT_EQ(TextOf("Canvas/InfoLevelPanel/Panel/PlayerArmy/Slot0/CardImage/Name"), state->units->GetUnitById(0)->unitNameEN);
     EXPECT_EQ(TextOf("Canvas/InfoLevelPanel/Panel/PlayerArmy/Slot1/CardImage/Name"), state->units->GetUnitById(5)->unitNameEN);
     EXPECT_FALSE(Active("Canvas/InfoLevelPanel/Panel/PlayerArmy/Slot2"));
     EXPECT_TRUE(Active("Canvas/InfoLevelPanel/Panel/TextPlayerNoSpell"));
+    EXPECT_FALSE(Active("Canvas/InfoLevelPanel/Panel/PlayerSpellsFrames"));
     ASSERT_TRUE(eng::UiTest::ClickPath("Canvas/InfoLevelPanel/Panel/ButtonClose"));
     EXPECT_FALSE(Active("Canvas/InfoLevelPanel"));
     for (const char* row : {"EnemyArmy", "PlayerArmy", "EnemySpells", "PlayerSpells"})
@@ -306,6 +310,13 @@ TEST_F(MapTest, ArmyAndSpellScreensOpenOverTheMapAndRedrawThePanelWhenClosed) {
     Frames(2, kFrame);
     EXPECT_FALSE(eng::SceneManager::IsSceneLoaded(c.screen));
     EXPECT_TRUE(Active(std::string("Canvas/InfoLevelPanel/Panel/") + c.slot));
+    // The currency bar, still up, leaves the world's banner in view.
+    eng::GameObject* banner = eng::UiTest::FindPath("Canvas/WorldBanner");
+    eng::GameObject* bar = eng::UiTest::FindPath("CanvasCoins/Bar");
+    ASSERT_TRUE(banner && bar && bar->activeInHierarchy());
+    const eng::Rect p = eng::RectTransform::Of(banner)->screenRect(), q = eng::RectTransform::Of(bar)->screenRect();
+    EXPECT_FALSE(p.x < q.x + q.width && q.x < p.x + p.width && p.y < q.y + q.height && q.y < p.y + p.height)
+        << "the currency bar covers the world's banner";
     eng::SceneManager::UnloadSceneAsync("CanvasCoinsScene");
     Frames(2, kFrame);
   }

@@ -54,3 +54,37 @@ TEST_F(MenuDrawListTest, LabelsAreDrawnInTheChosenLanguage) {
 }
 
 }  // namespace
+
+// A panel's veil covers the whole menu below it, the red advice markers of the
+// bottom bar and the zones included: each marker is drawn before the veil.
+TEST_F(MenuDrawListTest, AdviceMarkersLieUnderAnOpenPanelsVeil) {
+  State();
+  ManageMainScene* menu = OpenMenu();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_TRUE(eng::UiTest::ClickPath("ZoneJugar/ButtonSurvival"));
+  Frames(60, kFrame);
+  eng::GameObject* veil = eng::UiTest::FindPath("CanvasUI/CanvasSurvival/Veil");
+  ASSERT_TRUE(veil && veil->activeInHierarchy());
+  const eng::Ref<eng::GameObject> markers[] = {menu->adviceIcoShopZone, menu->adviceIcoTreasureZone,
+                                               menu->adviceIcoEquipmentZone};
+  for (const auto& m : markers) {
+    ASSERT_TRUE(m);
+    m->SetActive(true);
+  }
+  eng::Ui::Install();
+  eng::UiDrawList list;
+  eng::UiDrawListBuilderHook()(list);
+  auto indexOf = [&](const eng::GameObject* go) {
+    const void* graphic = go->GetComponent<eng::Image>();
+    for (size_t i = 0; i < list.commands.size(); ++i)
+      if (list.commands[i].source == graphic) return int(i);
+    return -1;
+  };
+  const int veilAt = indexOf(veil);
+  ASSERT_GE(veilAt, 0);
+  for (const auto& m : markers) {
+    const int at = indexOf(m.get());
+    ASSERT_GE(at, 0) << m->name << " is drawn";
+    EXPECT_LT(at, veilAt) << m->parent()->name << "'s marker is drawn over the veil";
+  }
+}

@@ -2,6 +2,7 @@
 #include "tutorial_fixture.h"
 
 #include <eng/audio.h>
+#include <eng/render.h>
 
 #include "Managers/SoundManager.h"
 #include "Scriptables/TutorialTexts.h"
@@ -298,4 +299,38 @@ TEST_F(TutorialFixture, DefeatNoticeAfterTheVictoryIsIgnored) {
   ASSERT_TRUE(tutorial);
   EXPECT_FALSE(tutorial->Retrying());
   EXPECT_EQ(eng::SceneManager::GetActiveScene()->name(), "GameScene");
+}
+
+// Every narrator line, in either language, is set inside its scroll with a
+// margin clear of the rim, and all of it fits there in the game's own font.
+TEST_F(TutorialFixture, NarratorLinesFitInsideTheScrollInBothLanguages) {
+  eng::TextRenderer font;
+  if (!font.SetFonts(eng::FontSettings::Defaults())) GTEST_SKIP() << "no font installed";
+  eng::UiServicesHook().measureText = [&font](const std::string& text, int size, bool rich, bool bold, float width) {
+    return font.Measure(text, size, rich, bold, width);
+  };
+  constexpr float kRim = 24;  // the scroll's rolled edge and its inner line
+  const auto& lines = Content::Current()->tutorial.narratorTexts;
+  ASSERT_NE(StartTutorial(), nullptr);
+  int checked = 0;
+  for (int k = 0; k < ManageGameTutorial::NUM_TEXTS && k < int(lines.size()); ++k) {
+    eng::Text* text = tutorial->tutorialTexts[std::size_t(k)].get();
+    ASSERT_NE(text, nullptr);
+    const eng::Rect box = eng::RectTransform::Of(text->gameObject())->RawRect();
+    const eng::Rect panel = eng::RectTransform::Of(text->gameObject()->parent())->RawRect();
+    const eng::Vector2 at = text->rectTransform()->anchoredPosition();
+    EXPECT_GE(at.x + box.x - panel.x, kRim) << k;
+    EXPECT_LE(at.x + box.x + box.width, panel.x + panel.width - kRim) << k;
+    EXPECT_GE(at.y + box.y - panel.y, kRim) << k;
+    EXPECT_LE(at.y + box.y + box.height, panel.y + panel.height - kRim) << k;
+    for (const std::string& line : {lines[std::size_t(k)].spanish, lines[std::size_t(k)].english}) {
+      text->text = line;
+      const int size = text->EffectiveFontSize();
+      const eng::Vector2 need = font.Measure(line, size, text->richText, text->bold(), box.width);
+      EXPECT_LE(need.x, box.width + 1) << line;
+      EXPECT_LE(need.y, box.height + 1) << line << " at " << size << "px";
+      ++checked;
+    }
+  }
+  EXPECT_GE(checked, 2 * ManageGameTutorial::NUM_TEXTS);
 }
