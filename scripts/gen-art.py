@@ -301,13 +301,15 @@ def unit_sprites(u, uid):
     w, h, shapes, icon, pivot = unit_shapes(u, uid)
     colour = unit_colour(uid)
     out = {}
-    body = {"size": [w, h], "shapes": shapes, "icon": icon}
+    # No letters on the battlefield drawings: a figure facing left is the
+    # mirror image of the one facing right, and letters must never be read
+    # backwards. The initials stay on the army icon only.
+    body = {"size": [w, h], "shapes": shapes}
     if pivot:
         body["pivot"] = pivot
     out[key] = body
     frozen = {"size": [w, h], "shapes": tinted(shapes, ICE, 0.6) + [
-        line(w * 0.2, h * 0.3, w * 0.35, h * 0.5, "#FFFFFFB0", 2), line(w * 0.6, h * 0.2, w * 0.7, h * 0.45, "#FFFFFFB0", 2)],
-        "icon": dict(icon, color="#E8F6FF")}
+        line(w * 0.2, h * 0.3, w * 0.35, h * 0.5, "#FFFFFFB0", 2), line(w * 0.6, h * 0.2, w * 0.7, h * 0.45, "#FFFFFFB0", 2)]}
     if pivot:
         frozen["pivot"] = pivot
     out[u.get("frozenImageRef") or key + "/frozen"] = frozen
@@ -590,27 +592,38 @@ def battle_sprites():
                                                                             rect(4, 2, 154, 3, (150, 235, 150))]}
     out["battle/health_red"] = {"size": [162, 14], "border": 5, "shapes": [rrect(0, 0, 162, 14, (220, 60, 50), None, None, 5),
                                                                           rect(4, 2, 154, 3, (245, 150, 140))]}
-    # Shots (in field pixels, pointing right, the way they fly).
-    out["projectiles/arrow"] = {"size": [50, 12], "pixelsPerUnit": SHOT_PPU, "shapes": [
-        line(2, 6, 40, 6, (120, 85, 50), 3), poly([(38, 1), (50, 6), (38, 11)], STEEL, DARK, 1),
-        poly([(0, 1), (10, 6), (0, 11)], (230, 230, 230))]}
-    out["projectiles/pellet"] = {"size": [14, 14], "pixelsPerUnit": SHOT_PPU, "shapes": [circle(7, 7, 6, (70, 70, 75), DARK, 2)]}
-    out["projectiles/stone"] = {"size": [36, 36], "pixelsPerUnit": SHOT_PPU, "shapes": [
-        poly([(6, 12), (16, 2), (30, 6), (34, 20), (26, 33), (10, 32), (2, 22)], (150, 145, 135), (80, 75, 70), 3)]}
-    out["projectiles/bolt"] = {"size": [32, 32], "pixelsPerUnit": SHOT_PPU, "shapes": [
-        circle(16, 16, 15, (190, 130, 255, 110)), circle(16, 16, 9, (200, 160, 255), (110, 50, 200), 2)]}
-    out["projectiles/barrel"] = {"size": [40, 44], "pixelsPerUnit": SHOT_PPU, "shapes": [
-        rrect(2, 8, 36, 34, WOOD, shade(WOOD, 0.5), 3, 10), rect(2, 16, 36, 4, DARK), rect(2, 32, 36, 4, DARK),
-        line(20, 8, 26, 0, (60, 50, 40), 3), circle(27, 2, 3, (255, 170, 40))], "icon": text("X", "#FFFFFF", 14, (20, 25))}
-    out["projectiles/fireball"] = {"size": [70, 60], "pixelsPerUnit": SHOT_PPU, "shapes": [
-        poly([(0, 18), (40, 8), (40, 52), (0, 42)], (255, 140, 40, 120)), circle(44, 30, 24, (255, 120, 30), (190, 40, 10), 4),
-        circle(48, 26, 11, (255, 220, 110))]}
-    # Drops of the card rains (world units), falling point first.
-    out["rain/arrow"] = {"size": [16, 50], "shapes": [
-        line(8, 2, 8, 40, (120, 85, 50), 3), poly([(2, 38), (14, 38), (8, 50)], STEEL, DARK, 1), poly([(3, 0), (13, 0), (8, 9)], (230, 230, 230))]}
-    out["rain/fireball"] = {"size": [26, 50], "shapes": [
-        poly([(9, 0), (17, 0), (23, 30), (3, 30)], (255, 150, 40, 130)), circle(13, 36, 12, (255, 120, 30), (190, 40, 10), 3),
-        circle(13, 38, 5, (255, 230, 120))]}
+    # Shots (in field pixels, pointing right, the way they fly): drawn well
+    # above their colliders' size, bright, with a trail or a glow so a shot
+    # is seen at a glance over any background.
+    out["projectiles/arrow"] = {"size": [90, 24], "pixelsPerUnit": SHOT_PPU, "shapes": [
+        poly([(0, 9), (60, 10), (60, 14), (0, 15)], (255, 250, 220, 110)),
+        line(12, 12, 72, 12, (150, 100, 55), 5), poly([(68, 3), (90, 12), (68, 21)], (235, 240, 250), DARK, 2),
+        poly([(6, 2), (22, 12), (6, 22)], (255, 255, 255), (120, 120, 120), 1)]}
+    out["projectiles/pellet"] = {"size": [40, 28], "pixelsPerUnit": SHOT_PPU, "shapes": [
+        poly([(0, 10), (26, 8), (26, 20), (0, 18)], (255, 230, 150, 120)), circle(27, 14, 12, (255, 210, 90, 110)),
+        circle(27, 14, 8, (90, 90, 96), DARK, 2), circle(25, 12, 3, (230, 230, 235))]}
+    out["projectiles/stone"] = {"size": [60, 60], "pixelsPerUnit": SHOT_PPU, "shapes": [
+        circle(30, 30, 29, (255, 240, 200, 90)),
+        poly([(10, 20), (26, 4), (50, 10), (56, 33), (43, 55), (17, 53), (4, 37)], (170, 165, 155), (70, 65, 60), 4),
+        circle(24, 22, 6, (215, 210, 200))]}
+    out["projectiles/bolt"] = {"size": [80, 48], "pixelsPerUnit": SHOT_PPU, "shapes": [
+        poly([(0, 18), (50, 10), (50, 38), (0, 30)], (190, 130, 255, 90)), circle(54, 24, 23, (190, 130, 255, 120)),
+        circle(54, 24, 14, (220, 180, 255), (120, 50, 220), 3), circle(54, 24, 6, (255, 255, 255))]}
+    out["projectiles/barrel"] = {"size": [60, 66], "pixelsPerUnit": SHOT_PPU, "shapes": [
+        circle(30, 38, 30, (255, 190, 80, 80)),
+        rrect(6, 14, 48, 48, WOOD, shade(WOOD, 0.5), 4, 12), rect(6, 24, 48, 6, DARK), rect(6, 46, 48, 6, DARK),
+        line(30, 14, 38, 4, (60, 50, 40), 4), circle(40, 4, 4, (255, 200, 60)), circle(40, 4, 2, (255, 255, 220))]}
+    out["projectiles/fireball"] = {"size": [130, 90], "pixelsPerUnit": SHOT_PPU, "shapes": [
+        poly([(0, 32), (70, 12), (70, 78), (0, 58)], (255, 150, 40, 110)), circle(84, 45, 44, (255, 170, 60, 100)),
+        circle(84, 45, 34, (255, 120, 30), (200, 50, 10), 5), circle(90, 40, 18, (255, 225, 120)), circle(93, 37, 7, (255, 255, 230))]}
+    # Drops of the card rains (world units), falling point first, with a streak behind.
+    out["rain/arrow"] = {"size": [30, 90], "shapes": [
+        poly([(12, 0), (18, 0), (17, 60), (13, 60)], (255, 250, 220, 120)),
+        line(15, 6, 15, 72, (150, 100, 55), 5), poly([(5, 68), (25, 68), (15, 90)], (235, 240, 250), DARK, 2),
+        poly([(6, 0), (24, 0), (15, 14)], (255, 255, 255), (120, 120, 120), 1)]}
+    out["rain/fireball"] = {"size": [60, 100], "shapes": [
+        poly([(20, 0), (40, 0), (52, 62), (8, 62)], (255, 150, 40, 120)), circle(30, 70, 29, (255, 170, 60, 100)),
+        circle(30, 70, 22, (255, 120, 30), (200, 50, 10), 4), circle(30, 74, 10, (255, 230, 120)), circle(30, 76, 4, (255, 255, 230))]}
     # The coin pickup that rises from a fallen enemy on the battle canvas, and its pick-up sparkle.
     out["battle/coin_pickup"] = {"size": [72, 72], "shapes": [
         circle(36, 36, 34, (90, 60, 0, 90)), circle(36, 34, 30, (245, 197, 24), (166, 124, 0), 5),

@@ -15,6 +15,7 @@
 #include "Game/ManageGameUsedCards.h"
 #include "Game/Projectile.h"
 #include "Game/RainObject.h"
+#include "Game/SideLook.h"
 #include "Managers/EstadoJuego.h"
 #include "Managers/Messages.h"
 #include "Managers/NotificationCenter.h"
@@ -121,6 +122,7 @@ void DisplayUnit::StartUnit() {
   frozenStatus = icon("FrozenStatus");
   poisonedStatus = icon("PoisonedStatus");
   stunnedStatus = icon("StunnedStatus");
+  SideLook::Paint(*self, playerUnit);
   if (healthBarImage) healthBarColor = healthBarImage->color;
   if (!myRT) myRT = self->GetComponent<eng::RectTransform>();
   started_ = true;
@@ -638,9 +640,8 @@ eng::Routine DisplayUnit::GameTextCoroutine(std::string text, eng::Color color) 
   while (isTextBlocked) co_await eng::WaitForSeconds{_waitTime_02};
   isTextBlocked = true;
   eng::Vector3 at = healthBarImage ? healthBarImage->gameObject()->transform().position() : transform().position();
-  eng::Vector2 size{1, 1};
-  if (myRT) size = {myRT->rect().width, myRT->rect().height};
-  if (ManageGameTexts::Instance) ManageGameTexts::Instance->InstantiateGameText(at, size, text, color, 1);
+  // Placed by the unit's own count of numbers, so those it shows at once stay apart.
+  if (ManageGameTexts::Instance) ManageGameTexts::Instance->InstantiateUnitText(at, text, color, textsShown_++);
   if (onFloatingText) onFloatingText(*this, text, color);
   co_await eng::WaitForSeconds{_waitTime_02};
   isTextBlocked = false;

@@ -221,4 +221,5 @@ class DisplayUnit final : public eng::Component {
   bool started_ = false;
   bool observing_ = false;
   int deathCount_ = 0;
+  int textsShown_ = 0;  // floating numbers shown so far: places the next one (look only)
 };

@@ -19,6 +19,8 @@ void GameText::OnEnable() {
     restKnown_ = true;
   }
   transform().SetLocalPosition(restPosition_);
+  age_ = 0;
+  ApplyFade();
   if (auto* anim = gameObject()->GetComponent<eng::Animator>(); anim && anim->HasState(kFloatState))
     anim->Play(kFloatState, 0, 0);
 }
@@ -27,6 +29,27 @@ void GameText::Update() {
   eng::Vector3 p = transform().localPosition();
   p.y += riseSpeed * float(eng::Time::deltaTime());
   transform().SetLocalPosition(p);
+  age_ += float(eng::Time::deltaTime());
+  ApplyFade();
+}
+
+float GameText::FadeAt(float age) const {
+  const float full = lifeSeconds * fullShare;
+  if (age <= full) return 1;
+  if (age >= lifeSeconds) return 0;
+  return 1 - (age - full) / (lifeSeconds - full);
+}
+
+void GameText::ApplyFade() {
+  const float strength = FadeAt(age_);
+  if (eng::Text* t = textComponent.get()) t->color.a = color.a * strength;
+  if (auto* outline = gameObject()->GetComponent<eng::Outline>()) {
+    if (!outlineKnown_) {
+      outlineColor_ = outline->effectColor;
+      outlineKnown_ = true;
+    }
+    outline->effectColor.a = outlineColor_.a * strength;
+  }
 }
 
 void GameText::Deactive() {

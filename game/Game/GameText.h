@@ -17,7 +17,15 @@ class GameText : public eng::Component {
   std::string text;
   eng::Color color{1, 1, 1, 1};
   // Pixels per second the label rises while it shows (look only).
-  float riseSpeed = 60;
+  float riseSpeed = 120;
+  // Seconds the label shows (its animation's length) and the share of them
+  // at full strength; after that it fades out to nothing by the end.
+  float lifeSeconds = 1;
+  float fullShare = 0.5f;
+
+  // The label's strength (alpha factor) `age` seconds after it was shown:
+  // 1 until fullShare of its life, then linear down to 0 at lifeSeconds.
+  float FadeAt(float age) const;
 
   void Awake() override;
   void OnEnable() override;
@@ -27,6 +35,10 @@ class GameText : public eng::Component {
   void Deactive();
 
  private:
+  void ApplyFade();
   eng::Vector3 restPosition_{};
+  float age_ = 0;
+  eng::Color outlineColor_{};
+  bool outlineKnown_ = false;
   bool restKnown_ = false;
 };

@@ -1,5 +1,7 @@
 #include "Game/ManageGameTexts.h"
 
+#include <iterator>
+
 #include "Game/GameText.h"
 #include "Game/PooledObject.h"
 
@@ -56,10 +58,30 @@ void ManageGameTexts::InstantiateGameText(eng::Vector3 position, eng::Vector2 si
     at.y += jitter.Range(0.2f, 0.5f);
     screen = eng::UiServicesHook().worldToScreen(nullptr, at);
   }
-  obj->transform().SetPosition({screen.x, screen.y, obj->transform().position().z});
-  if (auto* gt = obj->GetComponentInChildren<GameText>(true)) {
+  Show(*obj, screen, text, color);
+}
+
+eng::Vector2 ManageGameTexts::UnitTextSpread(int n) {
+  // Two columns either side of the bar; a column is used every other number,
+  // 0.4 s apart at the least (a unit shows a number every 0.2 s at most), by
+  // when its last number has risen clear of it (GameText::riseSpeed).
+  static constexpr eng::Vector2 kPattern[] = {{-52, 24}, {52, 24}};
+  constexpr int kCount = int(std::size(kPattern));
+  return kPattern[((n % kCount) + kCount) % kCount];
+}
+
+void ManageGameTexts::InstantiateUnitText(eng::Vector3 barPosition, const std::string& text, eng::Color color, int n) {
+  eng::GameObject* obj = PooledObject::HandOut(gameTextsPool, freeGameTexts, actualGameTextToGenerate);
+  if (!obj) return;
+  lastSpawnedGameText = obj;
+  Show(*obj, eng::UiServicesHook().worldToScreen(nullptr, barPosition) + UnitTextSpread(n), text, color);
+}
+
+void ManageGameTexts::Show(eng::GameObject& obj, eng::Vector2 screen, const std::string& text, eng::Color color) {
+  obj.transform().SetPosition({screen.x, screen.y, obj.transform().position().z});
+  if (auto* gt = obj.GetComponentInChildren<GameText>(true)) {
     gt->text = text;
     gt->color = color;
   }
-  obj->SetActive(true);
+  obj.SetActive(true);
 }

@@ -35,10 +35,19 @@ class ManageGameTexts : public eng::Component {
   void InstantiateGameText(eng::Vector3 position, eng::Vector2 size, const std::string& text, eng::Color color,
                            int type);
 
+  // Shows a unit's `n`-th floating number (n counts from 0 per unit) at a fixed
+  // place of a short pattern above its health bar (`barPosition`) instead of a
+  // random one: successive numbers of one unit alternate between two columns,
+  // so the numbers it shows at once never cover each other. No random draw.
+  void InstantiateUnitText(eng::Vector3 barPosition, const std::string& text, eng::Color color, int n);
+  // The screen-pixel offset of a unit's n-th number from its health bar.
+  static eng::Vector2 UnitTextSpread(int n);
+
   // `size` scaled by the root canvas's local scale (x by x, y by y): on the
   // screen canvas, a size in screen pixels.
   eng::Vector2 GetWorldRect(eng::Vector2 size) const;
 
  private:
   void MakePool();
+  void Show(eng::GameObject& obj, eng::Vector2 screen, const std::string& text, eng::Color color);
 };

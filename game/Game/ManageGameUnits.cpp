@@ -15,6 +15,7 @@
 #include "Game/ManageGameFortress.h"
 #include "Game/ManageGameMana.h"
 #include "Game/ManageGameUsedCards.h"
+#include "Game/SideLook.h"
 #include "Managers/EstadoJuego.h"
 #include "Scriptables/Level.h"
 #include "Scriptables/Unit.h"
@@ -310,6 +311,9 @@ void ManageGameUnits::ApplyDrawingOrder(eng::GameObject* unitObject, int order) 
   if (eng::Canvas* canvas = unitObject->GetComponentInChildren<eng::Canvas>(true)) canvas->sortingOrder = order;
   if (eng::SpriteRenderer* sprite = unitObject->GetComponentInChildren<eng::SpriteRenderer>(true))
     sprite->sortingOrder = order + 1;
+  // The side's banner just behind its own figure.
+  for (eng::SpriteRenderer* sprite : unitObject->GetComponentsInChildren<eng::SpriteRenderer>(true))
+    if (sprite->gameObject()->name == SideLook::kBannerName) sprite->sortingOrder = order;
   for (int k = 0; k < 4; ++k) {
     for (eng::GameObject* child : unitObject->children()) {
       if (!StartsWith(child->name, startOfStateNames[k])) continue;

@@ -13,6 +13,7 @@
 #include "Game/GameText.h"
 #include "Game/RainObject.h"
 #include "Game/RedirectorUnitAttack.h"
+#include "Game/SideLook.h"
 #include "Managers/EstadoJuego.h"
 #include "Scriptables/Units.h"
 #include "content/Startup.h"
@@ -55,12 +56,15 @@ eng::GameObject* Child(eng::GameObject& parent, const std::string& name, eng::Ve
 
 void AddStatusIcons(eng::GameObject& root) {
   const char* names[] = {"BurningStatus", "FrozenStatus", "PoisonedStatus", "StunnedStatus"};
-  float x = -kUnitHeight * 0.3f;
+  // Drawn twice their art's size over the health bar, so a spell's mark is seen at a glance.
+  constexpr float kIconScale = 2;
+  float x = -kUnitHeight * 0.6f;
   for (const char* n : names) {
-    eng::GameObject* icon = Child(root, n, {x, kUnitHeight * 1.45f, 0});
+    eng::GameObject* icon = Child(root, n, {x, kDrawnHeight + kUnitHeight * 0.75f, 0});
+    icon->transform().SetLocalScale({kIconScale, kIconScale, 1});
     icon->AddComponent<eng::SpriteRenderer>(std::string("fx/") + n)->sortingLayerName = "Effects";
     icon->SetActive(false);
-    x += kUnitHeight * 0.2f;
+    x += kUnitHeight * 0.4f;
   }
 }
 
@@ -146,22 +150,28 @@ void BuildUnit(eng::GameObject& root, const Unit& unit) {
   col->offset = {0, kUnitHeight / 2};
 
   eng::GameObject* body = Child(root, "Body", {0, 0, 0});
-  eng::GameObject* animated = Child(*body, "Animator", {0, kUnitHeight / 2, 0});
+  // The drawing's centre stands half its height above the feet.
+  eng::GameObject* animated = Child(*body, "Animator", {0, kUnitHeight * kUnitDrawScale / 2, 0});
+  animated->transform().SetLocalScale({kUnitDrawScale, kUnitDrawScale, 1});
   auto* animator = animated->AddComponent<eng::Animator>();
   animator->controller = UnitController(unit.role);
   // The body's drawing; ManageGameUnits gives it its lane's drawing order.
   animated->AddComponent<eng::SpriteRenderer>(unit.unitPrefabRef)->sortingLayerName = "Units";
   animated->AddComponent<RedirectorUnitAttack>();
   du->anim = animator;
+  // The side's banner on the figure's back; the summoned unit paints it (SideLook).
+  eng::GameObject* banner = Child(*animated, SideLook::kBannerName, {-0.24f, 0.05f, 0});
+  banner->transform().SetLocalScale({0.75f, 0.75f, 1});
+  banner->AddComponent<eng::SpriteRenderer>(SideLook::kPlayerBanner)->sortingLayerName = "Units";
 
   // The bar's canvas is drawn in field pixels above the head.
-  eng::GameObject* canvasObject = Child(root, "Canvas", {0, kUnitHeight * 1.25f, 0});
+  eng::GameObject* canvasObject = Child(root, "Canvas", {0, kDrawnHeight + kUnitHeight * 0.35f, 0});
   canvasObject->transform().SetLocalScale({kFieldScale, kFieldScale, 1});
   auto* canvas = canvasObject->AddComponent<eng::Canvas>();
   canvas->renderMode = eng::RenderMode::WorldSpace;
-  eng::RectTransform::Of(canvasObject)->SetSizeDelta({60, 12});
+  eng::RectTransform::Of(canvasObject)->SetSizeDelta({90, 16});
   eng::GameObject* bar = eng::CreateUiObject("HealthBar", canvasObject);
-  eng::RectTransform::Of(bar)->SetSizeDelta({48, 6});
+  eng::RectTransform::Of(bar)->SetSizeDelta({80, 11});
   auto* image = bar->AddComponent<eng::Image>();
   image->type = eng::Image::Type::Filled;
   image->fillMethod = eng::Image::FillMethod::Horizontal;
@@ -273,7 +283,7 @@ void RegisterPickups() {
     text->raycastTarget = false;
     auto* outline = label->AddComponent<eng::Outline>();
     outline->effectColor = eng::Color{0, 0, 0, 0.75f};
-    label->AddComponent<GameText>();
+    label->AddComponent<GameText>()->lifeSeconds = kGameTextLength;
     static const auto controller = [] {
       eng::AnimatorController::Builder b;
       b.State(GameText::kFloatState, kGameTextLength).Event(kGameTextLength, GameText::kDeactiveEvent);

@@ -17,7 +17,8 @@ class Units;
 //   <unit.name>            DisplayUnit, a trigger box collider (feet at the origin)
 //     "Body"
 //       "Animator"         eng::Animator ("Walk", "Hit", "Idle", "Death"), SpriteRenderer,
-//                          RedirectorUnitAttack (the attack events)
+//                          RedirectorUnitAttack (the attack events); scaled by kUnitDrawScale
+//         "SideBanner"     SpriteRenderer: the side's banner (SideLook)
 //     "Canvas"             world-space canvas
 //       "HealthBar"        filled image
 //     "BurningStatus", "FrozenStatus", "PoisonedStatus", "StunnedStatus"   icons, hidden
@@ -37,6 +38,13 @@ inline constexpr float kFieldScale = Projectile::kFieldPixel;
 
 // Height of a unit's body in world units (collider and arrival point follow it).
 inline constexpr float kUnitHeight = 1.f;
+// The drawing of a unit is this many times its body: a common unit stands
+// about 2 world units (over 100 px at 1920x1080) while its collider, arrival
+// point and throw points keep the body's size. Only the "Animator" child is
+// scaled; its feet stay on the ground.
+inline constexpr float kUnitDrawScale = 2.2f;
+// Height above the feet of the top of a common unit's drawing.
+inline constexpr float kDrawnHeight = kUnitHeight * kUnitDrawScale * 0.9f;
 
 // Template keys of the shared shots and drops.
 inline constexpr const char* kArrow = "projectiles/Arrow";
