@@ -71,7 +71,7 @@ eng::Vector2 ManageGameTexts::UnitTextSpread(int n) {
 }
 
 void ManageGameTexts::InstantiateUnitText(eng::Vector3 barPosition, const std::string& text, eng::Color color, int n) {
-  eng::GameObject* obj = PooledObject::HandOut(gameTextsPool, freeGameTexts, actualGameTextToGenerate);
+  eng::GameObject* obj = PooledObject::HandOut(gameTextsPool, gameTextsHandOut, actualGameTextToGenerate);
   if (!obj) return;
   lastSpawnedGameText = obj;
   Show(*obj, eng::UiServicesHook().worldToScreen(nullptr, barPosition) + UnitTextSpread(n), text, color);
