@@ -15,6 +15,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include "support/scoped_env.h"
 
 namespace {
 
@@ -437,24 +438,7 @@ std::string CaptureStderr(F f) {
   return text;
 }
 
-// Sets an environment variable for one scope.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value, 1);
-  }
-  ~ScopedEnv() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using testsupport::ScopedEnv;
 
 TEST(NoSoundDevice, TheDriversPrintNothingAndTheFailureIsOneLine) {
   // A sound system with no device at all: ALSA with no configuration, and a

@@ -10,16 +10,11 @@
 #include <vector>
 
 #include "CollectionFixture.h"
+#include "support/window_events.h"
 
 namespace {
 
-// Escape as the window delivers it.
-void Escape() {
-  SDL_Event e{};
-  e.type = SDL_KEYDOWN;
-  e.key.keysym.sym = SDLK_ESCAPE;
-  EXPECT_EQ(eng::DeliverWindowEvent(e, {}), eng::WindowEventOutcome::None);
-}
+void Escape() { testsupport::PressEscape(); }
 
 class BackPressTest : public CollectionTest {
  public:

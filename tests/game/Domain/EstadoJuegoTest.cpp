@@ -6,32 +6,13 @@
 #include <optional>
 
 #include "GameStateFixture.h"
+#include "support/scoped_env.h"
 
 namespace {
 
 class EstadoJuegoTest : public GameStateTest {};
 
-// Restores an environment variable when it goes out of scope.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using testsupport::ScopedEnv;
 
 TEST_F(EstadoJuegoTest, ConstructionValuesBeforeTheLoad) {
   const EstadoJuego s;

@@ -5,15 +5,11 @@
 #include <string>
 
 #include "map_fixture.h"
+#include "support/window_events.h"
 
 namespace {
 
-void Escape() {
-  SDL_Event e{};
-  e.type = SDL_KEYDOWN;
-  e.key.keysym.sym = SDLK_ESCAPE;
-  EXPECT_EQ(eng::DeliverWindowEvent(e, {}), eng::WindowEventOutcome::None);
-}
+void Escape() { testsupport::PressEscape(); }
 
 // The map position of level `p` (0..25) of a world.
 int StopOfLevel(int p) {
