@@ -20,22 +20,6 @@ BilingualText ReadPair(Record& r) {
   return text;
 }
 
-// Calls `read` with a Record for each object of the top-level list `key`.
-template <class F>
-void ForEachRecord(const json& root, const char* key, const std::string& label, Problems& problems, F read) {
-  const json* list = ReadList(root, kFile, key, problems);
-  if (!list) return;
-  for (std::size_t i = 0; i < list->size(); ++i) {
-    Record r(problems, kFile, label + " " + std::to_string(i), (*list)[i]);
-    if (!r.IsObject()) {
-      r.Fail("", "must be an object");
-      continue;
-    }
-    read(r);
-    r.CheckNoUnknownKeys();
-  }
-}
-
 void CheckPair(const BilingualText& text, const std::string& record, const std::string& field, Problems& problems) {
   if (Blank(text.spanish)) problems.push_back({kFile, record, field, "the Spanish text must not be empty"});
   if (Blank(text.english)) problems.push_back({kFile, record, field, "the English text must not be empty"});
@@ -53,8 +37,8 @@ void LoadMenuTour(const json& root, GameContent& out, Problems& problems) {
   CheckTopLevelKeys(root, kFile, {"lines", "narrators", "panels", "masks", "nextButton", "prizeSound"}, problems);
   MenuTour& tour = out.menuTour;
   tour = MenuTour{};
-  ForEachRecord(root, "lines", "line", problems, [&](Record& r) { tour.lines.push_back(ReadPair(r)); });
-  ForEachRecord(root, "narrators", "narrator", problems, [&](Record& r) {
+  ForEachListedRecord(root, kFile, "lines", "line", problems, [&](Record& r) { tour.lines.push_back(ReadPair(r)); });
+  ForEachListedRecord(root, kFile, "narrators", "narrator", problems, [&](Record& r) {
     MenuTour::NarratorArt narrator;
     if (const json* name = r.Object("name")) {
       Record n(problems, kFile, r.label() + " name", *name);
@@ -65,12 +49,12 @@ void LoadMenuTour(const json& root, GameContent& out, Problems& problems) {
     narrator.mouth = r.Text("mouth");
     tour.narrators.push_back(std::move(narrator));
   });
-  ForEachRecord(root, "panels", "panel", problems, [&](Record& r) {
+  ForEachListedRecord(root, kFile, "panels", "panel", problems, [&](Record& r) {
     const std::vector<float> at = r.FloatList("at");
     if (at.size() != 2) r.Fail("at", "must be [x, y]");
     tour.panels.push_back({at.size() == 2 ? eng::Vector2{at[0], at[1]} : eng::Vector2{}});
   });
-  ForEachRecord(root, "masks", "mask", problems, [&](Record& r) {
+  ForEachListedRecord(root, kFile, "masks", "mask", problems, [&](Record& r) {
     MenuTour::MaskTarget mask;
     mask.scene = r.Text("scene");
     if (const json* names = r.Array("names")) {

@@ -72,6 +72,23 @@ const nlohmann::json* ReadList(const nlohmann::json& root, const std::string& fi
 // True when `s` is empty or white space only.
 bool Blank(const std::string& s);
 
+// Calls `read` with a Record for each element of the top-level list `key` of
+// a data file, labelled "<label> N". An element that is no object is
+// reported once (by its Record) and left out; after `read`, the element's
+// unknown keys are reported.
+template <class F>
+void ForEachListedRecord(const nlohmann::json& root, const std::string& file, const char* key,
+                         const std::string& label, Problems& problems, F read) {
+  const nlohmann::json* list = ReadList(root, file, key, problems);
+  if (!list) return;
+  for (std::size_t i = 0; i < list->size(); ++i) {
+    Record r(problems, file, label + " " + std::to_string(i), (*list)[i]);
+    if (!r.IsObject()) continue;
+    read(r);
+    r.CheckNoUnknownKeys();
+  }
+}
+
 // A line said in both languages, {"textES": ..., "textEN": ...}, read from
 // the record `r` into any line type with those two fields.
 template <class Line>
@@ -89,14 +106,8 @@ template <class Line>
 std::vector<Line> ReadTwoLanguageLines(const nlohmann::json& root, const std::string& file, const char* key,
                                        Problems& problems) {
   std::vector<Line> lines;
-  const nlohmann::json* list = ReadList(root, file, key, problems);
-  if (!list) return lines;
-  for (std::size_t i = 0; i < list->size(); ++i) {
-    Record r(problems, file, std::string(key) + " " + IndexLabel(int(i)), (*list)[i]);
-    if (!r.IsObject()) continue;  // reported by the record
-    lines.push_back(ReadTwoLanguageLine<Line>(r));
-    r.CheckNoUnknownKeys();
-  }
+  ForEachListedRecord(root, file, key, std::string(key) + " index", problems,
+                      [&](Record& r) { lines.push_back(ReadTwoLanguageLine<Line>(r)); });
   return lines;
 }
 

@@ -28,8 +28,6 @@ using collection::Bold;
 using collection::Picture;
 using collection::Sliced;
 
-// Over the menu and the currency bar (20), under the menu tour (200).
-constexpr int kSortingOrder = 50;
 
 // A list card and a slot card: the card pictures' own proportions (4:5).
 constexpr Vector2 kListCardSize{224, 280};
@@ -204,7 +202,7 @@ void BuildCardsScene(eng::Scene&) {
   // Opened on its own (tools, tests): a camera to draw on.
   if (eng::SceneManager::sceneCount() <= 1) ui::MenuCamera();
 
-  GameObject* canvas = ui::OverlayCanvas("CanvasCards", kSortingOrder);
+  GameObject* canvas = ui::OverlayCanvas("CanvasCards", collection::kScreenSortingOrder);
   // The whole 1920x1080 layout always fits: on a window wider than 16:9 the
   // list would otherwise grow taller than its band and cover the panel.
   canvas->GetComponent<eng::CanvasScaler>()->screenMatchMode = eng::CanvasScaler::ScreenMatchMode::Expand;

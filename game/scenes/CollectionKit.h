@@ -11,6 +11,10 @@
 
 namespace scenes::collection {
 
+// Where every collection screen's canvas draws: over the menu and its
+// currency bar (20), under the first-run menu tour (200).
+inline constexpr int kScreenSortingOrder = 50;
+
 // Anchored at a point of the parent (fractions of its size), its pivot there
 // too unless given.
 eng::GameObject* Anchored(const std::string& name, eng::GameObject* parent, eng::Vector2 anchor, eng::Vector2 at,

@@ -30,8 +30,6 @@ using collection::Bold;
 using collection::Picture;
 using collection::Sliced;
 
-// Over the menu and the currency bar (20), under the menu tour (200).
-constexpr int kSortingOrder = 50;
 constexpr Vector2 kRowSize{940, 200};
 constexpr Vector2 kAreaSize{580, 760};
 constexpr Vector2 kPictureSize{500, 500};
@@ -164,7 +162,7 @@ void BuildFortressScene(eng::Scene&) {
   // Opened on its own (tools, tests): a camera to draw on.
   if (eng::SceneManager::sceneCount() <= 1) ui::MenuCamera();
 
-  GameObject* canvas = ui::OverlayCanvas("CanvasFortress", kSortingOrder);
+  GameObject* canvas = ui::OverlayCanvas("CanvasFortress", collection::kScreenSortingOrder);
   canvas->SetActive(false);  // starts once every field is set
   // The controller is the canvas's last child: shown again, the screen
   // redraws once everything it redraws is active.

@@ -352,7 +352,7 @@ void BuildTraining(eng::Scene&) {
   const Content::GameContent* content = Content::Current();
   const TrainingTexts* texts = content && content->Loaded(TrainingTexts::FILE_NAME) ? &content->trainingTexts : nullptr;
 
-  GameObject* canvas = ui::OverlayCanvas("CanvasTraining", kTrainingSortingOrder);
+  GameObject* canvas = ui::OverlayCanvas("CanvasTraining", collection::kScreenSortingOrder);
   // The whole reference screen stays in view on any window shape.
   canvas->GetComponent<eng::CanvasScaler>()->screenMatchMode = eng::CanvasScaler::ScreenMatchMode::Expand;
   canvas->SetActive(false);  // starts once every field is set

@@ -19,7 +19,6 @@
 namespace scenes {
 
 inline constexpr const char* kTrainingScene = "CanvasTrainingScene";
-inline constexpr int kTrainingSortingOrder = 50;
 
 void RegisterTrainingScene();
 

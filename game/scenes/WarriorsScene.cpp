@@ -29,7 +29,6 @@ using M = ManageCanvasWarriors;
 using collection::Picture;
 using collection::Sliced;
 
-constexpr int kSortingOrder = 50;
 const Color kWhite{1, 1, 1, 1};
 const Color kLevelInk = Color::FromBytes(240, 180, 40);
 const Color kTrainingInk = Color::FromBytes(70, 200, 90);
@@ -462,7 +461,7 @@ void BuildWarriorsScene(eng::Scene&) {
   for (int type = 0; type < int(state->relicSprites.size()); ++type)
     if (state->relicSprites[std::size_t(type)].empty()) state->relicSprites[std::size_t(type)] = RelicSprite(type);
 
-  GameObject* canvas = ui::OverlayCanvas("CanvasWarriors", kSortingOrder);
+  GameObject* canvas = ui::OverlayCanvas("CanvasWarriors", collection::kScreenSortingOrder);
   canvas->SetActive(false);  // starts once every field is set
   auto* menu = canvas->AddComponent<M>();
   const eng::Ref<M> m(menu);
