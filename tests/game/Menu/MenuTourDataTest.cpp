@@ -55,6 +55,18 @@ TEST(MenuTourFile, FaultsAreReportedByField) {
   testsupport::ExpectFaultsByField(ValidTourFile(), Content::LoadMenuTour, Content::CheckMenuTour, cases);
 }
 
+TEST(MenuTourFile, AnElementThatIsNoObjectIsReportedOnceAndLeftOut) {
+  nlohmann::json root = ValidTourFile();
+  root["masks"][3] = 7;
+  Content::GameContent content;
+  Content::Problems problems;
+  Content::LoadMenuTour(root, content, problems);
+  int aboutMask3 = 0;
+  for (const Content::Problem& p : problems) aboutMask3 += p.record == "mask 3";
+  EXPECT_EQ(aboutMask3, 1);
+  EXPECT_EQ(content.menuTour.masks.size(), std::size_t(MenuTour::NUM_MASKS - 1));
+}
+
 TEST(MenuTourFile, TheAuthoredTourIsCompleteInBothLanguagesAndDrawn) {
   auto loaded = Content::LoadContent(VELLMORA_TEST_DATA_DIR);
   ASSERT_TRUE(loaded.ok()) << (loaded.problems.empty() ? "" : loaded.problems.front().ToString());
