@@ -1,5 +1,7 @@
 #include "Game/ManageGameTimer.h"
 
+#include "Utils/TimeText.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -52,11 +54,7 @@ void ManageGameTimer::TimeElixirUsed() {
 }
 
 std::string ManageGameTimer::FormatTime(float t) {
-  const int m = int(std::floor(t / 60));
-  const int s = int(std::floor(std::fmod(t, 60.f)));
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%02d:%02d", m, s);
-  return buf;
+  return TimeText::MinutesSeconds(static_cast<long long>(std::floor(t)));
 }
 
 void ManageGameTimer::DisplayTime(float t) {

@@ -2,12 +2,8 @@
 #include <string>
 #include <vector>
 
-// A text the player reads, in Spanish and in English.
-struct BilingualText {
-  std::string spanish;
-  std::string english;
-  bool operator==(const BilingualText&) const = default;
-};
+#include "Utils/BilingualText.h"
+
 
 // What the first-run battle's narrator says and shows, authored in
 // data/tutorial.json: the welcome of the nickname panel, the fourteen narrator

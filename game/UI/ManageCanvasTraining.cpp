@@ -11,6 +11,7 @@
 #include "Managers/Messages.h"
 #include "Managers/NotificationCenter.h"
 #include "Managers/SoundManager.h"
+#include "Utils/TimeText.h"
 #include "Scriptables/Unit.h"
 #include "Scriptables/Units.h"
 #include "Services/Analytics.h"
@@ -305,10 +306,7 @@ void ManageCanvasTraining::StartCountdowns() {
 }
 
 std::string ManageCanvasTraining::FormatRemaining(long long seconds) {
-  if (seconds < 0) seconds = 0;
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%02lld:%02lld:%02lld", seconds / 3600, seconds / 60 % 60, seconds % 60);
-  return buffer;
+  return TimeText::HoursMinutesSeconds(seconds);
 }
 
 eng::Routine ManageCanvasTraining::CountdownTrainingRoom(int numRoom) {

@@ -2,22 +2,73 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <sstream>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 #include "eng/log.h"
 
 namespace eng {
 
+namespace {
+
+FileRead Failed(FileReadFailure failure, const std::filesystem::path& file, const std::string& reason) {
+  return FileRead{std::nullopt, failure, file.string() + ": " + reason};
+}
+
+}  // namespace
+
+FileRead ReadRegularFile(const std::filesystem::path& file, std::uintmax_t maxBytes) {
+  // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    const int err = errno;
+    if (err == ENOENT) return Failed(FileReadFailure::Missing, file, "no such file");
+    if (err == ENXIO || err == EISDIR) return Failed(FileReadFailure::NotRegular, file, "not a regular file");
+    return Failed(FileReadFailure::Unreadable, file, std::strerror(err));
+  }
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return Failed(FileReadFailure::Unreadable, file, std::strerror(errno));
+  if (!S_ISREG(st.st_mode)) return Failed(FileReadFailure::NotRegular, file, "not a regular file");
+  if (std::uintmax_t(st.st_size) > maxBytes)
+    return Failed(FileReadFailure::TooLarge, file,
+                  "too large (" + std::to_string(st.st_size) + " bytes, at most " + std::to_string(maxBytes) + ")");
+  // A regular file never blocks; clear the flag so reads behave plainly.
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::string bytes;
+  bytes.resize(std::size_t(st.st_size));
+  std::size_t got = 0;
+  for (;;) {
+    if (got == bytes.size()) {
+      if (got > maxBytes) break;
+      bytes.resize(got + std::min<std::size_t>(64 * 1024, std::size_t(maxBytes - got) + 1));
+    }
+    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return Failed(FileReadFailure::Unreadable, file, std::strerror(errno));
+    }
+    if (n == 0) break;
+    got += std::size_t(n);
+  }
+  if (got > maxBytes)
+    return Failed(FileReadFailure::TooLarge, file, "grew past " + std::to_string(maxBytes) + " bytes while being read");
+  bytes.resize(got);
+  return FileRead{std::move(bytes), FileReadFailure::None, ""};
+}
+
 std::optional<std::string> ReadTextFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  return ReadRegularFile(file).bytes;
 }
 
 std::vector<std::filesystem::path> FilesWithExtension(const std::filesystem::path& dir, const std::string& extension) {

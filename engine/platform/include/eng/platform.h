@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -7,7 +8,32 @@
 
 namespace eng {
 
-// The whole file as bytes; none when it cannot be read.
+// Reading a file the game was handed (a description, a catalog, a save, the
+// settings). Guarantees:
+// - only a regular file is read (a symbolic link counts as what it points at);
+//   a FIFO, device, socket or folder is refused without blocking or reading;
+// - a file larger than `maxBytes` is refused before any byte is read (and one
+//   that grows past it while being read is refused too);
+// - nothing throws: every failure is a `FileReadFailure` with a message that
+//   names the file and the reason.
+enum class FileReadFailure {
+  None,        // read whole
+  Missing,     // nothing at the path
+  NotRegular,  // a FIFO, device, socket or folder
+  TooLarge,    // larger than the limit
+  Unreadable,  // there, but it cannot be opened or read (permissions, a symlink loop, I/O error)
+};
+struct FileRead {
+  std::optional<std::string> bytes;  // set exactly when `failure` is None
+  FileReadFailure failure = FileReadFailure::None;
+  std::string error;  // "" when read; else "<file>: <reason>"
+};
+// Far above any text asset the game ships (the largest is a few hundred kB).
+inline constexpr std::uintmax_t kMaxAssetFileBytes = 64u << 20;
+FileRead ReadRegularFile(const std::filesystem::path& file, std::uintmax_t maxBytes = kMaxAssetFileBytes);
+
+// The whole file as bytes (ReadRegularFile with the asset limit); none when it
+// cannot be read.
 std::optional<std::string> ReadTextFile(const std::filesystem::path& file);
 // The regular files of `dir` whose extension is `extension` (".json"), sorted by
 // name; empty when the folder does not exist.

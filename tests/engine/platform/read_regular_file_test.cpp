@@ -1,0 +1,105 @@
+// ReadRegularFile reads regular files only, refuses what is too large before
+// reading it, never blocks on a special file and never throws.
+#include <eng/platform.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using eng::FileReadFailure;
+
+class ReadRegularFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("vellmora-read-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::permissions(dir_ / "locked", fs::perms::owner_all, ec);
+    fs::remove_all(dir_, ec);
+  }
+  fs::path Write(const std::string& name, const std::string& bytes) {
+    std::ofstream(dir_ / name, std::ios::binary) << bytes;
+    return dir_ / name;
+  }
+  fs::path dir_;
+};
+
+TEST_F(ReadRegularFileTest, ReadsRegularFilesWholeAndThroughSymlinks) {
+  const std::string bytes("a\0b{\"x\":1}\n", 11);
+  const fs::path file = Write("plain.json", bytes);
+  fs::create_symlink(file, dir_ / "link.json");
+  for (const fs::path& p : {file, dir_ / "link.json"}) {
+    const eng::FileRead r = eng::ReadRegularFile(p);
+    ASSERT_EQ(r.failure, FileReadFailure::None) << p;
+    EXPECT_EQ(*r.bytes, bytes);
+    EXPECT_EQ(r.error, "");
+  }
+  const eng::FileRead empty = eng::ReadRegularFile(Write("empty", ""));
+  ASSERT_EQ(empty.failure, FileReadFailure::None);
+  EXPECT_EQ(*empty.bytes, "");
+}
+
+TEST_F(ReadRegularFileTest, RefusesWhatItMustNotReadWithoutBlocking) {
+  Write("big", std::string(1001, 'x'));
+  ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);  // no writer: opening it plainly would wait forever
+  fs::create_directory(dir_ / "folder");
+  fs::create_symlink(dir_ / "loop_b", dir_ / "loop_a");
+  fs::create_symlink(dir_ / "loop_a", dir_ / "loop_b");
+  fs::create_symlink(dir_ / "nowhere", dir_ / "dangling");
+
+  struct Case {
+    const char* name;
+    std::uintmax_t limit;
+    FileReadFailure failure;
+    const char* reason;  // part of the message
+  };
+  const Case cases[] = {
+      {"missing", 1000, FileReadFailure::Missing, "no such file"},
+      {"dangling", 1000, FileReadFailure::Missing, "no such file"},
+      {"big", 1000, FileReadFailure::TooLarge, "1001 bytes, at most 1000"},
+      {"fifo", 1000, FileReadFailure::NotRegular, "not a regular file"},
+      {"folder", 1000, FileReadFailure::NotRegular, "not a regular file"},
+      {"loop_a", 1000, FileReadFailure::Unreadable, ""},
+  };
+  for (const Case& c : cases) {
+    const eng::FileRead r = eng::ReadRegularFile(dir_ / c.name, c.limit);
+    EXPECT_EQ(r.failure, c.failure) << c.name;
+    EXPECT_FALSE(r.bytes) << c.name;
+    EXPECT_NE(r.error.find((dir_ / c.name).string() + ": "), std::string::npos) << r.error;
+    EXPECT_NE(r.error.find(c.reason), std::string::npos) << r.error;
+  }
+  // The same file within its limit is read.
+  EXPECT_EQ(eng::ReadRegularFile(dir_ / "big", 1001).failure, FileReadFailure::None);
+  // Devices are special files too.
+  EXPECT_EQ(eng::ReadRegularFile("/dev/zero").failure, FileReadFailure::NotRegular);
+  EXPECT_FALSE(eng::ReadTextFile(dir_ / "fifo"));
+}
+
+TEST_F(ReadRegularFileTest, AFileThatCannotBeOpenedIsUnreadableNotMissing) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads files whatever their permissions";
+  const fs::path file = Write("locked", "{}");
+  fs::permissions(file, fs::perms::none);
+  const eng::FileRead r = eng::ReadRegularFile(file);
+  EXPECT_EQ(r.failure, FileReadFailure::Unreadable);
+  EXPECT_NE(r.error.find("Permission denied"), std::string::npos) << r.error;
+}
+
+TEST_F(ReadRegularFileTest, FilesWhoseSizeIsNotKnownAheadAreReadWhole) {
+  // /proc files say they are empty and still hold text.
+  const eng::FileRead r = eng::ReadRegularFile("/proc/self/status");
+  ASSERT_EQ(r.failure, FileReadFailure::None) << r.error;
+  EXPECT_NE(r.bytes->find("Name:"), std::string::npos);
+  EXPECT_EQ(eng::ReadRegularFile("/proc/self/status", 4).failure, FileReadFailure::TooLarge);
+}
+
+}  // namespace
