@@ -21,13 +21,15 @@
 #include <vector>
 
 #include "CollectionFixture.h"
+#include "Managers/Messages.h"
+#include "Managers/NotificationCenter.h"
 #include "UI/UiKit.h"
 #include "Utils/ManagePrizes.h"
 
 namespace {
 
 // How a case brings its screen up, from a returning player on the menu.
-enum class Open { Menu, Tour, Map, Battle, BattlePaused, Loading, Prize, Collection };
+enum class Open { Menu, Tour, Map, Battle, BattlePaused, BattleWon, BattleLost, Loading, Prize, Collection };
 
 struct ScreenCase {
   const char* name;
@@ -42,6 +44,8 @@ const ScreenCase kScreens[] = {
     {"Map", Open::Map, "", "StageSelectScene"},
     {"Battle", Open::Battle, "", "GameScene"},
     {"BattlePaused", Open::BattlePaused, "", "GameScene"},
+    {"Victory", Open::BattleWon, "", "GameScene"},
+    {"Defeat", Open::BattleLost, "", "GameScene"},
     {"Loading", Open::Loading, "", "LoadingGameScene"},
     {"Prize", Open::Prize},
     {"Warriors", Open::Collection, "ButtonWarriors", "CanvasWarriorsScene"},
@@ -69,6 +73,19 @@ struct OnAPlate {
 const OnAPlate kOnAPlate[] = {
     {"Battle", "PlayerName"},
     {"Battle", "PlayerSubname"},
+};
+
+// A word each screen's case must have shown and checked, in Spanish and English,
+// so a case that never reached its screen cannot pass on the texts behind it.
+struct Heading {
+  const char* screen;
+  const char* spanish;
+  const char* english;
+};
+const Heading kHeadings[] = {
+    {"Victory", "¡Victoria!", "Victory!"},
+    {"Defeat", "Derrota", "Defeat"},
+    {"Menu", "¡Jugar!", "Play!"},
 };
 
 // WCAG's relative luminance and contrast ratio; 3:1 is the least for large text.
@@ -175,6 +192,15 @@ class Legibility : public CollectionTest, public testing::WithParamInterface<std
           eng::GameObject* shown = eng::GameObject::FindByName("CanvasPause");
           return shown && shown->activeInHierarchy();
         }
+        if (c.open == Open::BattleWon || c.open == Open::BattleLost) {
+          const bool won = c.open == Open::BattleWon;
+          if (won) NotificationCenter::DefaultCenter()->PostNotification(nullptr, Msg::GameSuccess);
+          else NotificationCenter::DefaultCenter()->PostNotification(nullptr, Msg::GameOver, Msg::GAME_OVER_FORTRESS_DESTROYED);
+          // The panel slides in and counts its payout up (a defeat first offers a revive).
+          Frames(60 * 12, kFrame);
+          eng::GameObject* shown = eng::GameObject::FindByName(won ? "CanvasSuccess" : "CanvasGameOver");
+          return shown && shown->activeInHierarchy();
+        }
         return true;
     }
   }
@@ -196,7 +222,7 @@ TEST_P(Legibility, EveryShownTextFitsItsRectangleAndStandsOutFromItsBackdrop) {
   eng::Ui::BuildDrawList(list);
 
   int checked = 0;
-  std::vector<std::string> tooBig, faint, onPlate;
+  std::vector<std::string> tooBig, faint, onPlate, shownTexts;
   for (size_t i = 0; i < list.commands.size(); ++i) {
     const eng::UiDrawCommand& t = list.commands[i];
     if (t.kind != eng::UiDrawKind::Text || t.color.a < 0.5f) continue;
@@ -206,6 +232,7 @@ TEST_P(Legibility, EveryShownTextFitsItsRectangleAndStandsOutFromItsBackdrop) {
     if (t.clip && !Inside(t.clipRect, centre)) continue;
     if (IsKnown(c.name, t.text)) continue;
     ++checked;
+    shownTexts.push_back(t.text);
 
     const eng::Vector2 need = font.Measure(t.text, t.fontSize, t.richText, t.bold, t.wrap ? t.rect.width : 0);
     if (need.x > t.rect.width + 1 || need.y * t.lineSpacing > t.rect.height + 1)
@@ -238,6 +265,11 @@ TEST_P(Legibility, EveryShownTextFitsItsRectangleAndStandsOutFromItsBackdrop) {
     }
   }
   EXPECT_GT(checked, 0) << c.name << ": no text was shown";
+  for (const Heading& h : kHeadings) {
+    if (c.name != std::string(h.screen)) continue;
+    EXPECT_NE(std::find(shownTexts.begin(), shownTexts.end(), language == 0 ? h.spanish : h.english), shownTexts.end())
+        << c.name << " did not show its heading";
+  }
   for (const OnAPlate& p : kOnAPlate) {
     if (c.name != std::string(p.screen)) continue;
     EXPECT_NE(std::find(onPlate.begin(), onPlate.end(), p.object), onPlate.end())
