@@ -622,13 +622,14 @@ void DisplayUnit::UpdateHealthAndShowText(int damage, eng::Color color) {
 
 void DisplayUnit::ShowDamageEffect() {
   if (!healthBarImage) return;
-  healthBarImage->color = kDamageBarColor;
+  healthBarImage->color = SideLook::kHitFlashColor;
   if (gameObject()->activeInHierarchy()) StartCoroutine(RestoreBarColor());
 }
 
 eng::Routine DisplayUnit::RestoreBarColor() {
   co_await eng::WaitForSeconds{_waitTime_004};
-  if (healthBarImage && runtimeHealth > totalHealth / 3.f) healthBarImage->color = healthBarColor;
+  if (healthBarImage)
+    healthBarImage->color = runtimeHealth > totalHealth / 3.f ? healthBarColor : SideLook::LowBarColor(playerUnit);
 }
 
 void DisplayUnit::RefreshHealth() {

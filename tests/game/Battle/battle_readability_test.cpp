@@ -202,3 +202,46 @@ TEST(UnitDrawings, NoBattlefieldDrawingOfAUnitCarriesLetters) {
 }
 
 }  // namespace
+
+namespace {
+
+// A hit flashes a bar white on both sides; after the flash the bar is its
+// side's colour, or its side's low-health colour under a third of its health.
+TEST_F(BattleReadabilityTest, AHitFlashesTheBarWhiteAndALowBarKeepsItsSide) {
+  struct Case {
+    bool player;
+    float healthLeft;  // of 1000, after the hit
+    eng::Color after;
+  };
+  const Case cases[] = {
+      {true, 900, SideLook::kPlayerBarColor},  {false, 900, SideLook::kEnemyBarColor},
+      {true, 334, SideLook::kPlayerBarColor},  {false, 334, SideLook::kEnemyBarColor},
+      {true, 333, SideLook::kPlayerLowBarColor}, {false, 333, SideLook::kEnemyLowBarColor},
+      {true, 50, SideLook::kPlayerLowBarColor},  {false, 50, SideLook::kEnemyLowBarColor},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.player ? "player" : "enemy") + " at " + std::to_string(int(c.healthLeft)));
+    eng::GameObject* obj = c.player ? units()->InstantiateUnit_Player(0) : units()->InstantiateUnit_Enemy(0);
+    ASSERT_NE(obj, nullptr);
+    auto* unit = obj->GetComponent<DisplayUnit>();
+    Step(0.1);
+    ASSERT_TRUE(unit->healthBarImage);
+    unit->totalHealth = 1000;
+    unit->runtimeHealth = c.healthLeft + 10;
+    unit->UpdateHealthAndShowText(10, DisplayUnit::kBasicColor);
+    EXPECT_EQ(unit->runtimeHealth, c.healthLeft);
+    EXPECT_TRUE(unit->healthBarImage->color == SideLook::kHitFlashColor);
+    StepFrames(6);  // the flash lasts 0.04 s
+    const Rgb shown = ToRgb(unit->healthBarImage->color);
+    EXPECT_TRUE(Near(shown, ToRgb(c.after), 0)) << shown.r << "," << shown.g << "," << shown.b;
+    obj->SetActive(false);
+  }
+  // The two sides' low-health colours are far apart, and far from the other side's bar.
+  auto distance = [](eng::Color a, eng::Color b) {
+    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+  };
+  EXPECT_GT(distance(SideLook::kPlayerLowBarColor, SideLook::kEnemyBarColor), 0.5f);
+  EXPECT_GT(distance(SideLook::kPlayerLowBarColor, SideLook::kEnemyLowBarColor), 0.5f);
+}
+
+}  // namespace
