@@ -5,6 +5,7 @@
 
 #include <eng/log.h>
 
+#include "Domain/CoinMath.h"
 #include "Managers/EstadoJuego.h"
 #include "Scriptables/Cards.h"
 #include "Scriptables/Fortresses.h"
@@ -93,13 +94,15 @@ void Equipment::UpgradeEquippedFortress() {
 }
 
 bool Equipment::AddExp(int exp) {
-  totalExp += exp;
+  // Saturating sums: a purse of experience at the 32-bit limit stays there.
+  CoinMath::AddTo(totalExp, exp);
   if (onReportTotalScore) onReportTotalScore(totalExp);
-  currentExp += exp;
-  // A level below 1 would need no experience and never stop levelling.
+  CoinMath::AddTo(currentExp, exp);
+  // A level below 1 would need no experience and never stop levelling; the need of a
+  // level (50 x level) fits 32 bits up to the last level counted here.
   if (actualLevel < 1) actualLevel = 1;
   bool levelGained = false;
-  while (currentExp >= GetTotalLevelExp()) {
+  while (currentExp >= GetTotalLevelExp() && actualLevel < CoinMath::MAX / 50) {
     currentExp -= GetTotalLevelExp();
     ++actualLevel;
     levelGained = true;

@@ -75,9 +75,6 @@ void EstadoJuego::Cargar() {
     challenges = Challenges("", "");
     eng::Debug::Log("EstadoJuego: the save's challenge book had 4 active challenges; a new book replaces it");
   }
-  if (levelsProgress.knivesPlayed.size() != std::size_t(LevelsProgress::NUM_KNIVES_PLAYED)) {
-    levelsProgress.knivesPlayed.resize(LevelsProgress::NUM_KNIVES_PLAYED, false);
-  }
 }
 
 void EstadoJuego::Reset() {

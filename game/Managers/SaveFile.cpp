@@ -27,7 +27,11 @@
 #include <unordered_map>
 #include <utility>
 
+#include "Domain/CoinMath.h"
 #include "Managers/EstadoJuego.h"
+#include "Scriptables/Card.h"
+#include "Scriptables/Fortress.h"
+#include "Scriptables/Unit.h"
 #include "Utils/ConstantsDM.h"
 
 namespace SaveFile {
@@ -473,6 +477,19 @@ bool InRange(int v, E first, E last) {
   return v >= int(first) && v <= int(last);
 }
 
+// The values a stored integer may take: what the game's rules can produce (a level up to
+// its catalog's highest, a count from zero to a bound no play reaches, an index within its
+// list). A load brings a value outside into the range, at its nearest end.
+struct IntRange {
+  int lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+  constexpr bool Takes(int v) const { return v >= lo && v <= hi; }
+};
+
+// Dates run from the platform's first to its last day; a span is at most the distance
+// between two of them, so that a date plus a span never leaves 64 bits.
+constexpr bool DateInRange(std::int64_t ticks) { return ticks >= 0 && ticks <= kMaxDateTicks; }
+constexpr bool SpanInRange(std::int64_t ticks) { return ticks >= -kMaxDateTicks && ticks <= kMaxDateTicks; }
+
 // Reads the records out of a graph (nrbf::Graph, or the lighter nrbf::Document a load reads).
 template <class G>
 class Decoder {
@@ -556,19 +573,42 @@ class Decoder {
     const Primitive* p = PrimitiveMember(r, name, PrimitiveType::Single, [&] { return std::to_string(fallback); });
     return p ? *p->AsSingle() : fallback;
   }
-  static DateTime ToDate(const nrbf::DateTime& d) {
+  // A date outside the platform's range is brought to its nearest end.
+  DateTime ToDate(const nrbf::DateTime& d, const Path& p) {
     DateTimeKind kind = DateTimeKind::Unspecified;
     if (d.kind == 1) kind = DateTimeKind::Utc;
     if (d.kind >= 2) kind = DateTimeKind::Local;
-    return DateTime(d.ticks, kind);
+    std::int64_t ticks = d.ticks;
+    if (!DateInRange(ticks)) {
+      ticks = std::clamp<std::int64_t>(ticks, 0, kMaxDateTicks);
+      Note(p, "date of " + std::to_string(d.ticks) + " ticks is outside the calendar; set to " + std::to_string(ticks));
+    }
+    return DateTime(ticks, kind);
   }
   DateTime Date(Rec& r, std::string_view name) {
     const Primitive* p = PrimitiveMember(r, name, PrimitiveType::DateTime, [] { return "the earliest date"; });
-    return p ? ToDate(*p->AsDateTime()) : DateTime();
+    return p ? ToDate(*p->AsDateTime(), Path{&r.path, name}) : DateTime();
   }
   ::TimeSpan Span(Rec& r, std::string_view name) {
     const Primitive* p = PrimitiveMember(r, name, PrimitiveType::TimeSpan, [] { return "zero"; });
-    return p ? ::TimeSpan(p->AsTimeSpan()->ticks) : ::TimeSpan();
+    if (!p) return ::TimeSpan();
+    const std::int64_t ticks = p->AsTimeSpan()->ticks;
+    if (SpanInRange(ticks)) return ::TimeSpan(ticks);
+    const std::int64_t to = std::clamp<std::int64_t>(ticks, -kMaxDateTicks, kMaxDateTicks);
+    Note(Path{&r.path, name}, "span of " + std::to_string(ticks) + " ticks is out of range; set to " + std::to_string(to));
+    return ::TimeSpan(to);
+  }
+
+  // `v` brought into `range`, noted when it was outside.
+  int Bounded(const Path& p, int v, IntRange range) {
+    if (range.Takes(v)) return v;
+    const int to = std::clamp(v, range.lo, range.hi);
+    Note(p, std::to_string(v) + " is out of range " + std::to_string(range.lo) + ".." + std::to_string(range.hi) +
+                "; set to " + std::to_string(to));
+    return to;
+  }
+  void Bounded(const Path& p, std::span<int> values, IntRange range) {
+    for (std::size_t i = 0; i < values.size(); ++i) values[i] = Bounded(Path{&p, "", long(i)}, values[i], range);
   }
 
   // An optional date: null, or a date held as a boxed value.
@@ -582,7 +622,7 @@ class Decoder {
     if (v->IsNull()) return std::nullopt;
     const Primitive* prim = v->AsPrimitive();
     if (!prim || prim->type() != PrimitiveType::DateTime) Fail(p, "expected a date or null, found " + KindOf(*v));
-    return ToDate(*prim->AsDateTime());
+    return ToDate(*prim->AsDateTime(), p);
   }
 
   // A text, or nullptr for null (and a missing member, noted); the text lives in the graph.
@@ -737,13 +777,12 @@ class Decoder {
     return out;
   }
 
-  // A bool array of a fixed size; null or missing gives an empty array when `nullIsEmpty`
-  // (the load's own repair fills it), else all false.
-  std::vector<bool> FlagArray(Rec& r, std::string_view name, std::size_t size, bool nullIsEmpty) {
+  // A bool array of a fixed size; null or missing gives all false.
+  std::vector<bool> FlagArray(Rec& r, std::string_view name, std::size_t size) {
     const Path p{&r.path, name};
     auto values = PrimitiveArray<bool>(
-        r, name, p, PrimitiveType::Boolean, [](const Primitive& v) { return *v.AsBool(); }, !nullIsEmpty);
-    if (!values) return nullIsEmpty ? std::vector<bool>() : std::vector<bool>(size, false);
+        r, name, p, PrimitiveType::Boolean, [](const Primitive& v) { return *v.AsBool(); }, true);
+    if (!values) return std::vector<bool>(size, false);
     if (values->size() != size) {
       Note(p, std::to_string(values->size()) + " entries, " + std::to_string(size) + " expected; " +
                   (values->size() < size ? "filled up with false" : "the rest dropped"));
@@ -956,7 +995,14 @@ class Direct {
   ::TimeSpan Span() {
     std::uint64_t bits = 0;
     Need(s_.Bits64(bits));
-    return ::TimeSpan(static_cast<std::int64_t>(bits));
+    const auto ticks = static_cast<std::int64_t>(bits);
+    Need(SpanInRange(ticks));
+    return ::TimeSpan(ticks);
+  }
+  int Int(IntRange range) {
+    const int v = Int();
+    Need(range.Takes(v));
+    return v;
   }
   std::optional<DateTime> OptDate() {
     if (s_.Peek() == nrbf::StreamReader::Next::Null) {
@@ -967,7 +1013,8 @@ class Direct {
     Need(s_.Boxed(PrimitiveType::DateTime, bits));
     return ToDate(nrbf::DateTime::FromBits(bits));
   }
-  static DateTime ToDate(const nrbf::DateTime& d) {
+  DateTime ToDate(const nrbf::DateTime& d) const {
+    Need(DateInRange(d.ticks));
     DateTimeKind kind = DateTimeKind::Unspecified;
     if (d.kind == 1) kind = DateTimeKind::Utc;
     if (d.kind >= 2) kind = DateTimeKind::Local;
@@ -1097,7 +1144,7 @@ class Direct {
       if constexpr (requires { out.resize(length); }) out.resize(length);
       for (std::size_t i = 0; i < length; ++i) {
         if constexpr (ints) {
-          out[i] = d.Int();
+          out[i] = d.Int(*static_cast<const IntRange*>(p.aux));
         } else {
           out[i] = d.Bool();
         }
@@ -1177,7 +1224,7 @@ class Direct {
       std::size_t length = 0;
       d.Need(d.s_.PrimitiveArray(PrimitiveType::Int32, id, length) && id == p.id && p.count <= length);
       out.resize(p.count);
-      for (int& v : out) v = d.Int();
+      for (int& v : out) v = d.Int(*static_cast<const IntRange*>(p.aux));
       for (std::size_t i = p.count; i < length; ++i) d.Int();
     }
   };
@@ -1307,14 +1354,25 @@ class Direct {
 // whose declared type follows its value (kVaries) also says which one a record needs (Alt).
 
 // Int32, Boolean and Single members. A missing one gets `first` when given, else the value
-// `dependent` computes from the members read before it, else the new record's value.
+// `dependent` computes from the members read before it, else the new record's value. An
+// Int32 member has its range (`.In(lo, hi)`; a table without one does not compile).
 template <class C, class T>
 struct NumberField : Plain {
+  static constexpr bool kNeedsRange = std::is_same_v<T, int>;
   std::string_view name;
   T C::*m;
   T first{};
   bool hasFirst = false;
   T (*dependent)(const C&) = nullptr;
+  IntRange range{};
+  bool ranged = false;
+
+  constexpr NumberField In(int lo, int hi) const {
+    NumberField f = *this;
+    f.range = IntRange{lo, hi};
+    f.ranged = true;
+    return f;
+  }
 
   T FirstValue(const C& rec) const { return dependent ? dependent(rec) : hasFirst ? first : rec.*m; }
   MemberType Declared(bool) const {
@@ -1330,12 +1388,12 @@ struct NumberField : Plain {
   template <class D>
   void Read(D& d, typename D::Rec& r, C& rec) const {
     const T fallback = FirstValue(rec);
-    if constexpr (std::is_same_v<T, int>) rec.*m = d.Int(r, name, fallback);
+    if constexpr (std::is_same_v<T, int>) rec.*m = d.Bounded(Path{&r.path, name}, d.Int(r, name, fallback), range);
     if constexpr (std::is_same_v<T, bool>) rec.*m = d.Bool(r, name, fallback);
     if constexpr (std::is_same_v<T, float>) rec.*m = d.Float(r, name, fallback);
   }
   void ReadDirect(Direct& d, C& rec) const {
-    if constexpr (std::is_same_v<T, int>) rec.*m = d.Int();
+    if constexpr (std::is_same_v<T, int>) rec.*m = d.Int(range);
     if constexpr (std::is_same_v<T, bool>) rec.*m = d.Bool();
     if constexpr (std::is_same_v<T, float>) rec.*m = d.Float();
   }
@@ -1599,20 +1657,31 @@ struct PrimitivesBody {
 
 template <class C, class T, std::size_t N>
 struct PrimitivesField : Plain {
+  static constexpr bool kNeedsRange = std::is_same_v<T, int>;
   std::string_view name;
   std::array<T, N> C::*m;
+  IntRange range{};  // of each entry
+  bool ranged = false;
+
+  constexpr PrimitivesField In(int lo, int hi) const {
+    PrimitivesField f = *this;
+    f.range = IntRange{lo, hi};
+    f.ranged = true;
+    return f;
+  }
   MemberType Declared(bool) const { return std::is_same_v<T, int> ? Types::Get().intArray : Types::Get().boolArray; }
   void Write(Encoder& e, const C& rec) const { e.Later<PrimitivesBody<T, N>>(rec.*m); }
   template <class D>
   void Read(D& d, typename D::Rec& r, C& rec) const {
     if constexpr (std::is_same_v<T, int>) {
       rec.*m = d.FixedPrimitives(r, name, PrimitiveType::Int32, [](const Primitive& v) { return *v.AsInt32(); }, rec.*m);
+      d.Bounded(Path{&r.path, name}, std::span<int>(rec.*m), range);
     } else {
       rec.*m = d.FixedPrimitives(r, name, PrimitiveType::Boolean, [](const Primitive& v) { return *v.AsBool(); }, rec.*m);
     }
   }
   void ReadDirect(Direct& d, C& rec) const {
-    d.SetCount(d.Later<Direct::PrimitivesBody<std::array<T, N>>>(rec.*m), N);
+    d.SetCount(d.Later<Direct::PrimitivesBody<std::array<T, N>>>(rec.*m, &range), N);
   }
 };
 template <class C, class T, std::size_t N>
@@ -1620,8 +1689,7 @@ constexpr PrimitivesField<C, T, N> Primitives(const char* name, std::array<T, N>
   return {{}, name, m};
 }
 
-// Flags of a fixed count; null or missing gives an empty vector when `nullIsEmpty` (the
-// load's own repair fills it), else all false.
+// Flags of a fixed count; null or missing gives all false.
 struct FlagsBody {
   static void Write(Encoder& e, const std::vector<bool>& values, std::int32_t id) {
     e.w().PrimitiveArray(id, PrimitiveType::Boolean, values.size());
@@ -1634,23 +1702,17 @@ struct FlagsField : Plain {
   std::string_view name;
   std::vector<bool> C::*m;
   std::size_t size;
-  bool nullIsEmpty;
   MemberType Declared(bool) const { return Types::Get().boolArray; }
   void Write(Encoder& e, const C& rec) const { e.Later<FlagsBody>(rec.*m); }
   template <class D>
-  void Read(D& d, typename D::Rec& r, C& rec) const { rec.*m = d.FlagArray(r, name, size, nullIsEmpty); }
+  void Read(D& d, typename D::Rec& r, C& rec) const { rec.*m = d.FlagArray(r, name, size); }
   void ReadDirect(Direct& d, C& rec) const {
-    if (nullIsEmpty && d.s().Peek() == nrbf::StreamReader::Next::Null) {
-      d.Need(d.s().Null());
-      (rec.*m).clear();
-      return;
-    }
     d.SetCount(d.Later<Direct::PrimitivesBody<std::vector<bool>>>(rec.*m), size);
   }
 };
 template <class C>
-constexpr FlagsField<C> Flags(const char* name, std::vector<bool> C::*m, std::size_t size, bool nullIsEmpty) {
-  return {{}, name, m, size, nullIsEmpty};
+constexpr FlagsField<C> Flags(const char* name, std::vector<bool> C::*m, std::size_t size) {
+  return {{}, name, m, size};
 }
 
 // A fixed number of texts; entries the file lacks or holds as null keep the built-in ones.
@@ -1756,13 +1818,28 @@ struct RelicListKind {
 
 template <class C>
 struct IntListField : Plain {
+  static constexpr bool kNeedsRange = true;
   std::string_view name;
   std::vector<int> C::*m;
+  IntRange range{};  // of each entry
+  bool ranged = false;
+
+  constexpr IntListField In(int lo, int hi) const {
+    IntListField f = *this;
+    f.range = IntRange{lo, hi};
+    f.ranged = true;
+    return f;
+  }
   MemberType Declared(bool) const { return IntListClass().type; }
   void Write(Encoder& e, const C& rec) const { e.List<IntListKind>(rec.*m); }
   template <class D>
-  void Read(D& d, typename D::Rec& r, C& rec) const { rec.*m = d.IntList(r, name); }
-  void ReadDirect(Direct& d, C& rec) const { d.Later<Direct::ListBody<Direct::IntItems, std::vector<int>>>(rec.*m); }
+  void Read(D& d, typename D::Rec& r, C& rec) const {
+    rec.*m = d.IntList(r, name);
+    d.Bounded(Path{&r.path, name}, std::span<int>(rec.*m), range);
+  }
+  void ReadDirect(Direct& d, C& rec) const {
+    d.Later<Direct::ListBody<Direct::IntItems, std::vector<int>>>(rec.*m, &range);
+  }
 };
 template <class C>
 constexpr IntListField<C> IntList(const char* name, std::vector<int> C::*m) {
@@ -1896,6 +1973,22 @@ constexpr RecordField<C, T> Record(const char* name, T C::*m, T (*firstRun)()) {
   return {{}, name, m, firstRun};
 }
 
+// Whether every Int32 member of a table has its range.
+template <class Tuple>
+constexpr bool EveryNumberRanged(const Tuple& fields) {
+  return std::apply(
+      [](const auto&... f) {
+        return ([&] {
+          if constexpr (requires { std::decay_t<decltype(f)>::kNeedsRange; }) {
+            return !std::decay_t<decltype(f)>::kNeedsRange || f.ranged;
+          } else {
+            return true;
+          }
+        }() && ...);
+      },
+      fields);
+}
+
 // ---------------------------------------------------------------- the tables
 //
 // One table per saved class: its members in stored order under the names the platform
@@ -1931,6 +2024,35 @@ int RedeemOfRelic(const Relic& r) {
   return 1000 * r.amount;
 }
 
+// The ranges of the stored integers (given beside each member below).
+using K = ConstantsDM;
+constexpr int kMaxInt = std::numeric_limits<int>::max();
+// Counts the game adds to a little at a time (cards, elixirs, games played, seconds):
+// far beyond play, with room left so that the next additions cannot overflow.
+constexpr int kMaxCount = 1'000'000'000;
+// Purses, experience and progress the game adds to with saturating sums (CoinMath):
+// the whole non-negative range.
+constexpr int kMaxPurse = kMaxInt;
+// Completed laps of the campaign (468 battles each), and the worlds they add up to.
+constexpr int kMaxLaps = 1'000'000;
+constexpr int kMaxWorldTotal = K::NUM_WORLDS * (kMaxLaps + 1);
+constexpr int kLastLevel = K::NUM_WORLDS * K::LEVELS_PER_WORLD - 1;
+// The player's level: the last one Equipment::AddExp raises to (its need, 50 x level,
+// fits 32 bits). The battle pass climbs without limit (its sums are 64-bit and saturate).
+constexpr int kMaxPlayerLevel = CoinMath::MAX / 50;
+constexpr int kMaxPassLevel = kMaxInt;
+// A unit's training levels: one per training of 3 hours.
+constexpr int kMaxTrainingLevel = 100'000;
+// Relic amounts: the draw gives at most 22.
+constexpr int kMaxRelicAmount = 1000;
+// Indices into lists read from the data files (avatars, titles, loading tips): the game
+// checks them against the list, the load only keeps them in a sane range.
+constexpr int kMaxDataIndex = 9999;
+constexpr int kLastUnit = K::NUM_UNITS - 1, kLastCard = K::NUM_CARDS - 1, kLastFortress = K::NUM_FORTRESSES - 1;
+constexpr int kLastRoom = K::NUM_TRAINING_ROOMS - 1;
+constexpr int kLastRoomPassLevel = 50;  // TrainingRoom::MinBattlePassLevelOf(kLastRoom)
+constexpr int kLastSpeed = 2;  // the battle's three speeds
+
 constexpr EnumRange kPrizeTypes{int(PrizeTypes::DEATH_CARD), int(PrizeTypes::CHEST), "prize type", "set to COINS"};
 
 template <>
@@ -1940,17 +2062,18 @@ struct Saved<UnitAttributes> {
   static const auto& Fields() {
     using C = UnitAttributes;
     static constexpr std::tuple fields{
-        Number("collectedCards", &C::collectedCards),
+        Number("collectedCards", &C::collectedCards).In(0, kMaxPurse),
         Number("unlocked", &C::unlocked),
-        Number("currentHealthLevel", &C::currentHealthLevel),
-        Number("currentTrainingHealthLevel", &C::currentTrainingHealthLevel),
-        Number("currentAttackLevel", &C::currentAttackLevel),
-        Number("currentTrainingAttackLevel", &C::currentTrainingAttackLevel),
-        Number("currentDefenseLevel", &C::currentDefenseLevel),
-        Number("currentTrainingDefenseLevel", &C::currentTrainingDefenseLevel),
-        Number("currentSpeedLevel", &C::currentSpeedLevel),
-        Number("currentTrainingSpeedLevel", &C::currentTrainingSpeedLevel),
+        Number("currentHealthLevel", &C::currentHealthLevel).In(0, Unit::MAX_LEVEL),
+        Number("currentTrainingHealthLevel", &C::currentTrainingHealthLevel).In(0, kMaxTrainingLevel),
+        Number("currentAttackLevel", &C::currentAttackLevel).In(0, Unit::MAX_LEVEL),
+        Number("currentTrainingAttackLevel", &C::currentTrainingAttackLevel).In(0, kMaxTrainingLevel),
+        Number("currentDefenseLevel", &C::currentDefenseLevel).In(0, Unit::MAX_LEVEL),
+        Number("currentTrainingDefenseLevel", &C::currentTrainingDefenseLevel).In(0, kMaxTrainingLevel),
+        Number("currentSpeedLevel", &C::currentSpeedLevel).In(0, Unit::MAX_LEVEL),
+        Number("currentTrainingSpeedLevel", &C::currentTrainingSpeedLevel).In(0, kMaxTrainingLevel),
     };
+    static_assert(EveryNumberRanged(fields), "every stored integer has its range");
     return fields;
   }
 };
@@ -1962,10 +2085,11 @@ struct Saved<FortressAttributes> {
   static const auto& Fields() {
     using C = FortressAttributes;
     static constexpr std::tuple fields{
-        Number("currentHealthLevel", &C::currentHealthLevel),
-        Number("currentDefenseLevel", &C::currentDefenseLevel),
-        Number("currentManaLevel", &C::currentManaLevel),
+        Number("currentHealthLevel", &C::currentHealthLevel).In(0, Fortress::MAX_LEVEL),
+        Number("currentDefenseLevel", &C::currentDefenseLevel).In(0, Fortress::MAX_LEVEL),
+        Number("currentManaLevel", &C::currentManaLevel).In(0, Fortress::MAX_LEVEL),
     };
+    static_assert(EveryNumberRanged(fields), "every stored integer has its range");
     return fields;
   }
 };
@@ -1977,10 +2101,11 @@ struct Saved<CardAttributes> {
   static const auto& Fields() {
     using C = CardAttributes;
     static constexpr std::tuple fields{
-        Number("collectedCards", &C::collectedCards),
+        Number("collectedCards", &C::collectedCards).In(0, kMaxPurse),
         Number("unlocked", &C::unlocked),
-        Number("currentLevel", &C::currentLevel),
+        Number("currentLevel", &C::currentLevel).In(0, Card::MAX_LEVEL),
     };
+    static_assert(EveryNumberRanged(fields), "every stored integer has its range");
     return fields;
   }
 };
@@ -1992,14 +2117,15 @@ struct Saved<TrainingRoom> {
   static const auto& Fields() {
     using C = TrainingRoom;
     static constexpr std::tuple fields{
-        Number("numRoom", &C::numRoom),
-        Number("minBattlePassLevel", &C::minBattlePassLevel, &MinLevelOfRoom),
-        Number("idUnit", &C::idUnit),
+        Number("numRoom", &C::numRoom).In(0, kLastRoom),
+        Number("minBattlePassLevel", &C::minBattlePassLevel, &MinLevelOfRoom).In(0, kLastRoomPassLevel),
+        Number("idUnit", &C::idUnit).In(-1, kLastUnit),
         OptEnum("attrTypeSelected", &C::attrTypeSelected,
                 EnumRange{int(UnitAttrTypes::HEALTH), int(UnitAttrTypes::SPEED), "attribute", "set to none"}),
         Date("startTime", &C::startTime),
         Number("unlocked", &C::unlocked, &UnlockedOfRoom),
     };
+    static_assert(EveryNumberRanged(fields), "every stored integer has its range");
     return fields;
   }
 };
@@ -2015,17 +2141,18 @@ struct Saved<Relic> {
     static constexpr std::tuple fields{
         Texts("descriptionsES", &C::descriptionsES, &Relic::DefaultDescriptionsES),
         Texts("descriptionsEN", &C::descriptionsEN, &Relic::DefaultDescriptionsEN),
-        Number("azardRelicType", &C::azardRelicType),
+        Number("azardRelicType", &C::azardRelicType).In(0, Relic::NUM_TYPES - 1),
         Text("descriptionES", &C::descriptionES),
         Text("descriptionEN", &C::descriptionEN),
         Enum("relicType", &C::relicType,
              EnumRange{int(Relic::RelicType::STUNT), int(Relic::RelicType::FROZEN_DEFENSE), "relic type",
                        "set to STUNT"}),
-        Number("amount", &C::amount),
-        Number("unitID", &C::unitID),
-        Number("slot", &C::slot),
-        Number("coinsRedeem", &C::coinsRedeem, &RedeemOfRelic),
+        Number("amount", &C::amount).In(0, kMaxRelicAmount),
+        Number("unitID", &C::unitID).In(-1, kLastUnit),
+        Number("slot", &C::slot).In(-1, 1),
+        Number("coinsRedeem", &C::coinsRedeem, &RedeemOfRelic).In(0, kMaxPurse),
     };
+    static_assert(EveryNumberRanged(fields), "every stored integer has its range");
     return fields;
   }
 };
@@ -2040,23 +2167,24 @@ struct Saved<Equipment> {
     using C = Equipment;
     static constexpr std::tuple fields{
         Text("playerName", &C::playerName),  // an empty name gets a new one from the load
-        Number("currentPlayerSubname", &C::currentPlayerSubname),
-        IntList("playerSubnamesPurchased", &C::playerSubnamesPurchased),
-        Number("currentPlayerAvatar", &C::currentPlayerAvatar),
-        IntList("playerAvatarsPurchased", &C::playerAvatarsPurchased),
-        Number("actualLevel", &C::actualLevel),
-        Number("currentExp", &C::currentExp),
-        Number("totalExp", &C::totalExp),
-        Number("coins", &C::coins),
-        Number("adsCoins", &C::adsCoins),
-        Number("timeElixirs", &C::timeElixirs),
-        Number("healthElixirs", &C::healthElixirs),
-        Primitives("army", &C::army),
-        Primitives("cards", &C::cards),
-        Number("fortress", &C::fortress),
+        Number("currentPlayerSubname", &C::currentPlayerSubname).In(0, kMaxDataIndex),
+        IntList("playerSubnamesPurchased", &C::playerSubnamesPurchased).In(0, kMaxDataIndex),
+        Number("currentPlayerAvatar", &C::currentPlayerAvatar).In(0, kMaxDataIndex),
+        IntList("playerAvatarsPurchased", &C::playerAvatarsPurchased).In(0, kMaxDataIndex),
+        Number("actualLevel", &C::actualLevel).In(1, kMaxPlayerLevel),
+        Number("currentExp", &C::currentExp).In(0, kMaxPurse),
+        Number("totalExp", &C::totalExp).In(0, kMaxPurse),
+        Number("coins", &C::coins).In(0, kMaxPurse),
+        Number("adsCoins", &C::adsCoins).In(0, kMaxPurse),
+        Number("timeElixirs", &C::timeElixirs).In(0, kMaxCount),
+        Number("healthElixirs", &C::healthElixirs).In(0, kMaxCount),
+        Primitives("army", &C::army).In(-1, kLastUnit),  // -1: an empty slot
+        Primitives("cards", &C::cards).In(-1, kLastCard),
+        Number("fortress", &C::fortress).In(0, kLastFortress),
         Number("probEnemyDropCoin", &C::probEnemyDropCoin),
         Number("probEnemyDropCard", &C::probEnemyDropCard),
     };
+    static_assert(EveryNumberRanged(fields), "every stored integer has its range");
     return fields;
   }
 };
@@ -2068,12 +2196,13 @@ struct Saved<LevelsProgress> {
   static const auto& Fields() {
     using C = LevelsProgress;
     static constexpr std::tuple fields{
-        Number("indexCurrentGameLevel", &C::indexCurrentGameLevel),
-        Number("indexLastLevel", &C::indexLastLevel),
-        Number("laps", &C::laps),
-        Flags("openedChests", &C::openedChests, LevelsProgress::NUM_OPENED_CHESTS, false),
-        Flags("knivesPlayed", &C::knivesPlayed, LevelsProgress::NUM_KNIVES_PLAYED, true),
+        Number("indexCurrentGameLevel", &C::indexCurrentGameLevel).In(0, kLastLevel),
+        Number("indexLastLevel", &C::indexLastLevel).In(0, kLastLevel),
+        Number("laps", &C::laps).In(0, kMaxLaps),
+        Flags("openedChests", &C::openedChests, LevelsProgress::NUM_OPENED_CHESTS),
+        Flags("knivesPlayed", &C::knivesPlayed, LevelsProgress::NUM_KNIVES_PLAYED),
     };
+    static_assert(EveryNumberRanged(fields), "every stored integer has its range");
     return fields;
   }
 };
@@ -2085,11 +2214,12 @@ struct Saved<PrizeBP> {
   static const auto& Fields() {
     using C = PrizeBP;
     static constexpr std::tuple fields{
-        Number("level", &C::level),
+        Number("level", &C::level).In(0, kMaxPassLevel),
         Number("isPremium", &C::isPremium),
         Enum("type", &C::type, kPrizeTypes),
-        Number("amount", &C::amount),
+        Number("amount", &C::amount).In(0, kMaxCount),
     };
+    static_assert(EveryNumberRanged(fields), "every stored integer has its range");
     return fields;
   }
 };
@@ -2102,10 +2232,11 @@ struct Saved<BattlePass> {
     using C = BattlePass;
     static constexpr std::tuple fields{
         OptText("id", &C::id),
-        Number("actualLevel", &C::actualLevel),
-        Number("currentExp", &C::currentExp),
+        Number("actualLevel", &C::actualLevel).In(0, kMaxPassLevel),
+        Number("currentExp", &C::currentExp).In(0, kMaxPurse),
         RecordList("rewards", &C::rewards),
     };
+    static_assert(EveryNumberRanged(fields), "every stored integer has its range");
     return fields;
   }
 };
@@ -2118,16 +2249,17 @@ struct Saved<Challenge> {
     using C = Challenge;
     static constexpr std::tuple fields{
         Enum("<ChallengeType>k__BackingField", &C::ChallengeType),  // checked by the book
-        Number("<CurrentAmount>k__BackingField", &C::CurrentAmount),
-        Number("targetAmount", &C::targetAmount),
+        Number("<CurrentAmount>k__BackingField", &C::CurrentAmount).In(0, kMaxPurse),
+        Number("targetAmount", &C::targetAmount).In(0, kMaxPurse),
         Number("<Obtained>k__BackingField", &C::Obtained),
         Text("<DescriptionEn>k__BackingField", &C::DescriptionEn),
         Text("<DescriptionEs>k__BackingField", &C::DescriptionEs),
         Number("<Active>k__BackingField", &C::Active),
         Number("<Daily>k__BackingField", &C::Daily),
         Number("<FirstTime>k__BackingField", &C::FirstTime),
-        Number("<MinWorld>k__BackingField", &C::MinWorld),
+        Number("<MinWorld>k__BackingField", &C::MinWorld).In(0, kMaxWorldTotal),
     };
+    static_assert(EveryNumberRanged(fields), "every stored integer has its range");
     return fields;
   }
 };
@@ -2149,6 +2281,7 @@ struct Saved<Challenges> {
         Text("idSeason", &C::idSeason),
         RecordList("challenges", &C::challenges, &UnknownChallenge),
     };
+    static_assert(EveryNumberRanged(fields), "every stored integer has its range");
     return fields;
   }
   // A book without entries can draw nothing: a new book, drawn again at the next clock reading.
@@ -2168,11 +2301,12 @@ struct Saved<DailyRewards> {
     using C = DailyRewards;
     static constexpr std::tuple fields{
         OptDate("lastConnectionDate", &C::lastConnectionDate),
-        Number("concurrentDays", &C::concurrentDays),
+        Number("concurrentDays", &C::concurrentDays).In(0, DailyRewards::NUM_DAYS - 1),
         Primitives("obtained", &C::obtained),
         Enums("types", &C::types, kPrizeTypes),
-        Primitives("amount", &C::amount),
+        Primitives("amount", &C::amount).In(0, kMaxCount),
     };
+    static_assert(EveryNumberRanged(fields), "every stored integer has its range");
     return fields;
   }
 };
@@ -2184,12 +2318,13 @@ struct Saved<Bank> {
   static const auto& Fields() {
     using C = Bank;
     static constexpr std::tuple fields{
-        Number("levelIncome", &C::levelIncome),
-        Number("levelCapacity", &C::levelCapacity),
+        Number("levelIncome", &C::levelIncome).In(0, Bank::MAX_LEVEL),
+        Number("levelCapacity", &C::levelCapacity).In(0, Bank::MAX_LEVEL),
         OptDate("lastCollectionDate", &C::lastCollectionDate),
         OptDate("partialCollectionDate", &C::partialCollectionDate),
-        Number("partialAccumulated", &C::partialAccumulated),
+        Number("partialAccumulated", &C::partialAccumulated).In(0, kMaxPurse),
     };
+    static_assert(EveryNumberRanged(fields), "every stored integer has its range");
     return fields;
   }
 };
@@ -2201,12 +2336,13 @@ struct Saved<AdShop> {
   static const auto& Fields() {
     using C = AdShop;
     static constexpr std::tuple fields{
-        Number("availableAds", &C::availableAds),
+        Number("availableAds", &C::availableAds).In(-kMaxCount, AdShop::TOTAL_ADS),  // below 0 while videos wait
         Date("startBatchAdsDate", &C::startBatchAdsDate),
         Span("difTime", &C::difTime),
         Date("lastPurchaseDoubleCoins", &C::lastPurchaseDoubleCoins),
         Date("lastPurchaseDoubleExp", &C::lastPurchaseDoubleExp),
     };
+    static_assert(EveryNumberRanged(fields), "every stored integer has its range");
     return fields;
   }
 };
@@ -2228,10 +2364,9 @@ template <class S>
 struct RootTable {
   static constexpr const char* kName = kRootClass;
   static const auto& Fields() {
-    using K = ConstantsDM;
     static constexpr std::tuple fields{
         Number("notificationsEnabled", &S::notificationsEnabled, true),
-        Number("nextLoadingTip", &S::nextLoadingTip, 0),
+        Number("nextLoadingTip", &S::nextLoadingTip, 0).In(0, kMaxDataIndex),
         Records("unitAttributes", &S::unitAttributes, K::NUM_UNITS, &FirstRunUnit),
         Records("fortressAttributes", &S::fortressAttributes, K::NUM_FORTRESSES, &NewRecordAt<FortressAttributes>),
         Records("cardAttributes", &S::cardAttributes, K::NUM_CARDS, &NewRecordAt<CardAttributes>),
@@ -2241,10 +2376,10 @@ struct RootTable {
         Record("battlePass", &S::battlePass),
         Record("challenges", &S::challenges, &FullBook),
         Record("levelsProgress", &S::levelsProgress),
-        Number("speedIndex", &S::speedIndex, 1),
-        Number("waitTime", &S::waitTime, 3),
+        Number("speedIndex", &S::speedIndex, 1).In(0, kLastSpeed),
+        Number("waitTime", &S::waitTime, 3).In(0, kMaxCount),
         Record("dailyRewards", &S::dailyRewards),
-        Number("numTotalSuccessGames", &S::numTotalSuccessGames, 0),
+        Number("numTotalSuccessGames", &S::numTotalSuccessGames, 0).In(0, kMaxPurse),
         Record("bank", &S::bank),
         Record("adShop", &S::adShop),
         Number("isFirstTime", &S::isFirstTime, true),
@@ -2252,22 +2387,23 @@ struct RootTable {
         Number("isFirstTimeTraining", &S::isFirstTimeTraining, true),
         Number("isFirstTimeTreasure", &S::isFirstTimeTreasure, true),
         Number("isFirstTimeSurvival", &S::isFirstTimeSurvival, true),
-        Number("survivalCheckpoint", &S::survivalCheckpoint, 0),
-        Number("numDailyUsesEndTrainingNow", &S::numDailyUsesEndTrainingNow, 0),
-        Number("numDailyGamesOracles", &S::numDailyGamesOracles, 0),
-        Number("numDailyGamesSurvival", &S::numDailyGamesSurvival, 0),
+        Number("survivalCheckpoint", &S::survivalCheckpoint, 0).In(0, kMaxCount),
+        Number("numDailyUsesEndTrainingNow", &S::numDailyUsesEndTrainingNow, 0).In(0, kMaxCount),
+        Number("numDailyGamesOracles", &S::numDailyGamesOracles, 0).In(0, kMaxCount),
+        Number("numDailyGamesSurvival", &S::numDailyGamesSurvival, 0).In(0, kMaxCount),
         TextList("promoCodesUsed", &S::promoCodesUsed),
         Number("musicMultiplier", &S::musicMultiplier, 1),
         Number("sfxMultiplier", &S::sfxMultiplier, 1),
-        Number("lastWorldShared", &S::lastWorldShared, 0),
+        Number("lastWorldShared", &S::lastWorldShared, 0).In(0, kMaxWorldTotal),
         Number("subscribed", &S::subscribed, false),
-        Number("lastWorldRated", &S::lastWorldRated, 0),
+        Number("lastWorldRated", &S::lastWorldRated, 0).In(0, kMaxWorldTotal),
         Number("rated", &S::rated, false),
         Number("motivation", &S::motivation, true),
         Number("bonusCompleted", BonusFlag<S>(), false),
-        Number("numOnlineGames", &S::numOnlineGames, 0),
-        Number("numOnlineWins", &S::numOnlineWins, 0),
+        Number("numOnlineGames", &S::numOnlineGames, 0).In(0, kMaxCount),
+        Number("numOnlineWins", &S::numOnlineWins, 0).In(0, kMaxCount),
     };
+    static_assert(EveryNumberRanged(fields), "every stored integer has its range");
     return fields;
   }
 };

@@ -276,9 +276,12 @@ bool ParseSpan(std::string_view s, std::int64_t& ticks) {
     }
     for (; digits < 7; ++digits) fraction *= 10;
   }
-  const std::int64_t t =
-      std::int64_t(days) * kTicksPerDay + (std::int64_t(h) * 3600 + m * 60 + sec) * kTicksPerSecond + fraction;
-  ticks = negative ? -t : t;
+  // The span's size in unsigned arithmetic: the smallest span is one tick larger than the largest.
+  const std::uint64_t t = days * std::uint64_t(kTicksPerDay) +
+                          std::uint64_t((std::int64_t(h) * 3600 + m * 60 + sec) * kTicksPerSecond + fraction);
+  const std::uint64_t largest = std::uint64_t(std::numeric_limits<std::int64_t>::max());
+  if (t > largest + (negative ? 1 : 0)) return false;
+  ticks = negative ? std::int64_t(0 - t) : std::int64_t(t);
   return true;
 }
 

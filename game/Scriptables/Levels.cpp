@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Domain/CoinMath.h"
 #include "Domain/LevelsProgress.h"
 #include "Managers/EstadoJuego.h"
 #include "Utils/ConstantsDM.h"
@@ -121,7 +122,7 @@ void Levels::CheckProgressOnSuccessLevel() const {
     // The last level of the campaign was won: a lap is complete. The current
     // index stays; the next LoadNextGameLevel wraps it to 0.
     p.indexLastLevel = 0;
-    p.laps += 1;
+    CoinMath::AddTo(p.laps, 1);
     ResetSpinWheels();
     ResetKnives();
     if (onLogEvent) onLogEvent("full_lap", "next_lap", p.laps);

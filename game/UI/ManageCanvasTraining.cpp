@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "DMComponents/MultiLangTextController.h"
+#include "Domain/CoinMath.h"
 #include "DMComponents/TweenyCodeIA.h"
 #include "Managers/EstadoJuego.h"
 #include "Managers/Messages.h"
@@ -522,9 +523,9 @@ void ManageCanvasTraining::GetResultNowReward() {
   EstadoJuego* state = State();
   if (!state) return;
   if (adCoinsReward) adCoinsReward->Play();
-  state->equipment.adsCoins += kFinishNowAdCoins;
+  CoinMath::AddTo(state->equipment.adsCoins, kFinishNowAdCoins);
   Post(this, Msg::RefreshCoins);
-  state->numDailyUsesEndTrainingNow += 1;
+  CoinMath::AddTo(state->numDailyUsesEndTrainingNow, 1);
   GetResultButton();
 }
 

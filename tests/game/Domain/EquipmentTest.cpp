@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <regex>
 
 #include "GameStateFixture.h"
@@ -99,6 +100,33 @@ TEST_F(EquipmentTest, AddExpRaisesLevelsAndDoesNotSave) {
     EXPECT_EQ(e.totalExp, 1000 + c.gain);
   }
   EXPECT_EQ(state->saveRequests, 0);
+}
+
+// Purses of experience at the 32-bit limit stay there, and the level stops where its
+// need (50 x level) would no longer fit.
+TEST_F(EquipmentTest, AddExpSaturatesAtTheLimits) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  constexpr int kLastLevel = kMax / 50;
+  struct Case {
+    int level, exp, total, gain;
+    int wantLevel, wantExp, wantTotal;
+  };
+  const Case cases[] = {
+      {kLastLevel, kMax, 0, 1000, kLastLevel, kMax, 1000},  // the last level: nothing more to climb
+      {kLastLevel - 1, kMax, kMax, kMax, kLastLevel, kMax - 50 * (kLastLevel - 1), kMax},
+      {1, kMax - 10, kMax - 10, 1000, 9268, 319'747, kMax},  // 25 x 9268 x 9267 spent on levels
+      {5, 0, std::numeric_limits<int>::min(), -5, 5, -5, std::numeric_limits<int>::min()},
+  };
+  for (const Case& c : cases) {
+    Equipment& e = eq();
+    e.actualLevel = c.level;
+    e.currentExp = c.exp;
+    e.totalExp = c.total;
+    e.AddExp(c.gain);
+    EXPECT_EQ(e.actualLevel, c.wantLevel) << c.level << "/" << c.exp << "+" << c.gain;
+    EXPECT_EQ(e.totalExp, c.wantTotal) << c.level << "/" << c.exp << "+" << c.gain;
+    EXPECT_EQ(e.currentExp, c.wantExp) << c.level << "/" << c.exp << "+" << c.gain;
+  }
 }
 
 TEST_F(EquipmentTest, AddExpReportsTheNewTotal) {

@@ -107,6 +107,34 @@ TEST_F(SaveToolTest, APartialDocumentChangesOnlyWhatItNames) {
   EXPECT_NE(loaded.err.find("unitAttributes: 2 entries, 67 expected"), std::string::npos) << loaded.err;
 }
 
+TEST_F(SaveToolTest, TheExtremeSpansLoadFromADocumentAndAreBroughtIntoTheCalendar) {
+  // The platform's last date, in ticks: the largest span a load keeps.
+  constexpr std::int64_t kLastDate = 3155378975999999999;
+  const struct {
+    const char* difTime;
+    std::int64_t loaded;
+  } cases[] = {
+      {R"("-10675199.02:48:05.4775808")", -kLastDate},  // the smallest span there is
+      {R"("10675199.02:48:05.4775807")", kLastDate},    // the largest
+      {"-9223372036854775808", -kLastDate},
+      {R"("-3652058.23:59:59.9999999")", -kLastDate},  // kept as it is
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.difTime);
+    std::ofstream(dir / "span.json", std::ios::trunc) << R"({"adShop": {"difTime": )" << c.difTime << "}}";
+    const RunResult r = Tool("load-json " + At("span.json") + " " + At("datos.dat"));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto loaded = SaveFile::Parse(ReadBytes(file));
+    ASSERT_TRUE(loaded) << loaded.error;
+    EXPECT_EQ(loaded.value->data.adShop.difTime.ticks, c.loaded);
+  }
+  // One tick past the smallest span is no span.
+  std::ofstream(dir / "span.json", std::ios::trunc) << R"({"adShop": {"difTime": "-10675199.02:48:05.4775809"}})";
+  const RunResult r = Tool("load-json " + At("span.json") + " " + At("out.dat"));
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("adShop.difTime: expected a time span"), std::string::npos) << r.err;
+}
+
 TEST_F(SaveToolTest, ADocumentThatCannotBeASaveIsRefusedWithThePath) {
   struct Case {
     const char* json;
