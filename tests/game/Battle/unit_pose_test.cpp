@@ -2,8 +2,11 @@
 // walks, winds up and strikes as its blow lands, falls and lies when it dies;
 // a frozen unit keeps its frozen look until it thaws; a unit without pose
 // drawings keeps its standing one.
+#include <SDL.h>
+#include <SDL_image.h>
 #include <eng/render.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -144,6 +147,41 @@ TEST_F(UnitPoseTest, AUnitWithoutPoseDrawingsKeepsItsStandingOne) {
   const std::vector<std::string> seen = Drawings(u, 60);
   ASSERT_TRUE(u->anim->IsInState("Walk"));
   EXPECT_EQ(seen, std::vector<std::string>{"test/Plain"});
+}
+
+TEST_F(UnitPoseTest, APictureFileForAUnitShowsInEveryPose) {
+  // The art of a unit with its poses drawn; the standing drawing also has a
+  // picture file, which replaces the drawing: then no drawn pose may show.
+  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "vellmora-pose-picture";
+  std::filesystem::create_directories(dir / "art" / "test");
+  {
+    std::ofstream art(dir / "art" / "poses.json");
+    art << R"({"sprites": {)";
+    for (std::string_view suffix : UnitPose::kSuffixes)
+      art << (suffix.empty() ? "" : ", ") << "\"test/Pictured" << suffix
+          << R"(": {"size": [20, 40], "shapes": [{"type": "rect", "fill": "#808080"}]})";
+    art << "}}";
+  }
+  for (bool picture : {false, true}) {
+    SCOPED_TRACE(picture ? "with a picture file" : "drawn only");
+    if (picture) {
+      SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 20, 40, 32, SDL_PIXELFORMAT_RGBA32);
+      ASSERT_NE(s, nullptr);
+      ASSERT_EQ(IMG_SavePNG(s, (dir / "art" / "test" / "Pictured.png").string().c_str()), 0);
+      SDL_FreeSurface(s);
+    }
+    eng::ArtLibrary::Default().SetDataDirectory(dir);
+    Unit u = MakeUnit("Pictured", "melee", 100, 10, 0, 30);
+    DisplayUnit* unit = Spawn(u, true, picture ? -6.f : -3.f);
+    const std::vector<std::string> seen = Drawings(unit, 60);
+    if (picture)
+      EXPECT_EQ(seen, std::vector<std::string>{"test/Pictured"});
+    else
+      EXPECT_TRUE(Has(seen, "test/Pictured/walk_0"));
+    eng::Destroy(unit->gameObject());
+    StepFrames(1);
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
