@@ -2,8 +2,10 @@
 """Writes the drawings of the game's content sprites into data/art/.
 
 Reads data/units.json, cards.json, fortresses.json and online_assets.json and
-writes data/art/units.json, cards.json, fortresses.json, avatars.json,
-battle.json (the battlefield, shots, status icons and heads-up pieces) and,
+writes data/art/units.json (every unit standing, in its poses, frozen and
+its army icon), cards.json, fortresses.json, avatars.json, story.json (the
+first-run story's pictures), battle.json (the battlefield, shots, status
+icons and heads-up pieces) and,
 from data/backgrounds.json, backgrounds.json (the battlefield's picture
 layers and floors).
 The output depends only on the input files: run it again after changing the
@@ -126,14 +128,6 @@ def text(t, colour="#FFFFFF", size=None, at=None, outline=None):
     return d
 
 
-def initials(name):
-    """'FireArcher' -> 'FA', 'Swordsman' -> 'Sw'."""
-    caps = re.findall(r"[A-Z][a-z]*|[0-9]+", name)
-    if len(caps) >= 2:
-        return (caps[0][0] + caps[1][0]).upper()
-    return name[:2].capitalize() if name else "?"
-
-
 def star_points(cx, cy, r_out, r_in, n=5, turn=-90):
     import math
     pts = []
@@ -157,171 +151,1170 @@ def tinted(shapes, toward, t):
         s = dict(s)
         for k in ("fill", "outline", "color"):
             if k in s:
-                s[k] = hexc(mix(parse_hex(s[k]), toward, t))
+                c = parse_colour(s[k])
+                s[k] = hexc(mix(c[:3], toward, t), c[3] if c[3] < 255 else None)
         out.append(s)
     return out
 
 
-def parse_hex(h):
-    h = h.lstrip("#")
-    return tuple(int(h[i:i + 2], 16) for i in (0, 2, 4))
-
-
 # ---------------------------------------------------------------- units
 
-def humanoid(w, h, colour, scale=1.0, robe=False):
-    """Legs, torso, arms and head of a figure facing right, feet at the bottom."""
-    cx = w * 0.45
-    s = scale
-    dark = shade(colour, 0.55)
-    shapes = []
-    if robe:
-        shapes.append(poly([(cx - 22 * s, h - 2), (cx + 22 * s, h - 2), (cx + 10 * s, h - 62 * s), (cx - 10 * s, h - 62 * s)],
-                           colour, dark, 2))
-    else:
-        shapes.append(rect(cx - 12 * s, h - 28 * s, 9 * s, 27 * s, shade(colour, 0.45)))
-        shapes.append(rect(cx + 3 * s, h - 28 * s, 9 * s, 27 * s, shade(colour, 0.45)))
-        shapes.append(rrect(cx - 17 * s, h - 64 * s, 34 * s, 40 * s, colour, dark, 2, 8 * s))
-    shapes.append(circle(cx, h - 76 * s, 13 * s, SKIN, shade(SKIN, 0.6), 2))
-    return shapes, cx
+# ---------------------------------------------------------------- figures
+#
+# A unit is drawn from a small library of bodies (foot soldier, archer, mage,
+# heavy, brute, dwarf, skeleton, rider, flyer, beasts and machines), each
+# built from parts in figure space: x forward (the figure faces right), y down,
+# the origin on the ground between the feet. A pose bends the parts: legs
+# swing to walk, the weapon arm winds up and strikes, the whole body falls and
+# fades to die. UNIT_LOOKS gives every unit its body, prop, palette and
+# details; every pose of every unit is written as its own sprite.
+
+import math
+
+# The poses written per unit, after the standing drawing itself: the sprite
+# `<unit key>/<pose>_<frame>`. The game plays them by the animator's state
+# (game/Game/UnitPose.cpp reads the same names).
+POSES = [("walk", 2), ("attack", 2), ("death", 2)]
 
 
-def helmet(cx, top, s, colour):
-    return [poly([(cx - 14 * s, top + 12 * s), (cx + 14 * s, top + 12 * s), (cx + 11 * s, top), (cx - 11 * s, top)],
-                 colour, shade(colour, 0.6), 2)]
+def rot_pt(x, y, deg):
+    """(x, y) turned by deg about the origin: positive turns clockwise on screen (y down)."""
+    a = math.radians(deg)
+    c, s = math.cos(a), math.sin(a)
+    return x * c - y * s, x * s + y * c
 
 
-def unit_shapes(u, uid):
-    role, kind = u.get("role", "melee"), u.get("unitType", "Infantry")
-    flying = bool(u.get("flyingUnit", False))
-    colour = unit_colour(uid)
-    dark, light = shade(colour, 0.5), shade(colour, 1.45)
-    epic = kind == "Epic"
-    minion = role == "minion"
-    if epic:
-        w, h, s = 150, 150, 1.45
-    elif minion:
-        w, h, s = 70, 70, 0.7
-    elif role == "siege":
-        w, h, s = 130, 100, 1.0
-    else:
-        w, h, s = 90, 100, 1.0
-    shapes = []
-    letter_at = None
-    letter_size = 20 * s
+def along(a):
+    """The turn that points the figure-space down direction (0, 1) at angle a:
+    0 = down, 90 = forward, 180 = up, 270 = back."""
+    return -a
 
-    if flying:
-        # Wings behind the body, spread up and back.
-        wx, wy = w * 0.42, h - 60 * s
-        shapes.append(poly([(wx, wy), (wx - 40 * s, wy - 34 * s), (wx - 30 * s, wy - 6 * s), (wx - 44 * s, wy + 4 * s),
-                            (wx - 8 * s, wy + 14 * s)], light, dark, 2))
-        shapes.append(poly([(wx + 4 * s, wy), (wx + 30 * s, wy - 38 * s), (wx + 26 * s, wy - 8 * s), (wx + 10 * s, wy + 12 * s)],
-                           shade(light, 1.2), dark, 2))
 
-    if role == "siege":
-        # A throwing engine: frame, wheels, arm with a stone.
-        shapes += [rect(12, h - 44, 100, 16, WOOD, shade(WOOD, 0.55), 2),
-                   line(30, h - 44, 84, h - 86, shade(WOOD, 0.8), 8),
-                   circle(88, h - 90, 11, (150, 150, 150), (80, 80, 80), 2),
-                   poly([(50, h - 44), (62, h - 74), (74, h - 44)], shade(WOOD, 0.85), shade(WOOD, 0.5), 2),
-                   circle(30, h - 16, 15, colour, dark, 3), circle(94, h - 16, 15, colour, dark, 3),
-                   circle(30, h - 16, 4, dark), circle(94, h - 16, 4, dark)]
-        letter_at = (62, h - 36)
-        letter_size = 16
-    elif role == "kamikaze":
-        # A walking barrel with a lit fuse.
-        shapes += [rect(30, h - 22, 9, 21, dark), rect(51, h - 22, 9, 21, dark),
-                   rrect(18, h - 80, 54, 62, WOOD, shade(WOOD, 0.5), 3, 14),
-                   rect(18, h - 70, 54, 6, shade(colour, 0.8)), rect(18, h - 36, 54, 6, shade(colour, 0.8)),
-                   line(45, h - 80, 54, h - 94, (60, 50, 40), 3), circle(56, h - 96, 5, (255, 170, 40))]
-        letter_at = (45, h - 50)
-    elif role == "minion":
-        body, cx = humanoid(w, h, colour, s)
-        shapes += body
-        shapes += [poly([(cx - 9, h - 58), (cx - 5, h - 68), (cx - 2, h - 58)], dark),
-                   poly([(cx + 2, h - 58), (cx + 5, h - 68), (cx + 9, h - 58)], dark)]
-        letter_at = (cx, h - 30)
-        letter_size = 13
-    else:
-        body, cx = humanoid(w, h, colour, s, robe=(role == "sorcerer"))
-        shapes += body
-        head_top = h - 89 * s
-        if role == "sorcerer":
-            shapes += [poly([(cx - 15 * s, head_top + 8 * s), (cx + 15 * s, head_top + 8 * s), (cx + 4 * s, head_top - 22 * s)],
-                            dark, shade(dark, 0.6), 2),
-                       line(cx + 24 * s, h - 4, cx + 24 * s, h - 86 * s, WOOD, 4),
-                       circle(cx + 24 * s, h - 90 * s, 8 * s, (170, 110, 255), (90, 40, 160), 2)]
-            letter_at = (cx, h - 34 * s)
-        elif epic:
-            # Horns, a broad chest and a big emblem with the initials.
-            shapes += [poly([(cx - 10 * s, head_top + 6 * s), (cx - 22 * s, head_top - 10 * s), (cx - 4 * s, head_top + 2 * s)],
-                            (235, 225, 200), (120, 110, 90), 2),
-                       poly([(cx + 10 * s, head_top + 6 * s), (cx + 22 * s, head_top - 10 * s), (cx + 4 * s, head_top + 2 * s)],
-                            (235, 225, 200), (120, 110, 90), 2),
-                       circle(cx, h - 44 * s, 16 * s, light, dark, 3)]
-            if role == "ranged":
-                shapes.append(circle(cx + 36 * s, h - 70 * s, 10 * s, (255, 150, 40), (200, 60, 20), 3))
+def poly_ellipse(cx, cy, rx, ry, n=14):
+    return [(cx + rx * math.cos(2 * math.pi * i / n), cy + ry * math.sin(2 * math.pi * i / n)) for i in range(n)]
+
+
+def move(shapes, k=1.0, deg=0.0, dx=0.0, dy=0.0):
+    """Shapes scaled by k about the origin, turned by deg about it, then moved by (dx, dy)."""
+    turned = abs(((deg + 180) % 360) - 180) > 0.01
+
+    def f(x, y):
+        x, y = rot_pt(x * k, y * k, deg)
+        return x + dx, y + dy
+
+    out = []
+    for s in shapes:
+        s = dict(s)
+        t = s["type"]
+        if t in ("rect", "roundrect"):
+            x, y, w, h = s["rect"]
+            if not turned:
+                nx, ny = f(x, y)
+                s["rect"] = [nx, ny, w * k, h * k]
+                if "radius" in s:
+                    s["radius"] = s["radius"] * k
             else:
-                shapes.append(line(cx + 26 * s, h - 20 * s, cx + 40 * s, h - 84 * s, STEEL, 6 * s))
-            letter_at = (cx, h - 44 * s)
-            letter_size = 18 * s
-        elif role in ("ranged", "shotgun"):
-            shapes += helmet(cx, head_top, s, dark)
-            if role == "shotgun":
-                shapes += [rect(cx + 4, h - 56, 40, 9, (70, 60, 55), DARK, 1),
-                           rect(cx + 40, h - 58, 6, 13, (60, 60, 60))]
+                r = min(s.get("radius", 0.15 * min(w, h)) if t == "roundrect" else 0, w / 2, h / 2) * 0.6
+                pts = [(x + r, y), (x + w - r, y), (x + w, y + r), (x + w, y + h - r), (x + w - r, y + h), (x + r, y + h),
+                       (x, y + h - r), (x, y + r)] if r > 0.5 else [(x, y), (x + w, y), (x + w, y + h), (x, y + h)]
+                s.pop("rect")
+                s.pop("radius", None)
+                s["type"] = "polygon"
+                s["points"] = [f(px, py) for px, py in pts]
+        elif t == "circle":
+            s["center"] = list(f(*s["center"]))
+            s["radius"] = s["radius"] * k
+        elif t == "ellipse":
+            (cx, cy), (rx, ry) = s["center"], s["radii"]
+            if turned and abs(rx - ry) > 0.5:
+                s.pop("center")
+                s.pop("radii")
+                s["type"] = "polygon"
+                s["points"] = [f(px, py) for px, py in poly_ellipse(cx, cy, rx, ry)]
             else:
-                # Bow: a crescent in front, a string and an arrow.
-                bx = cx + 22
-                outer = arc_points(bx - 18, h - 52, 30, -70, 70)
-                inner = list(reversed(arc_points(bx - 22, h - 52, 28, -62, 62)))
-                shapes += [poly(outer + inner, WOOD, shade(WOOD, 0.5), 1),
-                           line(outer[0][0], outer[0][1], outer[-1][0], outer[-1][1], "#EEEEEE", 1.5),
-                           line(cx - 2, h - 52, bx + 14, h - 52, (110, 80, 50), 2),
-                           poly([(bx + 14, h - 57), (bx + 24, h - 52), (bx + 14, h - 47)], STEEL, DARK, 1),
-                           poly([(cx - 22, h - 66), (cx - 12, h - 66), (cx - 17, h - 84)], shade(colour, 0.7), dark, 1)]
-            letter_at = (cx - 1, h - 44)
+                s["center"] = list(f(cx, cy))
+                s["radii"] = [rx * k, ry * k]
+        elif t in ("polygon", "triangle"):
+            s["points"] = [f(px, py) for px, py in s["points"]]
+        elif t == "line":
+            s["from"] = list(f(*s["from"]))
+            s["to"] = list(f(*s["to"]))
+            s["width"] = s["width"] * k
+        if "outlineWidth" in s:
+            s["outlineWidth"] = max(1, s["outlineWidth"] * min(1.0, k) if k < 1 else s["outlineWidth"])
+        out.append(s)
+    return out
+
+
+def bbox(shapes):
+    """Left, top, right, bottom of the shapes (an outline's reach, not exact for turned curves)."""
+    xs, ys = [], []
+    for s in shapes:
+        t = s["type"]
+        if "rect" in s:
+            x, y, w, h = s["rect"]
+            xs += [x, x + w]
+            ys += [y, y + h]
+        elif t == "circle":
+            (cx, cy), r = s["center"], s["radius"]
+            xs += [cx - r, cx + r]
+            ys += [cy - r, cy + r]
+        elif t == "ellipse":
+            (cx, cy), (rx, ry) = s["center"], s["radii"]
+            xs += [cx - rx, cx + rx]
+            ys += [cy - ry, cy + ry]
+        elif "points" in s:
+            xs += [p[0] for p in s["points"]]
+            ys += [p[1] for p in s["points"]]
+        elif t == "line":
+            w = s["width"] / 2
+            for end in ("from", "to"):
+                xs += [s[end][0] - w, s[end][0] + w]
+                ys += [s[end][1] - w, s[end][1] + w]
+    return min(xs), min(ys), max(xs), max(ys)
+
+
+def parse_colour(h):
+    h = h.lstrip("#")
+    rgb = tuple(int(h[i:i + 2], 16) for i in (0, 2, 4))
+    return rgb + ((int(h[6:8], 16),) if len(h) == 8 else (255,))
+
+
+def faded(shapes, alpha):
+    """The same shapes at `alpha` (0..1) of their opacity."""
+    out = []
+    for s in shapes:
+        s = dict(s)
+        for k in ("fill", "outline", "color"):
+            if k in s:
+                c = parse_colour(s[k])
+                s[k] = hexc(c[:3], c[3] * alpha)
+        out.append(s)
+    return out
+
+
+def finish(shapes):
+    """Coordinates rounded to hundredths (the files stay small and stable)."""
+    out = []
+    for s in shapes:
+        s = dict(s)
+        for k in ("rect", "center", "radii", "from", "to"):
+            if k in s:
+                s[k] = [r2(v) for v in s[k]]
+        if "points" in s:
+            s["points"] = [[r2(x), r2(y)] for x, y in s["points"]]
+        for k in ("radius", "width", "outlineWidth"):
+            if k in s:
+                s[k] = r2(s[k])
+        out.append(s)
+    return out
+
+
+def limb(length, width, colour, edge, end=None, end_r=None, end_colour=None):
+    """An arm or a leg hanging from its joint at the origin (down = +y), with a hand or a boot."""
+    shapes = [rrect(-width / 2, -width / 2, width, length + width / 2, colour, edge, 1.5, width / 2)]
+    if end == "hand":
+        shapes.append(circle(0, length, end_r or width * 0.62, end_colour or SKIN, shade(end_colour or SKIN, 0.6), 1.5))
+    elif end == "boot":
+        shapes.append(rrect(-width * 0.55, length - width * 0.5, width * 1.55, width * 0.85, end_colour or DARK, None, None, 2))
+    elif end == "hoof":
+        shapes.append(rect(-width * 0.55, length - width * 0.4, width * 1.1, width * 0.6, end_colour or DARK))
+    elif end == "claw":
+        c = end_colour or (235, 225, 200)
+        shapes.append(poly([(-width * 0.3, length), (width * 1.2, length + width * 0.3), (-width * 0.1, length + width * 0.5)], c))
+    return shapes
+
+
+# ---- props, drawn along +y from the hand at the origin (the point or head at the far end)
+
+def prop_shapes(kind, L, n=1.0):
+    """A weapon or tool of length scale n in its own space: the grip at the origin, the business end along +y."""
+    metal, wood = L.get("metal", STEEL), L.get("wood", WOOD)
+    glow = L.get("glow", (170, 110, 255))
+    d = shade(metal, 0.5)
+    if kind in ("sword", "katana", "greatsword", "flamesword", "gladius"):
+        ln = {"sword": 40, "katana": 44, "greatsword": 58, "flamesword": 52, "gladius": 30}[kind] * n
+        w = {"sword": 6, "katana": 4.5, "greatsword": 9, "flamesword": 7, "gladius": 7}[kind] * n
+        blade = metal if kind != "flamesword" else (255, 190, 70)
+        out = [line(0, -6 * n, 0, 4 * n, wood, 4 * n),
+               poly([(-w / 2, 4 * n), (w / 2, 4 * n), (w / 2, ln - w), (0, ln), (-w / 2, ln - w)] if kind != "katana" else
+                    [(-w / 2, 4 * n), (w / 2, 4 * n), (w * 0.9, ln * 0.7), (0, ln), (-w / 2, ln * 0.75)], blade, shade(blade, 0.55), 1.2)]
+        if kind == "flamesword":
+            out.insert(0, poly([(-w, 6 * n), (w * 1.4, 10 * n), (w * 1.6, ln * 0.6), (0, ln + 8 * n), (-w * 1.3, ln * 0.5)],
+                               (255, 120, 30, 150)))
+        out.append(rect(-7 * n, 2 * n, 14 * n, 3.5 * n, L.get("gold", (214, 170, 40)) if kind != "katana" else DARK))
+        return out
+    if kind == "dagger":
+        return [line(0, -3 * n, 0, 3 * n, DARK, 3.5 * n), poly([(-2.5 * n, 3 * n), (2.5 * n, 3 * n), (0, 18 * n)], metal, d, 1)]
+    if kind in ("axe", "greataxe", "doubleaxe", "execaxe"):
+        ln = {"axe": 36, "greataxe": 50, "doubleaxe": 52, "execaxe": 50}[kind] * n
+        hw = {"axe": 14, "greataxe": 20, "doubleaxe": 18, "execaxe": 26}[kind] * n
+        out = [line(0, -8 * n, 0, ln, wood, 4.5 * n),
+               poly([(0, ln - hw * 1.3), (hw, ln - hw * 1.7), (hw * 1.15, ln - hw * 0.6), (hw, ln + hw * 0.2), (0, ln - hw * 0.3)],
+                    metal, d, 1.5)]
+        if kind == "doubleaxe":
+            out.append(poly([(0, ln - hw * 1.3), (-hw, ln - hw * 1.7), (-hw * 1.15, ln - hw * 0.6), (-hw, ln + hw * 0.2), (0, ln - hw * 0.3)],
+                            metal, d, 1.5))
+        return out
+    if kind in ("mace", "hammer", "warhammer", "club", "spikedclub", "iceclub", "stoneclub"):
+        ln = {"mace": 32, "hammer": 36, "warhammer": 52, "club": 46, "spikedclub": 48, "iceclub": 50, "stoneclub": 48}[kind] * n
+        if kind == "mace":
+            return [line(0, -6 * n, 0, ln, wood, 4 * n), circle(0, ln, 8 * n, metal, d, 1.5),
+                    poly(star_points(0, ln, 12 * n, 6 * n, 6), metal, d, 1)]
+        if kind in ("hammer", "warhammer"):
+            hw = (9 if kind == "hammer" else 14) * n
+            return [line(0, -6 * n, 0, ln, wood, 4.5 * n),
+                    rrect(-hw * 1.3, ln - hw * 0.9, hw * 2.6, hw * 1.8, metal, d, 1.5, 2 * n)]
+        c = {"club": wood, "spikedclub": wood, "iceclub": ICE, "stoneclub": (150, 145, 135)}[kind]
+        out = [poly([(-3 * n, -6 * n), (3 * n, -6 * n), (9 * n, ln), (0, ln + 7 * n), (-9 * n, ln)], c, shade(c, 0.55), 1.5)]
+        if kind == "spikedclub":
+            for t in (0.55, 0.75, 0.92):
+                out.append(poly([(7 * n * t, ln * t - 3 * n), (16 * n * t, ln * t), (7 * n * t, ln * t + 3 * n)], STEEL))
+        return out
+    if kind in ("spear", "pike", "javelin", "lance", "trident", "halberd", "staffspear"):
+        ln = {"spear": 64, "pike": 88, "javelin": 50, "lance": 80, "trident": 62, "halberd": 70, "staffspear": 60}[kind] * n
+        back = {"spear": 14, "pike": 28, "javelin": 8, "lance": 6, "trident": 12, "halberd": 18, "staffspear": 12}[kind] * n
+        out = [line(0, -back, 0, ln - 6 * n, wood if kind != "lance" else L.get("trim", wood), (4 if kind != "lance" else 6) * n)]
+        if kind == "lance":
+            out = [poly([(-2 * n, -back), (2 * n, -back), (7 * n, 12 * n), (0, ln), (-7 * n, 12 * n)], L.get("trim", (200, 60, 50)),
+                        shade(L.get("trim", (200, 60, 50)), 0.5), 1.5),
+                   ellipse(0, 12 * n, 9 * n, 3 * n, metal, d, 1)]
+        elif kind == "trident":
+            out += [line(-7 * n, ln - 14 * n, 7 * n, ln - 14 * n, metal, 3 * n)]
+            for x in (-7, 0, 7):
+                out.append(poly([(x * n - 2 * n, ln - 14 * n), (x * n + 2 * n, ln - 14 * n), (x * n, ln + 2 * n)], metal, d, 1))
+        elif kind == "halberd":
+            out += [poly([(0, ln - 26 * n), (13 * n, ln - 30 * n), (15 * n, ln - 14 * n), (0, ln - 12 * n)], metal, d, 1.5),
+                    poly([(-2.5 * n, ln - 8 * n), (2.5 * n, ln - 8 * n), (0, ln + 4 * n)], metal, d, 1)]
         else:
-            shapes += helmet(cx, head_top, s, STEEL)
-            # Sword over the shoulder and a shield in front with the initials.
-            shapes += [line(cx + 10, h - 50, cx + 26, h - 92, STEEL, 4), line(cx + 6, h - 56, cx + 16, h - 48, WOOD, 4),
-                       poly([(cx + 8, h - 66), (cx + 36, h - 66), (cx + 36, h - 44), (cx + 22, h - 26), (cx + 8, h - 44)],
-                            light, dark, 3)]
-            letter_at = (cx + 22, h - 50)
-            letter_size = 17
-    icon = text(initials(u["name"]), "#FFFFFF", letter_size, letter_at, outline=DARK)
-    # The sprite's centre stands half a unit above the feet (the animator's place).
-    pivot = [0.5, round(50.0 / h, 4)] if h != 100 else None
-    return w, h, shapes, icon, pivot
+            out.append(poly([(-4 * n, ln - 10 * n), (4 * n, ln - 10 * n), (0, ln + 2 * n)], metal, d, 1))
+            if kind == "javelin":
+                out.append(poly([(-3 * n, -back), (3 * n, -back), (0, -back + 6 * n)], L.get("trim", (200, 60, 50))))
+        return out
+    if kind in ("staff", "icestaff", "firestaff", "stormstaff", "skullstaff", "runestaff", "bigstaff", "broom"):
+        ln = (62 if kind != "bigstaff" else 72) * n
+        out = [line(0, -20 * n, 0, ln, wood, 4 * n)]
+        if kind == "broom":
+            out = [line(0, -40 * n, 0, ln - 10 * n, wood, 3.5 * n),
+                   poly([(-3 * n, ln - 12 * n), (3 * n, ln - 12 * n), (10 * n, ln + 10 * n), (-10 * n, ln + 10 * n)], (200, 170, 90), (120, 90, 40), 1.5)]
+            return out
+        if kind == "icestaff":
+            out.append(poly([(0, ln - 6 * n), (7 * n, ln + 6 * n), (0, ln + 20 * n), (-7 * n, ln + 6 * n)], ICE, (90, 150, 210), 1.5))
+        elif kind == "skullstaff":
+            out += [circle(0, ln + 8 * n, 9 * n, (235, 230, 215), (110, 100, 90), 1.5),
+                    circle(-3 * n, ln + 7 * n, 2.2 * n, DARK), circle(3 * n, ln + 7 * n, 2.2 * n, DARK)]
+        elif kind == "runestaff":
+            out += [rrect(-8 * n, ln - 2 * n, 16 * n, 20 * n, (150, 150, 160), (80, 80, 90), 1.5, 3 * n),
+                    line(-3 * n, ln + 3 * n, 3 * n, ln + 13 * n, glow, 2 * n), line(3 * n, ln + 3 * n, -3 * n, ln + 9 * n, glow, 2 * n)]
+        elif kind == "stormstaff":
+            out += [circle(0, ln + 8 * n, 9 * n, (150, 200, 255), (60, 90, 170), 1.5),
+                    poly([(-2 * n, ln + 3 * n), (4 * n, ln + 8 * n), (0, ln + 9 * n), (3 * n, ln + 15 * n), (-4 * n, ln + 8 * n), (0, ln + 7 * n)],
+                         (255, 250, 170))]
+        else:
+            orb = {"staff": glow, "firestaff": (255, 140, 40), "bigstaff": (120, 220, 255)}[kind]
+            out += [line(-6 * n, ln - 2 * n, 0, ln + 2 * n, wood, 3 * n), line(6 * n, ln - 2 * n, 0, ln + 2 * n, wood, 3 * n),
+                    circle(0, ln + 8 * n, 9 * n, orb, shade(orb, 0.5), 1.5), circle(-3 * n, ln + 5 * n, 2.5 * n, (255, 255, 255, 200))]
+        return out
+    if kind in ("bow", "longbow", "shortbow", "firebow", "shadowbow", "elfbow"):
+        # The bow is held across the hand: its limbs run back and forth along x.
+        r = {"bow": 26, "longbow": 36, "shortbow": 20, "firebow": 26, "shadowbow": 28, "elfbow": 30}[kind] * n
+        c = {"shadowbow": (70, 50, 90), "elfbow": (200, 170, 90)}.get(kind, wood)
+        outer = [(y * 0.0 + r * math.sin(math.radians(a)), -r * 0.35 * math.cos(math.radians(a)) + r * 0.35) for a, y in
+                 ((a, 0) for a in range(-80, 81, 20))]
+        inner = [(r * 0.92 * math.sin(math.radians(a)), -r * 0.27 * math.cos(math.radians(a)) + r * 0.35) for a in range(80, -81, -20)]
+        return [poly(outer + inner, c, shade(c, 0.5), 1), line(outer[0][0], outer[0][1], outer[-1][0], outer[-1][1], "#EEEEEE", 1.2)]
+    if kind in ("crossbow", "ballistabow"):
+        return [rect(-3 * n, -4 * n, 6 * n, 34 * n, wood, shade(wood, 0.55), 1),
+                poly([(-16 * n, 24 * n), (0, 30 * n), (16 * n, 24 * n), (16 * n, 27 * n), (0, 33 * n), (-16 * n, 27 * n)], metal, d, 1),
+                line(-15 * n, 25 * n, 0, 12 * n, "#EEEEEE", 1), line(15 * n, 25 * n, 0, 12 * n, "#EEEEEE", 1)]
+    if kind in ("musket", "rifle", "blunderbuss", "blowpipe", "handcannon"):
+        ln = {"musket": 52, "rifle": 60, "blunderbuss": 40, "blowpipe": 44, "handcannon": 34}[kind] * n
+        if kind == "blowpipe":
+            return [line(0, -8 * n, 0, ln, (150, 170, 80), 4 * n), line(0, ln * 0.3, 0, ln * 0.34, (90, 60, 30), 5 * n)]
+        if kind == "handcannon":
+            return [rrect(-8 * n, -10 * n, 16 * n, ln, (60, 62, 70), DARK, 1.5, 5 * n), ellipse(0, ln - 10 * n, 9 * n, 4 * n, DARK)]
+        out = [poly([(-4 * n, -14 * n), (4 * n, -12 * n), (3 * n, 8 * n), (-3 * n, 8 * n)], wood, shade(wood, 0.5), 1),
+               rect(-2 * n, 4 * n, 4 * n, ln - 4 * n, (80, 80, 88), DARK, 0.8)]
+        if kind == "blunderbuss":
+            out.append(poly([(-2 * n, ln - 6 * n), (2 * n, ln - 6 * n), (6 * n, ln + 2 * n), (-6 * n, ln + 2 * n)], (170, 130, 50), DARK, 1))
+        if kind == "rifle":
+            out.append(rect(-6 * n, 14 * n, 4 * n, 14 * n, DARK))
+        return out
+    if kind == "sling":
+        return [line(0, 0, 0, 18 * n, (120, 90, 60), 1.5), circle(0, 20 * n, 4 * n, (150, 150, 150), (80, 80, 80), 1)]
+    if kind in ("bomb", "boulder", "fireorb"):
+        if kind == "boulder":
+            return [poly([(-12 * n, 4 * n), (-4 * n, -6 * n), (10 * n, -4 * n), (14 * n, 8 * n), (4 * n, 16 * n), (-10 * n, 14 * n)],
+                         (150, 145, 135), (80, 75, 70), 1.5)]
+        if kind == "fireorb":
+            return [circle(0, 8 * n, 11 * n, (255, 150, 40, 150)), circle(0, 8 * n, 7 * n, (255, 230, 120))]
+        return [circle(0, 6 * n, 8 * n, (50, 50, 58), DARK, 1.5), line(0, -2 * n, 4 * n, -8 * n, (140, 110, 70), 2 * n),
+                circle(4 * n, -9 * n, 2.5 * n, (255, 190, 60))]
+    return []
+
+
+SWING = {"sword", "katana", "greatsword", "flamesword", "gladius", "axe", "greataxe", "doubleaxe", "execaxe", "mace", "hammer",
+         "warhammer", "club", "spikedclub", "iceclub", "stoneclub", "dagger"}
+THRUST = {"spear", "pike", "lance", "trident", "halberd", "staffspear"}
+THROW = {"javelin", "bomb", "boulder", "sling", "fireorb"}
+STAFF = {"staff", "icestaff", "firestaff", "stormstaff", "skullstaff", "runestaff", "bigstaff", "broom"}
+BOW = {"bow", "longbow", "shortbow", "firebow", "shadowbow", "elfbow"}
+AIM = {"crossbow", "musket", "rifle", "blunderbuss", "blowpipe", "handcannon"}
+
+
+def arm_pose(prop, pose, frame):
+    """(weapon arm angle, weapon angle, off arm angle) for a pose; angles: 0 down, 90 forward, 180 up."""
+    walk = pose == "walk"
+    sw = (-1 if frame == 0 else 1) if walk else 0
+    if prop in SWING:
+        if pose == "attack":
+            return (165, 230, 20) if frame == 0 else (85, 105, 40)
+        return 25 + 10 * sw, 150 + 6 * sw, 20 - 14 * sw
+    if prop in THRUST:
+        if pose == "attack":
+            return (45, 92, 60) if frame == 0 else (100, 92, 70)
+        # A lance is couched forward; a spear or a pike is carried upright.
+        return 30 + 6 * sw, 125 if prop == "lance" else 172, 30 - 10 * sw
+    if prop in THROW:
+        if pose == "attack":
+            return (200, 120, 60) if frame == 0 else (100, 90, 40)
+        return 25 + 12 * sw, 160, 20 - 14 * sw
+    if prop in STAFF:
+        if pose == "attack":
+            return (150, 175, 60) if frame == 0 else (95, 125, 70)
+        return 35 + 4 * sw, 178, 20 - 14 * sw
+    if prop in BOW:
+        if pose == "attack":
+            return (88, 0, 92) if frame == 0 else (92, 0, 70)
+        return 40 + 6 * sw, 0, 20 - 12 * sw
+    if prop in AIM:
+        if pose == "attack":
+            return (82, 92, 70) if frame == 0 else (88, 102, 76)
+        return 60 + 4 * sw, 118, 55
+    # Bare hands, claws and fists.
+    if pose == "attack":
+        return (160, 0, 40) if frame == 0 else (90, 0, 60)
+    return 20 + 16 * sw, 0, 20 - 16 * sw
+
+
+# ---- heads
+
+def head_shapes(L, r):
+    """The head and its headgear, centred on the origin, facing right."""
+    skin = L.get("skin", SKIN)
+    gear = L.get("head", "bare")
+    hc = L.get("helm", STEEL)
+    hd = shade(hc, 0.55)
+    eye = L.get("eye", DARK)
+    out = []
+    if gear == "skull":
+        out += [circle(0, 0, r, (236, 232, 218), (120, 112, 100), 1.5), rect(-r * 0.1, r * 0.55, r * 0.9, r * 0.55, (236, 232, 218), (120, 112, 100), 1),
+                circle(r * 0.35, -r * 0.1, r * 0.28, DARK), circle(r * 0.85, r * 0.35, r * 0.12, DARK)]
+    elif gear == "bull":
+        out += [ellipse(r * 0.2, 0, r * 1.05, r * 0.9, skin, shade(skin, 0.55), 1.5),
+                ellipse(r * 0.95, r * 0.35, r * 0.55, r * 0.45, shade(skin, 1.2), shade(skin, 0.55), 1.5),
+                poly([(-r * 0.3, -r * 0.6), (-r * 1.2, -r * 1.6), (-r * 0.9, -r * 0.5)], (240, 230, 205), (120, 110, 90), 1.5),
+                poly([(r * 0.2, -r * 0.75), (r * 0.6, -r * 1.9), (r * 0.6, -r * 0.6)], (240, 230, 205), (120, 110, 90), 1.5),
+                circle(r * 0.55, -r * 0.15, r * 0.14, (200, 40, 30)), circle(r * 1.2, r * 0.4, r * 0.1, DARK)]
+        return out
+    elif gear == "wolf":
+        out += [circle(0, 0, r, skin, shade(skin, 0.55), 1.5),
+                poly([(r * 0.4, -r * 0.5), (r * 1.9, r * 0.1), (r * 1.7, r * 0.5), (r * 0.4, r * 0.7)], skin, shade(skin, 0.55), 1.5),
+                poly([(-r * 0.6, -r * 0.6), (-r * 0.3, -r * 1.6), (r * 0.1, -r * 0.8)], shade(skin, 0.8)),
+                poly([(r * 1.0, r * 0.5), (r * 1.7, r * 0.5), (r * 1.3, r * 0.75)], (250, 250, 240)),
+                circle(r * 0.55, -r * 0.2, r * 0.16, (250, 210, 50)), circle(r * 1.85, r * 0.15, r * 0.14, DARK)]
+        return out
+    else:
+        out.append(circle(0, 0, r, skin, shade(skin, 0.6), 1.5))
+        if gear == "cyclops":
+            out += [circle(r * 0.45, -r * 0.15, r * 0.36, (250, 250, 240), DARK, 1), circle(r * 0.58, -r * 0.15, r * 0.16, (200, 40, 30))]
+        elif gear != "hood_dark":
+            out.append(circle(r * 0.55, -r * 0.1, max(1.6, r * 0.13), eye))
+        if L.get("ears"):
+            out.append(poly([(-r * 0.2, -r * 0.2), (-r * 0.4, -r * 1.2), (r * 0.15, -r * 0.5)], skin, shade(skin, 0.6), 1))
+        if L.get("tusks"):
+            out.append(poly([(r * 0.5, r * 0.45), (r * 0.75, -r * 0.05), (r * 0.85, r * 0.55)], (250, 245, 225)))
+        if L.get("beard"):
+            bc = L["beard"]
+            big = L.get("bigbeard")
+            out.append(poly([(-r * 0.5, r * 0.2), (r * 0.95, r * 0.15), (r * 0.7, r * (1.9 if big else 1.2)), (r * 0.1, r * (2.3 if big else 1.4)),
+                             (-r * 0.4, r * 0.9)], bc, shade(bc, 0.6), 1))
+    if gear in ("helm", "kettle", "morion", "plume", "winged", "horned", "kabuto", "crested", "greathelm", "crown", "crownhelm"):
+        if gear == "greathelm":
+            out += [rrect(-r * 1.05, -r * 1.1, r * 2.1, r * 2.05, hc, hd, 1.5, r * 0.5), rect(r * 0.15, -r * 0.25, r * 0.9, r * 0.22, DARK)]
+        elif gear == "kettle":
+            out += [poly(arc_points(0, -r * 0.15, r * 1.05, 180, 360, 8), hc, hd, 1.5), rect(-r * 1.45, -r * 0.3, r * 2.9, r * 0.3, hc, hd, 1)]
+        elif gear == "morion":
+            out += [poly(arc_points(0, -r * 0.2, r * 1.05, 180, 360, 8), hc, hd, 1.5),
+                    poly([(-r * 1.5, -r * 0.05), (-r * 0.9, -r * 0.4), (r * 0.9, -r * 0.4), (r * 1.5, -r * 0.05), (r * 1.1, -r * 0.3), (-r * 1.1, -r * 0.3)], hc, hd, 1),
+                    poly([(-r * 0.5, -r * 1.1), (0, -r * 1.6), (r * 0.5, -r * 1.1)], hc, hd, 1)]
+        elif gear == "kabuto":
+            out += [poly(arc_points(0, -r * 0.2, r * 1.05, 180, 360, 8), hc, hd, 1.5),
+                    poly([(-r * 1.4, 0), (-r * 1.0, -r * 0.5), (-r * 0.6, r * 0.1)], hc, hd, 1),
+                    poly([(-r * 0.2, -r * 1.1), (-r * 0.7, -r * 2.0), (r * 0.1, -r * 1.2), (r * 0.7, -r * 2.0), (r * 0.4, -r * 1.1)], (214, 170, 40))]
+        else:
+            out.append(poly([(-r * 1.05, -r * 0.1), (r * 1.0, -r * 0.1), (r * 0.8, -r * 0.95), (0, -r * 1.15), (-r * 0.85, -r * 0.95)], hc, hd, 1.5))
+            if gear in ("helm", "plume", "crested", "horned", "winged"):
+                out.append(rect(r * 0.35, -r * 0.15, r * 0.22, r * 0.75, hc, hd, 0.8))  # nose guard
+        if gear == "plume":
+            pc = L.get("plume", (200, 40, 40))
+            out.append(poly([(-r * 0.2, -r * 1.1), (r * 0.2, -r * 1.9), (-r * 0.8, -r * 2.2), (-r * 1.6, -r * 1.4), (-r * 0.7, -r * 0.9)], pc, shade(pc, 0.55), 1))
+        elif gear == "crested":
+            pc = L.get("plume", (200, 40, 40))
+            out.append(poly([(-r * 1.1, -r * 0.6), (-r * 0.8, -r * 1.5), (r * 0.6, -r * 1.5), (r * 0.5, -r * 1.0)], pc, shade(pc, 0.55), 1))
+        elif gear == "horned":
+            hn = (240, 230, 205)
+            out += [poly([(-r * 0.6, -r * 0.6), (-r * 1.5, -r * 1.6), (-r * 1.2, -r * 0.3)], hn, (120, 110, 90), 1),
+                    poly([(r * 0.5, -r * 0.7), (r * 1.1, -r * 1.8), (r * 0.95, -r * 0.4)], hn, (120, 110, 90), 1)]
+        elif gear == "winged":
+            out += [poly([(-r * 0.5, -r * 0.7), (-r * 1.9, -r * 1.8), (-r * 1.3, -r * 0.9), (-r * 1.8, -r * 0.7), (-r * 0.7, -r * 0.3)], (250, 250, 250), (150, 150, 160), 1)]
+        elif gear in ("crown", "crownhelm"):
+            g = (245, 200, 60)
+            out.append(poly([(-r * 0.85, -r * 0.85), (-r * 0.9, -r * 1.7), (-r * 0.45, -r * 1.25), (0, -r * 1.85), (r * 0.45, -r * 1.25),
+                             (r * 0.9, -r * 1.7), (r * 0.85, -r * 0.85)], g, (150, 110, 10), 1.2))
+            out.append(circle(0, -r * 1.15, r * 0.18, (200, 30, 60)))
+    elif gear in ("hood", "hood_dark", "exechood"):
+        hc2 = L.get("hoodc", L.get("cloth", (90, 90, 90)))
+        out.insert(0, poly([(-r * 1.25, r * 0.9), (-r * 1.2, -r * 0.6), (-r * 0.2, -r * 1.35), (r * 0.9, -r * 0.9), (r * 1.15, -r * 0.1),
+                            (r * 0.25, -r * 0.6), (-r * 0.1, r * 1.0)], hc2, shade(hc2, 0.55), 1.5))
+        if gear == "hood_dark":
+            out.append(circle(r * 0.5, -r * 0.05, r * 0.5, (25, 20, 35)))
+            out.append(circle(r * 0.62, -r * 0.1, r * 0.13, L.get("eye", (255, 60, 60))))
+        if gear == "exechood":
+            out += [poly([(-r * 1.05, r * 0.3), (-r * 0.8, -r * 1.0), (0, -r * 1.3), (r * 1.0, -r * 0.7), (r * 1.05, r * 0.4)], (35, 30, 35), DARK, 1),
+                    circle(r * 0.5, -r * 0.15, r * 0.14, (255, 230, 200)), circle(r * 0.05, -r * 0.15, r * 0.14, (255, 230, 200))]
+    elif gear in ("wizard", "witch", "starhat"):
+        hc2 = L.get("hat", L.get("cloth", (80, 60, 150)))
+        tip = (-r * 1.2, -r * 3.0) if gear == "witch" else (-r * 0.6, -r * 2.9)
+        out += [poly([(-r * 1.0, -r * 0.55), (r * 1.0, -r * 0.55), tip], hc2, shade(hc2, 0.55), 1.5),
+                ellipse(0, -r * 0.55, r * (1.6 if gear == "witch" else 1.3), r * 0.25, hc2, shade(hc2, 0.55), 1)]
+        if gear == "starhat":
+            out.append(poly(star_points(-r * 0.1, -r * 1.4, r * 0.4, r * 0.18), (255, 230, 110)))
+    elif gear == "tricorn" or gear == "feather":
+        hc2 = L.get("hat", (50, 40, 40))
+        out += [poly([(-r * 1.4, -r * 0.45), (-r * 0.8, -r * 1.3), (r * 0.8, -r * 1.3), (r * 1.4, -r * 0.45), (0, -r * 0.75)], hc2, shade(hc2, 0.5), 1.2)]
+        if gear == "feather":
+            out.append(poly([(-r * 0.4, -r * 1.2), (-r * 1.9, -r * 2.0), (-r * 1.0, -r * 1.1)], L.get("plume", (240, 240, 240))))
+    elif gear == "headband":
+        out.append(rect(-r * 1.0, -r * 0.55, r * 1.95, r * 0.35, L.get("trim", (200, 40, 40))))
+    elif gear == "feathers":
+        for i, c in enumerate(((230, 60, 40), (250, 200, 50), (60, 160, 80))):
+            out.append(poly([(-r * 0.6 + i * r * 0.35, -r * 0.8), (-r * 0.9 + i * r * 0.4, -r * 2.0), (-r * 0.3 + i * r * 0.35, -r * 0.9)], c))
+        out.append(rect(-r * 1.0, -r * 0.75, r * 1.95, r * 0.3, (160, 110, 60)))
+    elif gear == "cap":
+        hc2 = L.get("hat", L.get("cloth", (90, 130, 60)))
+        out += [poly([(-r * 1.1, -r * 0.3), (-r * 0.6, -r * 1.15), (r * 0.8, -r * 0.9), (r * 1.5, -r * 0.35)], hc2, shade(hc2, 0.55), 1.2),
+                poly([(-r * 0.4, -r * 1.0), (-r * 1.5, -r * 1.7), (-r * 0.7, -r * 0.8)], L.get("plume", (220, 60, 50)))]
+    elif gear == "halo":
+        out.append(ellipse(-r * 0.1, -r * 1.45, r * 0.9, r * 0.28, None, (255, 225, 90), 2.5))
+        out.append(poly([(-r * 1.0, -r * 0.2), (-r * 0.6, -r * 1.0), (r * 0.5, -r * 1.05), (r * 0.9, -r * 0.55), (-r * 0.2, -r * 0.6)],
+                        L.get("hair", (250, 220, 120))))
+    elif gear == "horns":
+        hn = L.get("horn", (60, 40, 40))
+        out += [poly([(-r * 0.5, -r * 0.7), (-r * 1.0, -r * 2.0), (-r * 0.05, -r * 0.9)], hn, shade(hn, 0.5), 1),
+                poly([(r * 0.3, -r * 0.8), (r * 0.6, -r * 2.1), (r * 0.85, -r * 0.5)], hn, shade(hn, 0.5), 1)]
+    elif gear == "leaves":
+        for i in range(4):
+            a = 200 + i * 40
+            out.append(ellipse(r * math.cos(math.radians(a)) * 0.9, r * math.sin(math.radians(a)) * 0.9, r * 0.55, r * 0.4, (70, 150, 60), (30, 80, 30), 1))
+    elif gear == "hair":
+        hc2 = L.get("hair", (90, 60, 40))
+        out.append(poly([(-r * 1.05, r * 0.5), (-r * 1.0, -r * 0.6), (-r * 0.2, -r * 1.1), (r * 0.8, -r * 0.75), (r * 0.9, -r * 0.4),
+                         (-r * 0.2, -r * 0.5), (-r * 0.4, r * 0.6)], hc2, shade(hc2, 0.6), 1))
+    elif gear == "rock":
+        out = [poly([(-r, -r * 0.6), (-r * 0.3, -r * 1.1), (r * 0.8, -r * 0.8), (r * 1.1, r * 0.2), (r * 0.5, r * 0.9), (-r * 0.8, r * 0.8)],
+                    skin, shade(skin, 0.55), 2),
+               rect(r * 0.2, -r * 0.25, r * 0.7, r * 0.22, L.get("eye", (255, 180, 60)))]
+    return out
+
+
+def torso_shapes(L, tw, th):
+    """The body from the shoulders (y = 0) to the hips (y = th), centred on x = 0."""
+    kind = L.get("torso", "tunic")
+    c = L.get("cloth", (150, 60, 60))
+    t = L.get("trim", shade(c, 0.6))
+    d = shade(c, 0.55)
+    if kind == "robe":
+        return [poly([(-tw * 0.5, 0), (tw * 0.5, 0), (tw * 0.75, th), (-tw * 0.75, th)], c, d, 1.5),
+                rect(-tw * 0.1, 0, tw * 0.2, th, t)]
+    if kind == "armour":
+        m = L.get("metal", STEEL)
+        return [rrect(-tw / 2, 0, tw, th, m, shade(m, 0.55), 1.5, tw * 0.3), rect(-tw / 2, th * 0.55, tw, th * 0.2, t),
+                ellipse(-tw * 0.2, th * 0.15, tw * 0.3, th * 0.18, shade(m, 1.25), shade(m, 0.55), 1)]
+    if kind == "tabard":
+        m = L.get("metal", STEEL)
+        return [rrect(-tw / 2, 0, tw, th, m, shade(m, 0.55), 1.5, tw * 0.3),
+                poly([(-tw * 0.38, th * 0.05), (tw * 0.38, th * 0.05), (tw * 0.42, th * 1.05), (-tw * 0.42, th * 1.05)], c, d, 1),
+                rect(-tw * 0.06, th * 0.2, tw * 0.12, th * 0.6, t), rect(-tw * 0.26, th * 0.35, tw * 0.52, th * 0.12, t)]
+    if kind == "bare":
+        skin = L.get("skin", SKIN)
+        return [rrect(-tw / 2, 0, tw, th, skin, shade(skin, 0.6), 1.5, tw * 0.3), rect(-tw / 2, th * 0.75, tw, th * 0.3, c, d, 1),
+                line(-tw * 0.45, th * 0.05, tw * 0.4, th * 0.7, t, 3)]
+    if kind == "fur":
+        return [ellipse(0, th * 0.5, tw * 0.6, th * 0.62, c, d, 2), ellipse(tw * 0.2, th * 0.5, tw * 0.3, th * 0.4, shade(c, 1.15))]
+    if kind == "rock":
+        return [poly([(-tw * 0.55, th * 0.1), (-tw * 0.2, -th * 0.1), (tw * 0.5, 0), (tw * 0.6, th * 0.6), (tw * 0.3, th), (-tw * 0.5, th * 0.9)],
+                     c, d, 2), line(-tw * 0.2, th * 0.2, tw * 0.1, th * 0.6, d, 2)]
+    if kind == "bark":
+        return [poly([(-tw * 0.45, 0), (tw * 0.45, 0), (tw * 0.55, th), (-tw * 0.55, th)], c, d, 2),
+                line(-tw * 0.15, th * 0.1, -tw * 0.2, th * 0.9, d, 2), line(tw * 0.15, th * 0.2, tw * 0.1, th, d, 2)]
+    if kind == "bones":
+        b = (236, 232, 218)
+        return [rect(-tw * 0.08, 0, tw * 0.16, th, b), line(-tw * 0.35, th * 0.2, tw * 0.35, th * 0.2, b, 2.5),
+                line(-tw * 0.33, th * 0.42, tw * 0.33, th * 0.42, b, 2.5), line(-tw * 0.28, th * 0.64, tw * 0.28, th * 0.64, b, 2.5),
+                ellipse(0, th * 0.95, tw * 0.35, th * 0.12, b)]
+    if kind == "leather":
+        return [rrect(-tw / 2, 0, tw, th, c, d, 1.5, tw * 0.3), line(-tw * 0.45, th * 0.05, tw * 0.4, th * 0.75, t, 3),
+                rect(-tw / 2, th * 0.78, tw, th * 0.14, shade(t, 0.8))]
+    return [rrect(-tw / 2, 0, tw, th, c, d, 1.5, tw * 0.3), rect(-tw / 2, th * 0.7, tw, th * 0.14, t)]
+
+
+def shield_shapes(kind, L, k):
+    c = L.get("shieldc", L.get("trim", (180, 60, 50)))
+    m = L.get("metal", STEEL)
+    if kind == "round":
+        return [circle(0, 0, 14 * k, c, shade(c, 0.5), 2), circle(0, 0, 4 * k, m, shade(m, 0.5), 1)]
+    if kind == "buckler":
+        return [circle(0, 0, 9 * k, m, shade(m, 0.5), 2), circle(0, 0, 3 * k, c)]
+    if kind == "kite":
+        return [poly([(-11 * k, -16 * k), (11 * k, -16 * k), (11 * k, 2 * k), (0, 20 * k), (-11 * k, 2 * k)], c, shade(c, 0.5), 2),
+                line(0, -12 * k, 0, 12 * k, m, 3 * k), line(-7 * k, -6 * k, 7 * k, -6 * k, m, 3 * k)]
+    if kind == "tower":
+        return [rrect(-13 * k, -26 * k, 26 * k, 50 * k, c, shade(c, 0.5), 2.5, 5 * k), rect(-13 * k, -6 * k, 26 * k, 5 * k, m),
+                circle(0, -3.5 * k, 4.5 * k, m, shade(m, 0.5), 1)]
+    if kind == "scutum":
+        return [rrect(-10 * k, -22 * k, 20 * k, 42 * k, c, shade(c, 0.5), 2, 4 * k), circle(0, -1 * k, 5 * k, (214, 170, 40), (150, 110, 10), 1)]
+    if kind == "bone":
+        b = (220, 214, 196)
+        return [circle(0, 0, 12 * k, (110, 90, 70), (60, 45, 35), 2), line(-8 * k, -8 * k, 8 * k, 8 * k, b, 2.5), line(8 * k, -8 * k, -8 * k, 8 * k, b, 2.5)]
+    return []
+
+
+def wing_shapes(kind, span, lift):
+    """A wing from its root at the origin, spread backwards and up by `lift` (degrees)."""
+    c = {"feather": (248, 248, 250), "bat": (90, 40, 50), "stone": (130, 128, 124), "fire": (255, 140, 40), "harpy": (150, 110, 80),
+         "griffin": (200, 160, 100), "wyvern": (70, 110, 70), "dragon": (140, 30, 30), "gold": (250, 225, 130)}[kind]
+    d = shade(c, 0.55)
+    s = span
+    if kind in ("bat", "wyvern", "dragon", "stone"):
+        pts = [(0, 0), (-s * 0.35, -s * 0.75), (-s, -s * 0.55), (-s * 0.8, -s * 0.25), (-s * 0.85, 0), (-s * 0.55, -s * 0.05),
+               (-s * 0.45, s * 0.2), (-s * 0.2, s * 0.05)]
+    else:
+        pts = [(0, 0), (-s * 0.3, -s * 0.7), (-s * 1.0, -s * 0.75), (-s * 0.85, -s * 0.45), (-s * 1.0, -s * 0.3), (-s * 0.7, -s * 0.1),
+               (-s * 0.75, s * 0.1), (-s * 0.25, s * 0.2)]
+    pts = [rot_pt(x, y, -lift) for x, y in pts]
+    out = [poly(pts, c, d, 1.5)]
+    if kind not in ("bat", "wyvern", "dragon", "stone"):
+        a, b = rot_pt(-s * 0.15, -s * 0.1, -lift), rot_pt(-s * 0.8, -s * 0.5, -lift)
+        out.append(line(a[0], a[1], b[0], b[1], shade(c, 0.8), 2))
+    return out
+
+
+# ---- bodies
+
+def humanoid(L, pose, frame, seated=False):
+    """A figure on two legs (or seated on a mount: no legs), feet on the origin."""
+    s = L.get("scale", 1.0)
+    wide = L.get("wide", 1.0)
+    leg = 28 * s * L.get("legs", 1.0)
+    th = 34 * s * L.get("tall", 1.0)
+    tw = 24 * s * wide
+    hr = 12 * s * L.get("headk", 1.0)
+    armw = 8 * s * L.get("armk", 1.0)
+    arml = 26 * s * L.get("armlen", 1.0)
+    legw = 9 * s * L.get("legk", 1.0)
+    prop = L.get("prop", "fists")
+    n = s * L.get("propk", 1.0)
+    cloth = L.get("cloth", (150, 60, 60))
+    limbc = L.get("limb", shade(cloth, 0.7))
+    skin = L.get("skin", SKIN)
+    armc = L.get("armc", cloth if L.get("torso") not in ("bare", "fur", "rock", "bark", "bones") else skin)
+    if L.get("torso") in ("fur", "rock", "bark"):
+        armc = cloth
+    handc = L.get("hand", skin if L.get("torso") not in ("rock", "bark", "fur", "bones") else cloth)
+    if L.get("torso") == "bones":
+        armc, limbc, handc = (236, 232, 218), (236, 232, 218), (236, 232, 218)
+    walk = pose == "walk"
+    step = (22 if frame == 0 else -22) if walk else 0
+    lean = {"attack": (-8 if frame == 0 else 10)}.get(pose, 3 if walk else 0) * L.get("leank", 1.0)
+    # Striding legs reach less far down: the hips sink so the feet stay on the ground.
+    hip = (0, -leg * math.cos(math.radians(step)))
+    out = []
+    back, front = [], []
+    if not seated:
+        foot = L.get("boot", shade(limbc, 0.6))
+        end = L.get("foot", "boot")
+        back = move(limb(leg, legw, shade(limbc, 0.8), shade(limbc, 0.45), end, None, shade(foot, 0.8)), deg=along(-step), dx=-tw * 0.12, dy=hip[1])
+        front = move(limb(leg, legw, limbc, shade(limbc, 0.5), end, None, foot), deg=along(step), dx=tw * 0.12, dy=hip[1])
+    # Upper body, turned by the lean about the hips.
+    up = []
+    shoulder_y = -th
+    if L.get("cape"):
+        cc = L["cape"]
+        sway = 6 * s if walk else 0
+        up.append(poly([(-tw * 0.2, shoulder_y + 2 * s), (-tw * 0.6, shoulder_y + 4 * s), (-tw * 1.05 - sway, -2 * s + leg * 0.8 if not seated else 0),
+                        (-tw * 0.1, leg * 0.7 if not seated else 0)], cc, shade(cc, 0.5), 1.5))
+    wa, wd, oa = arm_pose(prop, pose, frame)
+    off = L.get("off")
+    # The far arm (shield or free hand) behind the body, unless it holds a shield in front.
+    far = move(limb(arml * 0.95, armw, shade(armc, 0.8), shade(armc, 0.45), "hand", None, shade(handc, 0.85)), deg=along(oa),
+               dx=-tw * 0.05, dy=shoulder_y + 5 * s)
+    if not off or off in ("dagger",):
+        up += far
+        if off == "dagger":
+            hx, hy = -tw * 0.05 + arml * 0.95 * math.sin(math.radians(oa)), shoulder_y + 5 * s + arml * 0.95 * math.cos(math.radians(oa))
+            up += move(prop_shapes("dagger", L, n), deg=along(oa + 70), dx=hx, dy=hy)
+    if L.get("wings"):
+        lift = (30 if frame == 0 else -15) if walk else (40 if pose == "attack" and frame == 0 else 5)
+        up += move(wing_shapes(L["wings"], 44 * s * L.get("wingk", 1.0), lift), dx=-tw * 0.2, dy=shoulder_y + 6 * s)
+    up += move(torso_shapes(L, tw, th), dy=shoulder_y)
+    up += move(head_shapes(L, hr), dx=tw * 0.08, dy=shoulder_y - hr * 0.85)
+    if L.get("crowned"):
+        # A world's boss wears a crown over whatever its head carries.
+        g = L.get("crownc", (245, 200, 60))
+        cx, cy = tw * 0.08, shoulder_y - hr * 1.75
+        up.append(poly([(cx - hr * 0.7, cy + hr * 0.2), (cx - hr * 0.8, cy - hr * 0.6), (cx - hr * 0.35, cy - hr * 0.2), (cx, cy - hr * 0.8),
+                        (cx + hr * 0.35, cy - hr * 0.2), (cx + hr * 0.8, cy - hr * 0.6), (cx + hr * 0.7, cy + hr * 0.2)], g, shade(g, 0.6), 1.2))
+    if off and off != "dagger":
+        up += far
+        sx = tw * 0.55
+        up += move(shield_shapes(off, L, s * L.get("shieldk", 1.0)), dx=sx, dy=shoulder_y + th * 0.55)
+    # The weapon arm in front, with its prop in hand.
+    sh = (tw * 0.05, shoulder_y + 5 * s)
+    hand = (sh[0] + arml * math.sin(math.radians(wa)), sh[1] + arml * math.cos(math.radians(wa)))
+    thrown = pose == "attack" and frame == 1 and prop in THROW
+    fired = pose == "attack" and frame == 1
+    if prop in BOW:
+        # The bow in the forward hand, the string hand drawn back at the shoulder.
+        bow = prop_shapes(prop, L, n)
+        up += move(bow, deg=-90, dx=hand[0], dy=hand[1])
+        pull = (-4 * s if pose == "attack" and frame == 0 else 6 * s)
+        if not fired:
+            tip = (hand[0] + 10 * s, hand[1])
+            up += [line(sh[0] + pull, hand[1], tip[0], tip[1], (120, 90, 60), 2.2),
+                   poly([(tip[0], tip[1] - 3 * s), (tip[0] + 7 * s, tip[1]), (tip[0], tip[1] + 3 * s)], L.get("arrow", STEEL))]
+            if prop == "firebow":
+                up.append(circle(tip[0] + 5 * s, tip[1], 5 * s, (255, 150, 40, 170)))
+        up += [line(sh[0], sh[1], hand[0], hand[1], armc, armw), circle(hand[0], hand[1], armw * 0.62, handc, shade(handc, 0.6), 1.5)]
+        up += [line(sh[0] - 2 * s, sh[1] + 2 * s, sh[0] + pull, hand[1], shade(armc, 0.85), armw * 0.9)]
+    else:
+        arm = limb(arml, armw, armc, shade(armc, 0.5), "hand", None, handc)
+        if not thrown:
+            up += move(prop_shapes(prop, L, n), deg=along(wd), dx=hand[0], dy=hand[1])
+        up += move(arm, deg=along(wa), dx=sh[0], dy=sh[1])
+        if prop in AIM and fired:
+            far_end = (hand[0] + 50 * n * math.sin(math.radians(wd)), hand[1] + 50 * n * math.cos(math.radians(wd)))
+            up += [poly(star_points(far_end[0] + 4 * s, far_end[1], 9 * s, 4 * s, 6), (255, 220, 90, 230)),
+                   circle(far_end[0] + 4 * s, far_end[1], 4 * s, (255, 255, 220))]
+        if prop in STAFF and pose == "attack":
+            tip = (hand[0] + 70 * n * math.sin(math.radians(wd)), hand[1] + 70 * n * math.cos(math.radians(wd)))
+            g = L.get("glow", (170, 110, 255))
+            up += [circle(tip[0], tip[1], (10 if frame == 0 else 16) * s, g + (110,)), circle(tip[0], tip[1], 5 * s, (255, 255, 255, 220))]
+    out += back + front
+    out += move(up, deg=lean, dx=0, dy=hip[1])  # turned about the hips
+    if back or front:
+        # Whatever the stride, the lowest boot stands on the ground line.
+        out = move(out, dy=-bbox(back + front)[3])
+    return out
+
+
+def quadruped(L, pose, frame, rider=None):
+    """A horse, wolf, griffin or beast on four legs, facing right, with an optional rider on its back."""
+    s = L.get("mscale", 1.0) * (1.25 if rider is not None else 1.0)
+    c = L.get("mcolour", (130, 90, 60))
+    d = shade(c, 0.55)
+    kind = L.get("mount", "horse")
+    leg = 26 * s * L.get("mlegs", 1.0)
+    bw, bh = 34 * s * L.get("mlong", 1.0), 15 * s
+    walk = pose == "walk"
+    st = (20 if frame == 0 else -20) if walk else 0
+    rear = pose == "attack" and frame == 0
+    body_y = -leg - bh * 0.6
+    legc = shade(c, 0.9)
+    legw = 8 * s * L.get("mlegw", 1.0)
+    foot = {"horse": "hoof", "wolf": "claw", "griffin": "claw", "beast": "hoof", "lion": "claw", "wyvern": "claw"}.get(kind, "hoof")
+    out = []
+    legs_back = move(limb(leg, legw, shade(legc, 0.8), d, foot, None, DARK if foot == "hoof" else (235, 225, 200)), deg=along(-st), dx=-bw * 0.7, dy=body_y + bh * 0.3)
+    legs_back += move(limb(leg, legw, shade(legc, 0.8), d, foot, None, DARK if foot == "hoof" else (235, 225, 200)), deg=along(st), dx=bw * 0.55, dy=body_y + bh * 0.3)
+    body = []
+    # Tail
+    tc = L.get("tail", shade(c, 0.7))
+    if kind == "lion":
+        body += [line(-bw * 0.9, body_y - bh * 0.2, -bw * 1.3, body_y - bh * 1.8, tc, 5 * s),
+                 line(-bw * 1.3, body_y - bh * 1.8, -bw * 0.8, body_y - bh * 3.0, tc, 5 * s),
+                 poly([(-bw * 0.85, body_y - bh * 2.7), (-bw * 0.4, body_y - bh * 3.4), (-bw * 0.75, body_y - bh * 3.3)], (40, 30, 30))]
+    elif kind in ("wyvern",):
+        body.append(poly([(-bw * 0.8, body_y - bh * 0.3), (-bw * 1.7, body_y + bh * 0.6), (-bw * 1.8, body_y + bh * 0.9), (-bw * 0.8, body_y + bh * 0.5)], c, d, 1.5))
+    else:
+        body.append(poly([(-bw * 0.9, body_y - bh * 0.4), (-bw * 1.35, body_y + bh * 0.7), (-bw * 1.1, body_y + bh * 1.1), (-bw * 0.85, body_y + bh * 0.2)], tc))
+    if L.get("mwings"):
+        lift = (35 if frame == 0 else -10) if walk else (45 if rear else 10)
+        body += move(wing_shapes(L["mwings"], 48 * s, lift), dx=-bw * 0.1, dy=body_y - bh * 0.6)
+    body.append(ellipse(0, body_y, bw, bh, c, d, 2))
+    if L.get("saddle"):
+        sc = L["saddle"]
+        body += [rrect(-bw * 0.35, body_y - bh * 1.05, bw * 0.7, bh * 0.8, sc, shade(sc, 0.5), 1.5, 3),
+                 poly([(-bw * 0.35, body_y - bh * 0.5), (bw * 0.3, body_y - bh * 0.5), (bw * 0.2, body_y + bh * 0.9), (-bw * 0.25, body_y + bh * 0.9)], sc, shade(sc, 0.5), 1)]
+    # Neck and head
+    nx, ny = bw * 0.75, body_y - bh * 0.3
+    head = []
+    if kind == "horse":
+        head += [poly([(-6 * s, 6 * s), (6 * s, 8 * s), (12 * s, -18 * s), (2 * s, -22 * s)], c, d, 1.5),
+                 poly([(2 * s, -24 * s), (12 * s, -22 * s), (26 * s, -12 * s), (24 * s, -6 * s), (8 * s, -10 * s)], c, d, 1.5),
+                 poly([(0, -22 * s), (-6 * s, -6 * s), (-2 * s, 6 * s), (4 * s, -18 * s)], L.get("mane", shade(c, 0.5))),
+                 poly([(6 * s, -24 * s), (7 * s, -31 * s), (10 * s, -23 * s)], c), circle(12 * s, -18 * s, 1.8 * s, DARK)]
+    elif kind in ("wolf", "lion"):
+        mane = L.get("mane", shade(c, 0.6))
+        if kind == "lion":
+            head.append(circle(6 * s, -12 * s, 15 * s, mane, shade(mane, 0.6), 1.5))
+            head += [ellipse(10 * s, -11 * s, 10 * s, 9 * s, L.get("face", (220, 180, 140)), shade((220, 180, 140), 0.55), 1.5),
+                     circle(13 * s, -14 * s, 1.8 * s, DARK), ellipse(20 * s, -8 * s, 3 * s, 2 * s, DARK)]
+        else:
+            head += [ellipse(4 * s, -8 * s, 11 * s, 9 * s, c, d, 1.5),
+                     poly([(8 * s, -14 * s), (26 * s, -7 * s), (24 * s, -2 * s), (8 * s, 0)], c, d, 1.5),
+                     poly([(-2 * s, -14 * s), (0, -25 * s), (6 * s, -15 * s)], shade(c, 0.8), d, 1),
+                     poly([(12 * s, -2 * s), (22 * s, -3 * s), (16 * s, 2 * s)], (250, 250, 240)),
+                     circle(10 * s, -10 * s, 2 * s, (250, 210, 50)), circle(25 * s, -5 * s, 2 * s, DARK)]
+    elif kind == "griffin":
+        head += [circle(6 * s, -12 * s, 11 * s, (245, 245, 240), (150, 150, 150), 1.5),
+                 poly([(14 * s, -16 * s), (26 * s, -9 * s), (15 * s, -4 * s)], (240, 180, 40), (150, 100, 10), 1.5),
+                 circle(9 * s, -15 * s, 2 * s, DARK)]
+    elif kind == "wyvern":
+        head += [poly([(-4 * s, 6 * s), (6 * s, 6 * s), (10 * s, -22 * s), (2 * s, -24 * s)], c, d, 1.5),
+                 poly([(0, -30 * s), (12 * s, -30 * s), (30 * s, -22 * s), (28 * s, -16 * s), (8 * s, -18 * s)], c, d, 1.5),
+                 poly([(2 * s, -30 * s), (-6 * s, -40 * s), (8 * s, -31 * s)], (230, 220, 190)), circle(12 * s, -26 * s, 2 * s, (250, 200, 40))]
+    elif kind == "beast":
+        head += [ellipse(10 * s, -4 * s, 16 * s, 13 * s, c, d, 2),
+                 poly([(2 * s, -14 * s), (-8 * s, -34 * s), (10 * s, -16 * s)], (240, 230, 205), (120, 110, 90), 1.5),
+                 poly([(14 * s, -14 * s), (20 * s, -34 * s), (22 * s, -12 * s)], (240, 230, 205), (120, 110, 90), 1.5),
+                 poly([(20 * s, 4 * s), (32 * s, 2 * s), (24 * s, 10 * s)], (240, 230, 205)),
+                 circle(16 * s, -6 * s, 2.5 * s, (255, 80, 40))]
+    lunge = 8 * s if (pose == "attack" and frame == 1) else 0
+    body += move(head, deg=(-12 if rear else (10 if lunge else 0)), dx=nx + lunge, dy=ny)
+    if rider is not None:
+        body += move(rider, dx=-bw * 0.05, dy=body_y - bh * 0.55)
+    legs_front = move(limb(leg, legw, legc, d, foot, None, DARK if foot == "hoof" else (235, 225, 200)), deg=along(st), dx=-bw * 0.55, dy=body_y + bh * 0.4)
+    legs_front += move(limb(leg, legw, legc, d, foot, None, DARK if foot == "hoof" else (235, 225, 200)), deg=along(-st + (40 if rear else 0)), dx=bw * 0.7, dy=body_y + bh * 0.4)
+    upper = body + legs_front
+    if rear:
+        # Rearing: the body turns up about the hind feet.
+        upper = move(move(upper, dx=bw * 0.7), deg=-14, dx=-bw * 0.7)
+    out += legs_back + upper
+    # The lowest foot on the ground line, whatever the stride.
+    return move(out, dy=-bbox(legs_back + legs_front)[3])
+
+
+def bird(L, pose, frame):
+    """A great bird (the phoenix): body, head and beak, crest, two wings and a fan of tail feathers."""
+    s = L.get("scale", 1.0)
+    c, t = L.get("cloth", (240, 120, 30)), L.get("trim", (255, 210, 80))
+    d = shade(c, 0.55)
+    walk = pose == "walk"
+    lift = (50 if frame == 0 else -20) if walk else (60 if pose == "attack" and frame == 0 else 15)
+    by = -40 * s
+    out = [poly([(-14 * s, by), (-52 * s, by + 18 * s), (-46 * s, by + 4 * s), (-56 * s, by + 6 * s), (-40 * s, by - 8 * s)], t, shade(t, 0.6), 1.5)]
+    out += move(wing_shapes("fire", 50 * s, lift), dx=-4 * s, dy=by - 8 * s)
+    out += [line(-2 * s, by + 10 * s, -6 * s, -3 * s, (120, 80, 40), 3 * s), line(6 * s, by + 10 * s, 8 * s, -3 * s, (120, 80, 40), 3 * s),
+            ellipse(0, by, 22 * s, 15 * s, c, d, 2), ellipse(4 * s, by + 4 * s, 12 * s, 8 * s, t)]
+    hx, hy = 20 * s, by - 16 * s
+    strike = pose == "attack" and frame == 1
+    out += [circle(hx, hy, 10 * s, c, d, 1.5),
+            poly([(hx - 6 * s, hy - 6 * s), (hx - 14 * s, hy - 24 * s), (hx - 2 * s, hy - 10 * s), (hx + 2 * s, hy - 26 * s), (hx + 4 * s, hy - 8 * s)], t),
+            poly([(hx + 8 * s, hy - 3 * s), (hx + 20 * s, hy + 2 * s), (hx + 8 * s, hy + 5 * s)], (250, 220, 60), (150, 110, 10), 1),
+            circle(hx + 3 * s, hy - 2 * s, 2 * s, DARK)]
+    out += move(wing_shapes("fire", 42 * s, lift - 25), dx=2 * s, dy=by - 6 * s)
+    if pose == "attack":
+        r = (8 if frame == 0 else 16) * s
+        out += [circle(hx + 26 * s, hy + 2 * s, r, (255, 150, 40, 150)), circle(hx + 26 * s, hy + 2 * s, r * 0.5, (255, 240, 160))]
+    return out
+
+
+def hydra(L, pose, frame):
+    """A many-headed serpent on a squat body: three necks that sway to walk and lunge to strike."""
+    s = L.get("scale", 1.0)
+    c = L.get("cloth", (60, 130, 90))
+    d, belly = shade(c, 0.55), L.get("trim", (200, 200, 120))
+    walk = pose == "walk"
+    out = [poly([(-20 * s, -14 * s), (-60 * s, -8 * s), (-62 * s, -2 * s), (-20 * s, -2 * s)], c, d, 1.5)]
+    st = (16 if frame == 0 else -16) if walk else 0
+    for dx, a in ((-14, -st), (14, st)):
+        out += move(limb(16 * s, 9 * s, shade(c, 0.85), d, "claw", None, (235, 225, 200)), deg=along(a), dx=dx * s, dy=-18 * s)
+    out.append(ellipse(0, -28 * s, 34 * s, 20 * s, c, d, 2))
+    out.append(ellipse(6 * s, -22 * s, 20 * s, 10 * s, belly))
+    for i, (base, top) in enumerate((((-8, -40), (-18, -92)), ((6, -42), (14, -100)), ((18, -38), (40, -82)))):
+        sway = (6 if (i + frame) % 2 else -6) * s if walk else 0
+        reach = 0
+        if pose == "attack":
+            reach = (-10 if frame == 0 else 26) * s
+        tx, ty = top[0] * s + sway + reach, top[1] * s - (reach * 0.3 if reach < 0 else -reach * 0.4)
+        bx, by = base[0] * s, base[1] * s
+        mx, my = (bx + tx) / 2 - 10 * s, (by + ty) / 2
+        out += [line(bx, by, mx, my, c, 11 * s), line(mx, my, tx, ty, c, 10 * s)]
+        hc = shade(c, 1.0 + 0.1 * i)
+        out += [ellipse(tx + 6 * s, ty, 12 * s, 8 * s, hc, d, 1.5),
+                poly([(tx + 10 * s, ty + 2 * s), (tx + 22 * s, ty + 4 * s), (tx + 12 * s, ty + 7 * s)], (250, 250, 240)),
+                poly([(tx - 2 * s, ty - 6 * s), (tx - 10 * s, ty - 14 * s), (tx + 4 * s, ty - 7 * s)], (230, 220, 190)),
+                circle(tx + 8 * s, ty - 3 * s, 2 * s, (250, 220, 40))]
+        if pose == "attack" and frame == 1:
+            out.append(circle(tx + 26 * s, ty + 4 * s, 7 * s, (160, 255, 120, 170)))
+    return out
+
+
+def dragon(L, pose, frame):
+    """A winged dragon on four legs, with a horned head on a long neck; it breathes fire to strike."""
+    s = L.get("scale", 1.0)
+    Lq = dict(L, mount="wyvern", mcolour=L.get("cloth", (170, 40, 35)), mscale=s * 1.0, mlong=1.35, mwings="dragon", mlegs=0.9, mlegw=1.6)
+    out = quadruped(Lq, pose, frame)
+    if pose == "attack" and frame == 1:
+        fx, fy = 62 * s, -78 * s
+        out += [poly([(fx - 6 * s, fy - 4 * s), (fx + 40 * s, fy - 14 * s), (fx + 48 * s, fy + 6 * s), (fx + 36 * s, fy + 16 * s), (fx - 6 * s, fy + 6 * s)],
+                     (255, 130, 30, 190)),
+                poly([(fx - 4 * s, fy - 2 * s), (fx + 30 * s, fy - 6 * s), (fx + 30 * s, fy + 6 * s), (fx - 4 * s, fy + 4 * s)], (255, 230, 120, 220))]
+    elif pose == "attack":
+        out.append(circle(60 * s, -78 * s, 5 * s, (255, 160, 40, 180)))
+    return out
+
+
+def onager(L, pose, frame):
+    """A throwing engine on wheels: its crew-less arm swings from back to front to throw."""
+    c = L.get("wood", WOOD)
+    d = shade(c, 0.55)
+    m = L.get("trim", (150, 60, 50))
+    spin = (0 if frame == 0 else 45) if pose == "walk" else 20
+    arm = {"attack": (-8 if frame == 0 else -110)}.get(pose, -22)
+    out = [rect(-52, -40, 104, 14, c, d, 2), poly([(-14, -40), (0, -72), (14, -40)], shade(c, 0.85), d, 2),
+           rect(-50, -48, 14, 10, m, shade(m, 0.5), 1.5)]
+    px, py = 0, -66
+    ax, ay = px + 58 * math.sin(math.radians(90 - arm)) * -1, py - 58 * math.cos(math.radians(90 - arm)) * -1
+    ax, ay = px - 58 * math.cos(math.radians(arm)), py + 58 * math.sin(math.radians(arm))
+    out += [line(px + 10 * math.cos(math.radians(arm)), py - 10 * math.sin(math.radians(arm)), ax, ay, shade(c, 0.8), 7)]
+    if not (pose == "attack" and frame == 1):
+        out.append(circle(ax, ay - 6, 10, (150, 150, 150), (80, 80, 80), 2))
+    out.append(circle(px, py, 5, DARK))
+    out.append(rect(20, -56, 30, 8, m, shade(m, 0.5), 1.5))
+    for wx in (-34, 34):
+        out += [circle(wx, -15, 15, shade(c, 0.9), d, 3), circle(wx, -15, 4, DARK)]
+        for k in range(2):
+            a = math.radians(spin + k * 90)
+            out.append(line(wx - 11 * math.cos(a), -15 - 11 * math.sin(a), wx + 11 * math.cos(a), -15 + 11 * math.sin(a), d, 2.5))
+    return out
+
+
+def ballista(L, pose, frame):
+    """A great crossbow on a wheeled stand: the string is drawn, then the bolt flies."""
+    c = L.get("wood", WOOD)
+    d = shade(c, 0.55)
+    m = L.get("metal", STEEL)
+    spin = (0 if frame == 0 else 45) if pose == "walk" else 20
+    drawn = not (pose == "attack" and frame == 1)
+    tilt = -6 if pose == "attack" else 0
+    out = [rect(-46, -36, 92, 12, c, d, 2), poly([(-10, -36), (0, -58), (10, -36)], shade(c, 0.85), d, 2)]
+    top = [rect(-44, -68, 96, 10, c, d, 2),
+           poly([(36, -64), (46, -98), (54, -96), (44, -64)], m, shade(m, 0.5), 1.5),
+           poly([(36, -62), (46, -28), (54, -30), (44, -62)], m, shade(m, 0.5), 1.5)]
+    sx = -30 if drawn else 40
+    top += [line(48, -96, sx, -63, "#EEEEEE", 2), line(48, -30, sx, -63, "#EEEEEE", 2)]
+    if drawn:
+        top += [line(sx, -63, 62, -63, (110, 80, 50), 4), poly([(60, -68), (72, -63), (60, -58)], m, DARK, 1)]
+    out += move(top, deg=tilt, dx=0, dy=0)
+    for wx in (-30, 30):
+        out += [circle(wx, -14, 14, shade(c, 0.9), d, 3), circle(wx, -14, 4, DARK)]
+        for k in range(2):
+            a = math.radians(spin + k * 90)
+            out.append(line(wx - 10 * math.cos(a), -14 - 10 * math.sin(a), wx + 10 * math.cos(a), -14 + 10 * math.sin(a), d, 2.5))
+    return out
+
+
+def barrel(L, pose, frame):
+    """A barrel of powder on two legs, a skull painted on it, its fuse burning."""
+    c = L.get("wood", WOOD)
+    d = shade(c, 0.55)
+    walk = pose == "walk"
+    st = (18 if frame == 0 else -18) if walk else 0
+    out = move(limb(20, 8, DARK, None, "boot", None, (60, 50, 40)), deg=along(-st), dx=-10, dy=-20)
+    out += move(limb(20, 8, DARK, None, "boot", None, (60, 50, 40)), deg=along(st), dx=10, dy=-20)
+    swell = 6 if pose == "attack" and frame == 1 else 0
+    body = [rrect(-27 - swell / 2, -82 - swell, 54 + swell, 64 + swell, c, d, 3, 14),
+            rect(-27, -72, 54, 6, L.get("trim", (90, 90, 96))), rect(-27, -34, 54, 6, L.get("trim", (90, 90, 96))),
+            circle(2, -54, 12, (236, 232, 218), (110, 100, 90), 1.5), rect(-4, -46, 12, 7, (236, 232, 218)),
+            circle(-3, -56, 3, DARK), circle(7, -56, 3, DARK), line(-10, -62, 14, -42, (236, 232, 218, 0), 1),
+            line(0, -82, 8, -96, (60, 50, 40), 3)]
+    flame = 7 if pose == "attack" else 4
+    body += [circle(10, -98, flame, (255, 170, 40, 220)), circle(10, -98, flame * 0.5, (255, 250, 200))]
+    legs = list(out)
+    out += body
+    return move(out, dy=-bbox(legs)[3])
+
+
+BODIES = {"bird": bird, "hydra": hydra, "dragon": dragon, "onager": onager, "ballista": ballista, "barrel": barrel}
+
+
+def figure(L, pose, frame):
+    """The shapes of a unit's look in one pose, in figure space (feet at the origin)."""
+    kind = L["body"]
+    if kind in BODIES:
+        return BODIES[kind](L, pose, frame)
+    if kind in ("rider", "beast"):
+        rider = None
+        if kind == "rider":
+            R = dict(L, scale=L.get("scale", 1.0) * 0.9, wings=None, cape=L.get("cape"))
+            rider = humanoid(R, pose, frame, seated=True)
+        return quadruped(L, pose, frame, rider)
+    return humanoid(L, pose, frame)
+
+
+# ---- the look of every unit
+#
+# body: soldier (the default), mage, brute... (see figure()); prop: what the
+# weapon arm holds; off: what the other hand holds; head: headgear; cloth,
+# trim: the palette; the other fields are details (beard, cape, wings...).
+# Sizes come from the catalog entry (epic, minion, siege): see unit_frame().
+
+RED, BLUE, GREEN, GOLD, PURPLE = (170, 50, 45), (60, 90, 160), (70, 120, 60), (214, 170, 40), (110, 60, 150)
+BROWN, GREY, BLACK, WHITE = (120, 80, 50), (120, 120, 128), (45, 42, 50), (235, 235, 230)
+GREENSKIN, BLUESKIN, REDSKIN = (120, 160, 80), (110, 150, 150), (190, 60, 50)
+
+UNIT_LOOKS = {
+    "Swordsman": dict(body="soldier", prop="sword", off="round", head="helm", cloth=BLUE, trim=(200, 170, 90), shieldc=(170, 50, 45)),
+    "Spearman": dict(body="soldier", prop="spear", off="buckler", head="kettle", cloth=(150, 110, 60), trim=(90, 60, 40)),
+    "Slinger": dict(body="soldier", prop="sling", head="headband", torso="leather", cloth=(160, 130, 80), trim=(60, 120, 160)),
+    "Shieldbearer": dict(body="soldier", prop="gladius", off="tower", head="helm", torso="armour", cloth=(120, 120, 130), trim=(150, 40, 40),
+                         shieldc=(60, 100, 170), wide=1.15, shieldk=1.1),
+    "Crossbowman": dict(body="soldier", prop="crossbow", head="kettle", torso="leather", cloth=(100, 110, 70), trim=(150, 40, 40)),
+    "Berserker": dict(body="soldier", prop="doubleaxe", head="horned", torso="bare", cloth=(120, 70, 40), trim=(150, 40, 30),
+                      beard=(190, 90, 40), wide=1.12, hair=(190, 90, 40)),
+    "Ogre": dict(body="brute", prop="spikedclub", crowned=True, cape=(110, 70, 40), head="bare", torso="bare", skin=GREENSKIN, cloth=(110, 80, 50), trim=(70, 50, 30),
+                 tusks=True, wide=1.5, headk=1.15, armk=1.5, legk=1.4, propk=1.2),
+    "Javelineer": dict(body="soldier", prop="javelin", head="crested", torso="leather", cloth=(180, 140, 70), trim=(120, 60, 40),
+                       plume=(60, 120, 60), helm=(200, 170, 90)),
+    "Axeman": dict(body="soldier", prop="axe", off="round", head="helm", cloth=(120, 60, 40), trim=(80, 60, 40), beard=(150, 100, 50),
+                   shieldc=(90, 120, 70)),
+    "SkullBombBarrel": dict(body="barrel", trim=(80, 80, 90)),
+    "FireArcher": dict(body="archer", prop="firebow", head="hood", torso="leather", cloth=(190, 70, 40), hoodc=(160, 40, 30), trim=(240, 170, 60)),
+    "Maceman": dict(body="soldier", prop="mace", off="kite", head="helm", torso="armour", cloth=(110, 60, 120), trim=(110, 60, 120),
+                    shieldc=(110, 60, 120)),
+    "Blunderbuss": dict(body="soldier", prop="blunderbuss", head="tricorn", cloth=(70, 90, 130), trim=(220, 200, 150), beard=(60, 50, 40)),
+    "Harpy": dict(body="flyer", prop="fists", head="hair", torso="leather", cloth=(140, 100, 70), trim=(100, 70, 50), wings="harpy",
+                  hair=(60, 40, 40), foot="claw", limb=(200, 170, 80), skin=(210, 180, 150)),
+    "Troll": dict(body="brute", prop="stoneclub", crowned=True, crownc=(150, 150, 160), head="bare", torso="bare", skin=BLUESKIN, cloth=(90, 80, 70), trim=(60, 60, 50),
+                  tusks=True, ears=True, wide=1.35, headk=1.05, armk=1.5, legk=1.4, armlen=1.3, propk=1.2),
+    "Onager": dict(body="onager", trim=(150, 60, 50)),
+    "DartBlower": dict(body="soldier", prop="blowpipe", head="feathers", torso="bare", cloth=(90, 130, 60), trim=(200, 150, 50),
+                       skin=(190, 140, 100)),
+    "Pikeman": dict(body="soldier", prop="pike", head="morion", torso="armour", cloth=(170, 150, 60), trim=(170, 150, 60)),
+    "IceMage": dict(body="mage", prop="icestaff", head="wizard", torso="robe", cloth=(90, 160, 220), trim=(230, 245, 255), hat=(70, 130, 200),
+                    beard=(240, 245, 250), glow=(190, 240, 255)),
+    "Minotaur": dict(body="brute", prop="doubleaxe", cape=(150, 30, 30), head="bull", torso="bare", skin=(130, 80, 50), cloth=(90, 60, 40), trim=(200, 160, 60),
+                     wide=1.4, armk=1.5, legk=1.4, foot="hoof", propk=1.3),
+    "Assassin": dict(body="soldier", prop="dagger", off="dagger", head="hood_dark", torso="leather", cloth=(50, 45, 60), hoodc=(40, 36, 50),
+                     trim=(150, 30, 40), eye=(255, 70, 70)),
+    "Longbowman": dict(body="archer", prop="longbow", head="cap", torso="leather", cloth=(70, 110, 60), hat=(60, 90, 50), trim=(140, 100, 60)),
+    "GriffinRider": dict(body="rider", prop="lance", head="plume", torso="armour", cloth=(200, 170, 90), trim=(60, 90, 170), plume=(60, 90, 170),
+                         mount="griffin", mcolour=(200, 160, 100), mwings="griffin", mscale=0.85, tail=(200, 160, 100)),
+    "Paladin": dict(body="soldier", prop="warhammer", off="kite", head="greathelm", torso="tabard", cloth=(235, 235, 225), trim=(214, 170, 40),
+                    shieldc=(235, 235, 225), metal=(215, 215, 205), propk=0.85),
+    "Musketeer": dict(body="soldier", prop="musket", head="feather", torso="tabard", cloth=(50, 80, 160), trim=(230, 230, 230),
+                      hat=(40, 40, 60), plume=(230, 230, 230), beard=(90, 60, 30)),
+    "StoneGolem": dict(body="brute", prop="fists", crowned=True, crownc=(120, 220, 255), head="rock", torso="rock", skin=(150, 145, 135), cloth=(140, 135, 125), eye=(120, 220, 255),
+                       wide=1.55, armk=1.9, legk=1.6, hand=(140, 135, 125)),
+    "Gladiator": dict(body="soldier", prop="trident", off="buckler", head="crested", torso="bare", cloth=(170, 50, 45), trim=(214, 170, 40),
+                      plume=(170, 50, 45), helm=(200, 160, 80)),
+    "FireMage": dict(body="mage", prop="firestaff", head="hood", torso="robe", cloth=(180, 50, 30), hoodc=(150, 30, 20), trim=(250, 180, 60),
+                     glow=(255, 150, 40)),
+    "WolfRider": dict(body="rider", prop="sword", head="horned", torso="leather", cloth=(110, 80, 60), trim=(70, 50, 40), mount="wolf",
+                      mcolour=(120, 120, 130), mscale=0.85, skin=(200, 160, 120)),
+    "Archer": dict(body="archer", prop="bow", head="hood", torso="leather", cloth=(80, 140, 70), hoodc=(60, 110, 50), trim=(130, 90, 50)),
+    "Cyclops": dict(body="brute", prop="boulder", crowned=True, cape=(70, 100, 60), head="cyclops", torso="bare", skin=(200, 150, 110), cloth=(120, 100, 70), trim=(80, 70, 50),
+                    wide=1.45, headk=1.25, armk=1.5, legk=1.4, propk=1.5),
+    "Halberdier": dict(body="soldier", prop="halberd", head="kettle", torso="tabard", cloth=(150, 40, 40), trim=(230, 200, 80)),
+    "Grenadier": dict(body="soldier", prop="bomb", head="cap", torso="tabard", cloth=(60, 110, 90), trim=(220, 200, 150), hat=(40, 50, 60),
+                      plume=(220, 60, 40)),
+    "WyvernRider": dict(body="rider", prop="crossbow", head="helm", torso="leather", cloth=(90, 70, 110), trim=(160, 130, 60), mount="wyvern",
+                        mcolour=(70, 110, 70), mwings="wyvern", mscale=0.85),
+    "Samurai": dict(body="soldier", prop="katana", head="kabuto", torso="armour", cloth=(160, 30, 40), trim=(40, 30, 30), metal=(160, 40, 40),
+                    helm=(50, 40, 40)),
+    "Necromancer": dict(body="mage", prop="skullstaff", head="hood_dark", torso="robe", cloth=(50, 40, 60), hoodc=(40, 32, 50), trim=(120, 220, 120),
+                        eye=(120, 255, 140), glow=(120, 255, 140)),
+    "Yeti": dict(body="brute", prop="fists", crowned=True, crownc=(190, 230, 255), head="bare", torso="fur", skin=(200, 220, 235), cloth=(240, 245, 250), wide=1.5, headk=1.1,
+                 armk=1.7, legk=1.5, armc=(240, 245, 250), limb=(230, 236, 242), hand=(200, 220, 235), eye=(60, 120, 200)),
+    "Valkyrie": dict(body="flyer", prop="spear", off="round", head="winged", torso="armour", cloth=(200, 200, 210), trim=(60, 110, 180),
+                     wings="feather", hair=(250, 220, 120), shieldc=(60, 110, 180)),
+    "Ballista": dict(body="ballista"),
+    "DwarfWarrior": dict(body="soldier", prop="axe", off="round", head="helm", torso="armour", cloth=(140, 90, 50), trim=(110, 70, 40),
+                         beard=(200, 120, 50), bigbeard=True, legs=0.62, tall=0.85, wide=1.3, headk=1.1, shieldc=(140, 40, 40)),
+    "ElfRanger": dict(body="archer", prop="elfbow", head="hair", torso="leather", cloth=(120, 170, 90), trim=(200, 170, 90), hair=(240, 220, 150),
+                      ears=True, legs=1.1),
+    "Behemoth": dict(body="beast", mount="beast", mlegw=1.7, mcolour=(110, 80, 70), mscale=1.2, mlong=1.2, mlegs=1.1),
+    "Templar": dict(body="soldier", prop="sword", off="kite", head="greathelm", torso="tabard", cloth=(245, 245, 240), trim=(190, 30, 30),
+                    shieldc=(245, 245, 240), cape=(245, 245, 240)),
+    "StormMage": dict(body="mage", prop="stormstaff", head="wizard", torso="robe", cloth=(60, 70, 140), trim=(250, 240, 120), hat=(50, 60, 120),
+                      beard=(200, 200, 210), glow=(200, 230, 255)),
+    "Gargoyle": dict(body="flyer", prop="fists", head="horns", torso="rock", skin=(130, 128, 124), cloth=(130, 128, 124), wings="stone",
+                     foot="claw", limb=(120, 118, 114), hand=(120, 118, 114), horn=(90, 88, 84), eye=(255, 80, 40)),
+    "Hydra": dict(body="hydra", cloth=(60, 130, 90), trim=(200, 200, 120)),
+    "Executioner": dict(body="soldier", prop="execaxe", head="exechood", torso="bare", cloth=(40, 36, 40), trim=(90, 30, 30), wide=1.25,
+                        skin=(220, 180, 150), propk=1.1),
+    "GrapeshotGunner": dict(body="soldier", prop="handcannon", head="helm", torso="leather", cloth=(110, 90, 70), trim=(60, 50, 40), beard=(130, 130, 130)),
+    "Phoenix": dict(body="bird", cloth=(240, 110, 30), trim=(255, 210, 80)),
+    "DarkKnight": dict(body="soldier", prop="greatsword", head="plume", torso="armour", cloth=(60, 50, 70), trim=(140, 30, 40), metal=(70, 66, 80),
+                       helm=(60, 56, 70), plume=(140, 30, 40), cape=(110, 20, 30)),
+    "Witch": dict(body="mage", prop="broom", head="witch", torso="robe", cloth=(60, 40, 80), hat=(40, 30, 50), trim=(120, 200, 80), skin=(160, 200, 130),
+                  hair=(40, 30, 30)),
+    "FrostGiant": dict(body="brute", prop="iceclub", crowned=True, crownc=(200, 240, 255), cape=(90, 130, 190), head="helm", torso="fur", skin=(170, 210, 235), cloth=(220, 230, 240), armc=(170, 210, 235),
+                       limb=(120, 150, 190), beard=(240, 250, 255), bigbeard=True, wide=1.4, armk=1.5, legk=1.4, helm=(200, 220, 235), propk=1.2),
+    "LanceKnight": dict(body="rider", prop="lance", off="kite", head="plume", torso="armour", cloth=(60, 100, 170), trim=(220, 190, 80),
+                        plume=(220, 190, 80), mount="horse", mcolour=(235, 230, 220), saddle=(60, 100, 170), mscale=0.9, shieldc=(60, 100, 170)),
+    "Sharpshooter": dict(body="soldier", prop="rifle", head="cap", torso="leather", cloth=(110, 100, 80), trim=(60, 50, 40), hat=(70, 60, 50),
+                         plume=(120, 120, 60)),
+    "Treant": dict(body="brute", prop="fists", crowned=True, crownc=(230, 120, 60), head="leaves", torso="bark", skin=(120, 90, 60), cloth=(110, 80, 50), armc=(110, 80, 50),
+                   limb=(100, 70, 45), hand=(90, 140, 60), eye=(240, 220, 80), wide=1.3, armk=1.4, legk=1.6, armlen=1.35, tall=1.2),
+    "Werewolf": dict(body="soldier", prop="fists", head="wolf", torso="fur", skin=(110, 100, 95), cloth=(110, 100, 95), armc=(110, 100, 95),
+                     limb=(100, 90, 85), hand=(90, 80, 75), foot="claw", wide=1.2, armk=1.2, leank=1.6),
+    "Archmage": dict(body="mage", prop="bigstaff", head="starhat", torso="robe", cloth=(70, 50, 160), trim=(250, 220, 110), hat=(60, 40, 140),
+                     beard=(245, 245, 250), bigbeard=True, glow=(120, 220, 255), cape=(40, 30, 100)),
+    "Manticore": dict(body="beast", mount="lion", mlegw=1.4, mcolour=(200, 140, 70), mane=(150, 70, 40), mwings="bat", mscale=1.15, mlong=1.15, tail=(120, 60, 40)),
+    "Warlord": dict(body="soldier", prop="greataxe", head="horned", torso="armour", cloth=(120, 40, 30), trim=(214, 170, 40), metal=(150, 140, 130),
+                    cape=(150, 30, 30), beard=(60, 40, 30), wide=1.15),
+    "Demon": dict(body="brute", prop="trident", cape=(60, 20, 20), head="horns", torso="bare", skin=REDSKIN, cloth=(50, 30, 30), trim=(30, 20, 20), wings="bat",
+                  horn=(40, 30, 30), eye=(255, 220, 60), wide=1.3, armk=1.3, legk=1.3, foot="hoof", propk=1.3, wingk=1.2),
+    "RuneCaster": dict(body="mage", prop="runestaff", head="hood", torso="robe", cloth=(90, 110, 120), hoodc=(70, 90, 100), trim=(90, 210, 230),
+                       beard=(170, 110, 60), glow=(90, 210, 230), legs=0.8),
+    "Titan": dict(body="brute", prop="warhammer", head="crownhelm", torso="armour", skin=(220, 180, 140), cloth=(214, 170, 40), trim=(150, 40, 40),
+                  metal=(230, 190, 80), helm=(230, 190, 80), cape=(150, 40, 40), wide=1.45, armk=1.5, legk=1.45, limb=(200, 160, 60), propk=1.3),
+    "RoyalKnight": dict(body="rider", prop="sword", off="kite", head="crownhelm", torso="tabard", cloth=(120, 40, 140), trim=(245, 200, 60),
+                        cape=(150, 30, 40), mount="horse", mcolour=(60, 45, 40), mane=(30, 25, 25), saddle=(120, 40, 140), mscale=0.9,
+                        shieldc=(120, 40, 140)),
+    "BillySorcerer": dict(body="mage", prop="staff", head="wizard", torso="robe", cloth=(150, 60, 170), hat=(120, 40, 140), trim=(240, 200, 80),
+                          beard=(120, 90, 60), glow=(200, 120, 255), propk=1.05),
+    "Dragon": dict(body="dragon", cloth=(170, 40, 35)),
+    "ShadowArcher": dict(body="archer", prop="shadowbow", head="hood_dark", torso="leather", cloth=(60, 40, 90), hoodc=(50, 30, 70), trim=(150, 90, 220),
+                         eye=(200, 140, 255), arrow=(190, 140, 255)),
+    "Archangel": dict(body="flyer", prop="flamesword", head="halo", torso="armour", cloth=(250, 245, 230), trim=(240, 200, 80), metal=(250, 235, 190),
+                      wings="gold", hair=(250, 220, 120), wingk=1.3),
+    "MinionOne": dict(body="skeleton", prop="sword", head="skull", torso="bones", cloth=(236, 232, 218), metal=(170, 170, 160)),
+    "MinionTwo": dict(body="skeleton", prop="spear", off="bone", head="skull", torso="bones", cloth=(236, 232, 218), metal=(170, 170, 160)),
+}
+
+
+def unit_scale(u, L):
+    """Size class of a unit's figure: a common one stands about 95 px tall (one world
+    unit is 100 px), an epic half as tall again, a minion smaller."""
+    role, kind = u.get("role", "melee"), u.get("unitType", "Infantry")
+    if kind == "Epic":
+        return 1.5
+    if role == "minion":
+        return 0.75
+    return 1.05
+
+
+# Art pixels between a figure's feet and the point the animator stands on (half a unit).
+HALF_UNIT = 50
+GROUND_MARGIN = 3
+
+
+def framed(shapes):
+    """A sprite holding figure-space shapes (feet at the origin) at one pixel per art
+    pixel: the art is as large as the shapes, its pivot half a unit above the feet, so
+    every pose of a unit lands on the same feet whatever its reach."""
+    x0, y0, x1, _ = bbox(shapes)
+    left, right = math.floor(min(x0, -10)) - 2, math.ceil(max(x1, 10)) + 2
+    top = math.floor(min(y0 - 2, -HALF_UNIT - 8))
+    w, h = right - left, GROUND_MARGIN - top
+    d = {"size": [w, h], "pivot": [round(-left / w, 4), round((HALF_UNIT + GROUND_MARGIN) / h, 4)],
+         "shapes": finish(move(shapes, dx=-left, dy=-top))}
+    return d
+
+
+def squash(shapes, ky):
+    """The shapes pressed flat towards the ground line (y = 0) by ky."""
+    out = []
+    for s in shapes:
+        s = dict(s)
+        t = s["type"]
+        if "rect" in s:
+            x, y, w, h = s["rect"]
+            s["rect"] = [x, y * ky, w, h * ky]
+            s.pop("radius", None)
+        elif t == "circle":
+            (cx, cy), r = s.pop("center"), s.pop("radius")
+            s.update(type="ellipse", center=[cx, cy * ky], radii=[r, r * ky])
+        elif t == "ellipse":
+            s["center"] = [s["center"][0], s["center"][1] * ky]
+            s["radii"] = [s["radii"][0], s["radii"][1] * ky]
+        elif "points" in s:
+            s["points"] = [(x, y * ky) for x, y in s["points"]]
+        elif t == "line":
+            s["from"] = [s["from"][0], s["from"][1] * ky]
+            s["to"] = [s["to"][0], s["to"][1] * ky]
+        out.append(s)
+    return out
+
+
+# Bodies that fall as a figure does; the others (mounts, beasts, engines) sink and break down.
+FALLING = {"soldier", "archer", "mage", "brute", "skeleton", "flyer"}
+
+
+def death_frame(standing, frame, body):
+    """The standing figure falling backwards about its feet, then lying on the ground, fading;
+    a beast or an engine tilts, then sinks flat."""
+    if body not in FALLING:
+        tilt, ky, alpha = ((-8, 0.8, 0.85), (-4, 0.4, 0.5))[frame]
+        return faded(squash(move(standing, deg=tilt), ky), alpha)
+    turn, alpha = ((-32, 0.85), (-86, 0.5))[frame]
+    shapes = move(standing, deg=turn)
+    if frame == 1:
+        # Lying down: centred on its place, resting on the ground.
+        x0, _, x1, y1 = bbox(shapes)
+        shapes = move(shapes, dx=-(x0 + x1) / 2, dy=-y1)
+    return faded(shapes, alpha)
+
+
+def unit_frames(u):
+    """The unit's figure standing and in every pose of POSES, in figure space at its size."""
+    L = UNIT_LOOKS[u["name"]]
+    k = unit_scale(u, L)
+    standing = move(figure(L, "stand", 0), k=k)
+    frames = {}
+    for pose, n in POSES:
+        for f in range(n):
+            shapes = death_frame(standing, f, L["body"]) if pose == "death" else move(figure(L, pose, f), k=k)
+            frames["%s_%d" % (pose, f)] = shapes
+    return standing, frames
+
+
+def bust(shapes, size, inset, frame_shapes, rim):
+    """A portrait: the figure's (figure-space shapes, feet at the origin) head and shoulders,
+    its whole body when it is low and wide, over a background, the rim drawn on top."""
+    x0, y0, x1, y1 = bbox(shapes)
+    bw, bh = x1 - x0, y1 - y0
+    part = 0.62 if bh > bw * 0.9 else 1.0
+    avail = size - 2 * inset
+    k = min(avail / (bh * part), avail * 1.15 / bw)
+    # A bust is centred on the figure's body (its feet's line), not on what it holds out.
+    cx = (x0 + x1) / 2 if part == 1.0 else 0.25 * (x0 + x1) / 2
+    ox = size / 2 - cx * k
+    oy = inset + 2 - y0 * k
+    return frame_shapes + move(shapes, k=k, dx=ox, dy=oy) + rim
 
 
 def unit_sprites(u, uid):
+    """A unit's drawings: standing (its key), each pose, frozen and its army icon.
+    No letters on them: a figure facing left is the mirror image of the one facing
+    right, and letters must never be read backwards."""
     name = u["name"]
     key = u.get("unitPrefabRef") or "units/" + name
-    w, h, shapes, icon, pivot = unit_shapes(u, uid)
+    standing, frames = unit_frames(u)
     colour = unit_colour(uid)
-    out = {}
-    # No letters on the battlefield drawings: a figure facing left is the
-    # mirror image of the one facing right, and letters must never be read
-    # backwards. The initials stay on the army icon only.
-    body = {"size": [w, h], "shapes": shapes}
-    if pivot:
-        body["pivot"] = pivot
-    out[key] = body
-    frozen = {"size": [w, h], "shapes": tinted(shapes, ICE, 0.6) + [
-        line(w * 0.2, h * 0.3, w * 0.35, h * 0.5, "#FFFFFFB0", 2), line(w * 0.6, h * 0.2, w * 0.7, h * 0.45, "#FFFFFFB0", 2)]}
-    if pivot:
-        frozen["pivot"] = pivot
-    out[u.get("frozenImageRef") or key + "/frozen"] = frozen
-    # Army-button icon: a framed portrait in the unit's colour.
-    portrait = [rrect(2, 2, 124, 124, shade(colour, 0.6), shade(colour, 0.35), 5, 18)]
-    k = min(112.0 / w, 112.0 / h)
-    ox, oy = (128 - w * k) / 2, 128 - h * k - 6
-    for sh in shapes:
-        portrait.append(place(sh, ox, oy, k))
-    out[u.get("icoPrefabRef") or key + "/icon"] = {
-        "size": [128, 128], "shapes": portrait,
-        "label": text(initials(name), "#FFFFFF", 30, (104, 22), outline=DARK)}
+    out = {key: framed(standing)}
+    for pose, shapes in frames.items():
+        out[key + "/" + pose] = framed(shapes)
+    x0, y0, x1, _ = bbox(standing)
+    out[u.get("frozenImageRef") or key + "/frozen"] = framed(tinted(standing, ICE, 0.6) + [
+        line(x0 * 0.5, y0 * 0.6, x0 * 0.2, y0 * 0.4, "#FFFFFFB0", 2), line(x1 * 0.3, y0 * 0.8, x1 * 0.5, y0 * 0.5, "#FFFFFFB0", 2)])
+    # Army-button icon: the unit's head and shoulders in a frame of its colour.
+    back = [rrect(2, 2, 124, 124, shade(colour, 0.6), None, None, 18), ellipse(64, 40, 56, 34, shade(colour, 0.8))]
+    rim = [rrect(2, 2, 124, 124, None, shade(colour, 0.35), 5, 18)]
+    out[u.get("icoPrefabRef") or key + "/icon"] = {"size": [128, 128], "shapes": finish(bust(standing, 128, 8, back, rim))}
     return out
 
 
@@ -549,19 +1542,46 @@ def fortress_sprite(f):
 
 # ---------------------------------------------------------------- avatars and chat
 
+# A player's portrait is the bust of a figure of the army: the look of a unit,
+# some with their own hair, headgear or crown.
+AVATAR_LOOKS = {
+    "squire": ("Swordsman", dict(head="hair", hair=(150, 100, 50))),
+    "archer": ("Archer", {}),
+    "shieldmaiden": ("Shieldbearer", dict(head="hair", hair=(235, 195, 110), off="round", shieldc=(60, 100, 170))),
+    "ranger": ("Longbowman", dict(beard=(110, 80, 50))),
+    "monk": ("BillySorcerer", dict(head="bare", cloth=(150, 100, 60), trim=(110, 70, 40), prop="staff", beard=None, glow=(250, 230, 150))),
+    "knight": ("Swordsman", dict(head="plume", plume=(60, 90, 170), torso="armour", off="kite")),
+    "huntress": ("ElfRanger", dict(hair=(90, 50, 30), ears=False, cloth=(120, 90, 50))),
+    "druid": ("RuneCaster", dict(head="leaves", cloth=(80, 120, 60), prop="staff", glow=(140, 230, 110), beard=(220, 220, 210))),
+    "paladin": ("Paladin", {}),
+    "sorceress": ("IceMage", dict(head="witch", hat=(120, 50, 150), cloth=(150, 70, 180), beard=None, hair=(230, 190, 90), prop="staff")),
+    "samurai": ("Samurai", {}),
+    "valkyrie": ("Valkyrie", {}),
+    "necromancer": ("Necromancer", {}),
+    "dark_knight": ("DarkKnight", {}),
+    "elf_queen": ("ElfRanger", dict(head="crown", ears=True)),
+    "warlord": ("Warlord", {}),
+    "archmage": ("Archmage", {}),
+    "dragon_rider": ("WyvernRider", dict(head="plume", plume=(200, 40, 40))),
+    "titan": ("Titan", {}),
+    "phoenix": ("Phoenix", {}),
+    "demon_lord": ("Demon", dict(head="crown", skin=(170, 40, 40))),
+    "archangel": ("Archangel", {}),
+    "storm_king": ("StormMage", dict(head="crown")),
+    "eternal_emperor": ("RoyalKnight", dict(cloth=(214, 170, 40), trim=(120, 30, 40))),
+}
+
+
 def avatar_sprite(key, index):
+    """A player's portrait: a figure's head and shoulders in a ring."""
     name = key.split("/")[-1]
-    colour = hsv(index * 0.618033988749895 + 0.05, 0.55, 0.8)
-    dark = shade(colour, 0.5)
-    parts = name.split("_")
-    letters = "".join(p[0] for p in parts[:2]).upper()
-    shapes = [circle(64, 64, 62, shade(colour, 1.3), dark, 5),
-              ellipse(64, 118, 44, 30, colour, dark, 3),
-              circle(64, 58, 26, SKIN, shade(SKIN, 0.6), 3),
-              poly([(36, 52), (92, 52), (86, 30), (64, 22), (42, 30)], dark, shade(dark, 0.6), 2)]
-    if index >= 12:  # the later avatars wear a crown
-        shapes.append(poly([(42, 30), (46, 12), (54, 24), (64, 8), (74, 24), (82, 12), (86, 30)], (245, 200, 60), (150, 110, 10), 2))
-    return {"size": [128, 128], "shapes": shapes, "label": text(letters, "#FFFFFF", 22, (64, 110), outline=DARK)}
+    colour = hsv(index * 0.618033988749895 + 0.05, 0.45, 0.85)
+    base, changes = AVATAR_LOOKS.get(name, ("Swordsman", {}))
+    L = dict(UNIT_LOOKS[base], **changes)
+    standing = figure(L, "stand", 0)
+    back = [circle(64, 64, 62, shade(colour, 1.2)), ellipse(64, 44, 50, 30, shade(colour, 1.4))]
+    rim = [circle(64, 64, 62, None, shade(colour, 0.5), 5)]
+    return {"size": [128, 128], "shapes": finish(bust(standing, 128, 10, back, rim))}
 
 
 CHAT_TEXT = {"hello": "Hi!", "good_luck": "GL", "well_played": "WP", "thanks": "TY", "oops": "Oops", "laugh": "Ha!",
@@ -574,6 +1594,96 @@ def chat_sprite(key, index):
     return {"size": [112, 96], "shapes": [rrect(4, 4, 104, 70, colour, shade(colour, 0.5), 4, 22),
                                           poly([(24, 70), (46, 70), (18, 92)], colour, shade(colour, 0.5), 3)],
             "icon": text(CHAT_TEXT.get(name, name[:4].capitalize()), shade(colour, 0.3), 30, (56, 39))}
+
+
+# ---------------------------------------------------------------- the first-run story
+
+def small_figure(look, x, ground, k, pose="stand", frame=0, mirror=False, **changes):
+    """A unit's figure (UNIT_LOOKS, with changes) standing on `ground` at x, scaled by k."""
+    shapes = figure(dict(UNIT_LOOKS[look], **changes), pose, frame)
+    if mirror:
+        shapes = [mirrored(sh) for sh in shapes]
+    return move(shapes, k=k, dx=x, dy=ground)
+
+
+def mirrored(s):
+    """A figure-space shape mirrored about x = 0 (a figure facing left)."""
+    s = dict(s)
+    if "rect" in s:
+        x, y, w, h = s["rect"]
+        s["rect"] = [-x - w, y, w, h]
+    for k in ("center", "from", "to"):
+        if k in s:
+            s[k] = [-s[k][0], s[k][1]]
+    if "points" in s:
+        s["points"] = [(-x, y) for x, y in s["points"]]
+    return s
+
+
+def castle(x, ground, k, stone, roof, flag):
+    """A small castle: two towers with roofs, a keep, a gate and a flag, its foot at (x, ground)."""
+    d = shade(stone, 0.6)
+    shapes = [rect(-34, -62, 68, 62, stone, d, 2), rect(-48, -84, 24, 84, shade(stone, 0.95), d, 2), rect(24, -84, 24, 84, shade(stone, 0.95), d, 2),
+              poly([(-52, -84), (-20, -84), (-36, -108)], roof), poly([(20, -84), (52, -84), (36, -108)], roof),
+              rect(-14, -94, 28, 32, shade(stone, 1.05), d, 2), poly([(-18, -94), (18, -94), (0, -114)], roof)]
+    for i in range(4):
+        shapes.append(rect(-34 + i * 20, -70, 10, 9, stone, d, 1.5))
+    shapes += [poly([(-9, 0)] + arc_points(0, -18, 9, 180, 360, 8) + [(9, 0)], (90, 60, 35), DARK, 1.5),
+               rect(-40, -60, 8, 12, DARK), rect(32, -60, 8, 12, DARK), rect(-4, -84, 8, 12, DARK),
+               line(0, -114, 0, -134, DARK, 2), poly([(0, -134), (18, -129), (0, -124)], flag)]
+    return move(shapes, k=k, dx=x, dy=ground)
+
+
+def story_frame(w, h, colour):
+    return [rect(0, 0, w, h, None, colour, 6)]
+
+
+def story_sprites():
+    """The three pictures of the first-run story, each showing what its lines tell: the
+    kingdom at peace beneath its towers, the shadow's armies crossing the mountains and
+    taking a fortress, and the new commander raising the banner with the army."""
+    w, h = 260, 170
+    out = {}
+    # Long ago, the kingdom lived in peace beneath its towers.
+    peace = [rect(0, 0, w, h, (140, 200, 240)), rect(0, 90, w, 80, (160, 214, 244)), circle(214, 34, 24, (255, 240, 160, 110)),
+             circle(214, 34, 17, (255, 226, 102)),
+             ellipse(60, 30, 28, 9, (255, 255, 255, 220)), ellipse(76, 24, 18, 10, (255, 255, 255, 220)),
+             poly(bg_ridge(w, h, 112, [10, 6], 0.8), (120, 170, 110)), ellipse(130, 186, 200, 64, (109, 186, 90))]
+    peace += castle(128, 128, 0.72, (217, 210, 195), (63, 111, 181), (63, 111, 181))
+    peace += [line(128, 128, 128, 170, (200, 170, 110), 10), ellipse(40, 150, 26, 6, (90, 160, 70))]
+    peace += small_figure("Swordsman", 70, 150, 0.3, "walk", 0, head="hair", off=None, prop="fists", cloth=(180, 120, 60))
+    peace += small_figure("Archer", 186, 152, 0.3, "stand", 0, mirror=True, head="hair", hair=(220, 180, 90), cloth=(200, 80, 110))
+    peace += small_figure("Swordsman", 204, 154, 0.22, "walk", 1, mirror=True, head="hair", off=None, prop="fists", cloth=(90, 140, 200))
+    for sx, sy in ((30, 140), (48, 146), (222, 160)):
+        peace += [ellipse(sx, sy, 8, 5, (250, 250, 245), (160, 160, 160), 1), circle(sx + 7, sy - 2, 3, (60, 60, 60)),
+                  line(sx - 4, sy + 4, sx - 4, sy + 8, DARK, 1.5), line(sx + 4, sy + 4, sx + 4, sy + 8, DARK, 1.5)]
+    out["tutorial/story_peace"] = {"size": [w, h], "shapes": finish(peace + story_frame(w, h, (74, 58, 38)))}
+    # Then the armies of the shadow crossed the mountains and took the fortresses.
+    shadow = [rect(0, 0, w, h, (60, 44, 80)), rect(0, 60, w, 110, (84, 58, 96)), circle(60, 32, 14, (230, 220, 200, 200)),
+              circle(66, 28, 12, (60, 44, 80)),
+              poly([(90, 170), (150, 40), (186, 92), (214, 54), (260, 110), (260, 170)], (46, 38, 58)),
+              poly([(150, 40), (162, 62), (140, 62)], (210, 206, 220)), poly([(214, 54), (224, 70), (204, 70)], (210, 206, 220)),
+              poly([(0, 170), (0, 136), (120, 128), (170, 150), (260, 142), (260, 170)], (40, 32, 46))]
+    shadow += castle(48, 136, 0.55, (120, 110, 120), (70, 40, 60), (30, 20, 30))
+    shadow += [poly([(20, 90), (30, 70), (44, 84), (58, 66), (72, 88), (78, 136), (20, 136)], (255, 120, 40, 70))]
+    # The column marching down the pass towards the fortress, facing left.
+    for i, (x, y) in enumerate(((238, 118), (214, 126), (190, 134), (166, 140), (142, 146), (118, 146))):
+        look = "Assassin" if i % 2 else "Necromancer"
+        shadow += small_figure(look, x, y, 0.3, "walk", i % 2, mirror=True, prop="spear" if i % 2 else "skullstaff")
+    out["tutorial/story_shadow"] = {"size": [w, h], "shapes": finish(shadow + story_frame(w, h, (30, 24, 38)))}
+    # Today only one commander can unite the kingdom again.
+    hero = [rect(0, 0, w, h, (240, 180, 106)), rect(0, 0, w, 50, (236, 150, 90)), circle(130, 118, 46, (255, 226, 140, 150)),
+            circle(130, 118, 30, (255, 240, 190)),
+            poly(bg_ridge(w, h, 120, [8, 5], 2.0), (170, 120, 80)), ellipse(130, 196, 170, 66, (138, 106, 58))]
+    hero += small_figure("Swordsman", 88, 150, 0.32, "stand", 0, cloth=(63, 111, 181))
+    hero += small_figure("Spearman", 176, 150, 0.32, "stand", 0, mirror=True, cloth=(63, 111, 181))
+    hero += [line(146, 60, 146, 142, (90, 64, 48), 4), poly([(146, 60), (196, 68), (188, 80), (196, 92), (146, 88)], (63, 111, 181), (39, 71, 122), 2),
+             poly(star_points(168, 76, 9, 4), (255, 236, 140))]
+    hero += small_figure("Templar", 130, 146, 0.55, "attack", 0, cloth=(63, 111, 181), trim=(240, 200, 80), head="plume", plume=(63, 111, 181),
+                         cape=(40, 70, 140), shieldc=(63, 111, 181))
+    hero += [poly(star_points(226, 30, 13, 5.5), (255, 243, 176), (200, 160, 60), 1.5)]
+    out["tutorial/story_hero"] = {"size": [w, h], "shapes": finish(hero + story_frame(w, h, (107, 74, 34)))}
+    return out
 
 
 # ---------------------------------------------------------------- battle pieces
@@ -835,6 +1945,9 @@ def main(argv):
     units = load(os.path.join(data, "units.json"))
     sprites = {}
     all_units = list(units.get("units", [])) + list(units.get("minions", []))
+    missing = [u["name"] for u in all_units if u["name"] not in UNIT_LOOKS]
+    if missing:
+        sys.exit("gen-art.py: no look in UNIT_LOOKS for " + ", ".join(missing))
     for i, u in enumerate(all_units):
         uid = u.get("id", i) if i < len(units.get("units", [])) else 70 + i
         sprites.update(unit_sprites(u, uid))
@@ -860,6 +1973,7 @@ def main(argv):
     write(os.path.join(art, "avatars.json"), note, sprites)
 
     write(os.path.join(art, "battle.json"), note, battle_sprites())
+    write(os.path.join(art, "story.json"), note, story_sprites())
 
     backgrounds = load(os.path.join(data, "backgrounds.json"))
     sprites = {}

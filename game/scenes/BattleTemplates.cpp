@@ -14,6 +14,7 @@
 #include "Game/RainObject.h"
 #include "Game/RedirectorUnitAttack.h"
 #include "Game/SideLook.h"
+#include "Game/UnitPose.h"
 #include "Managers/EstadoJuego.h"
 #include "Scriptables/Units.h"
 #include "content/Startup.h"
@@ -156,8 +157,14 @@ void BuildUnit(eng::GameObject& root, const Unit& unit) {
   auto* animator = animated->AddComponent<eng::Animator>();
   animator->controller = UnitController(unit.role);
   // The body's drawing; ManageGameUnits gives it its lane's drawing order.
-  animated->AddComponent<eng::SpriteRenderer>(unit.unitPrefabRef)->sortingLayerName = "Units";
+  auto* drawing = animated->AddComponent<eng::SpriteRenderer>(unit.unitPrefabRef);
+  drawing->sortingLayerName = "Units";
   animated->AddComponent<RedirectorUnitAttack>();
+  // The drawing takes the pose of the animator's state (walking, striking, falling).
+  auto* pose = animated->AddComponent<UnitPose>();
+  pose->animator = animator;
+  pose->body = drawing;
+  pose->standing = unit.unitPrefabRef;
   du->anim = animator;
   // The side's banner on the figure's back; the summoned unit paints it (SideLook).
   eng::GameObject* banner = Child(*animated, SideLook::kBannerName, {-0.24f, 0.05f, 0});

@@ -1,0 +1,51 @@
+#pragma once
+#include <array>
+#include <string>
+#include <string_view>
+
+#include <eng/animation.h>
+#include <eng/core.h>
+#include <eng/render.h>
+
+// A unit's body drawn in the pose of what it is doing. Each pose is a drawing
+// of its own, named after the standing drawing's key (scripts/gen-art.py
+// writes them for every unit):
+//
+//   animator state   drawing over the state's clip (normalized time)
+//   Walk             walk_0 [0, .25)  standing [.25, .5)  walk_1 [.5, .75)  standing [.75, 1)
+//   Idle             standing
+//   Hit              attack_0 [0, .5) wind-up, attack_1 [.5, .85) strike, standing after
+//   Death            death_0 [0, .45) falling, death_1 from .45 lying and faded
+//
+// The strike is drawn from half the "Hit" clip on, so it shows when the
+// clip's damage event lands (0.5 to 0.67 of the clip for every unit kind).
+//
+// Presentation only: it reads the animator in LateUpdate, after the animator
+// advanced, and writes nothing but the drawing's key. While the animator is
+// disabled (a frozen or stunned unit) the drawing is left as it is, so the
+// frozen look stays until the unit thaws; then its pose is drawn again. A unit
+// whose standing drawing is a picture file (data/art/<key>.png), or that has
+// no pose drawings, shows its standing drawing in every state.
+class UnitPose final : public eng::Component {
+ public:
+  // The drawings in the order of Frame.
+  enum Frame { kStanding, kWalk0, kWalk1, kAttack0, kAttack1, kDeath0, kDeath1, kFrameCount };
+  // Suffixes of the pose drawings' keys, in the order of Frame ("" = the standing drawing).
+  static constexpr std::array<std::string_view, kFrameCount> kSuffixes = {
+      "", "/walk_0", "/walk_1", "/attack_0", "/attack_1", "/death_0", "/death_1"};
+
+  // The drawing of a state at a normalized time (whole loops of a looping state count from 0).
+  static Frame FrameFor(std::string_view state, float normalizedTime);
+
+  eng::Ref<eng::Animator> animator;
+  eng::Ref<eng::SpriteRenderer> body;
+  std::string standing;  // the standing drawing's key
+
+  void LateUpdate() override;
+
+ private:
+  // Fills keys_ on the first frame: the pose drawings, or the standing one for all.
+  bool Resolve();
+  bool resolved_ = false;
+  std::array<std::string, kFrameCount> keys_;
+};
