@@ -622,14 +622,13 @@ void DisplayUnit::UpdateHealthAndShowText(int damage, eng::Color color) {
 
 void DisplayUnit::ShowDamageEffect() {
   if (!healthBarImage) return;
-  healthBarImage->color = SideLook::kHitFlashColor;
+  healthBarImage->color = kDamageBarColor;
   if (gameObject()->activeInHierarchy()) StartCoroutine(RestoreBarColor());
 }
 
 eng::Routine DisplayUnit::RestoreBarColor() {
   co_await eng::WaitForSeconds{_waitTime_004};
-  if (healthBarImage)
-    healthBarImage->color = runtimeHealth > totalHealth / 3.f ? healthBarColor : SideLook::LowBarColor(playerUnit);
+  if (healthBarImage && runtimeHealth > totalHealth / 3.f) healthBarImage->color = healthBarColor;
 }
 
 void DisplayUnit::RefreshHealth() {

@@ -121,6 +121,7 @@ class DisplayUnit final : public eng::Component {
   static constexpr eng::Color kCriticalColor{1, 235.f / 255.f, 4.f / 255.f, 1};
   static constexpr eng::Color kFireColor{1, 0, 0, 1};
   static constexpr eng::Color kFrozenColor{0, 1, 1, 1};
+  static constexpr eng::Color kDamageBarColor{1, 0, 0, 1};
 
   // ===== set-up and stats =====
   void EnableUnit();

@@ -7,8 +7,6 @@ namespace SideLook {
 
 eng::Color BarColor(bool playerSide) { return playerSide ? kPlayerBarColor : kEnemyBarColor; }
 
-eng::Color LowBarColor(bool playerSide) { return playerSide ? kPlayerLowBarColor : kEnemyLowBarColor; }
-
 const char* Banner(bool playerSide) { return playerSide ? kPlayerBanner : kEnemyBanner; }
 
 void Paint(eng::GameObject& unit, bool playerSide) {
