@@ -293,19 +293,24 @@ def faded(shapes, alpha):
     return out
 
 
+def r1(v):
+    v = round(float(v), 1)
+    return int(v) if v == int(v) else v
+
+
 def finish(shapes):
-    """Coordinates rounded to hundredths (the files stay small and stable)."""
+    """Coordinates rounded to tenths of a pixel (the files stay small and quick to read)."""
     out = []
     for s in shapes:
         s = dict(s)
         for k in ("rect", "center", "radii", "from", "to"):
             if k in s:
-                s[k] = [r2(v) for v in s[k]]
+                s[k] = [r1(v) for v in s[k]]
         if "points" in s:
-            s["points"] = [[r2(x), r2(y)] for x, y in s["points"]]
+            s["points"] = [[r1(x), r1(y)] for x, y in s["points"]]
         for k in ("radius", "width", "outlineWidth"):
             if k in s:
-                s[k] = r2(s[k])
+                s[k] = r1(s[k])
         out.append(s)
     return out
 
