@@ -535,6 +535,8 @@ def head_shapes(L, r):
             out += [circle(r * 0.45, -r * 0.15, r * 0.36, (250, 250, 240), DARK, 1), circle(r * 0.58, -r * 0.15, r * 0.16, (200, 40, 30))]
         elif gear != "hood_dark":
             out.append(circle(r * 0.55, -r * 0.1, max(1.6, r * 0.13), eye))
+        if gear not in ("hood_dark", "exechood", "rock") and not L.get("beard"):
+            out.append(line(r * 0.4, r * 0.5, r * 0.78, r * 0.42, shade(skin, 0.5), max(1.2, r * 0.1)))
         if L.get("ears"):
             out.append(poly([(-r * 0.2, -r * 0.2), (-r * 0.4, -r * 1.2), (r * 0.15, -r * 0.5)], skin, shade(skin, 0.6), 1))
         if L.get("tusks"):
