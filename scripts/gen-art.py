@@ -293,19 +293,24 @@ def faded(shapes, alpha):
     return out
 
 
+def r1(v):
+    v = round(float(v), 1)
+    return int(v) if v == int(v) else v
+
+
 def finish(shapes):
-    """Coordinates rounded to hundredths (the files stay small and stable)."""
+    """Coordinates rounded to tenths of a pixel (the files stay small and quick to read)."""
     out = []
     for s in shapes:
         s = dict(s)
         for k in ("rect", "center", "radii", "from", "to"):
             if k in s:
-                s[k] = [r2(v) for v in s[k]]
+                s[k] = [r1(v) for v in s[k]]
         if "points" in s:
-            s["points"] = [[r2(x), r2(y)] for x, y in s["points"]]
+            s["points"] = [[r1(x), r1(y)] for x, y in s["points"]]
         for k in ("radius", "width", "outlineWidth"):
             if k in s:
-                s[k] = r2(s[k])
+                s[k] = r1(s[k])
         out.append(s)
     return out
 
@@ -530,6 +535,8 @@ def head_shapes(L, r):
             out += [circle(r * 0.45, -r * 0.15, r * 0.36, (250, 250, 240), DARK, 1), circle(r * 0.58, -r * 0.15, r * 0.16, (200, 40, 30))]
         elif gear != "hood_dark":
             out.append(circle(r * 0.55, -r * 0.1, max(1.6, r * 0.13), eye))
+        if gear not in ("hood_dark", "exechood", "rock") and not L.get("beard"):
+            out.append(line(r * 0.4, r * 0.5, r * 0.78, r * 0.42, shade(skin, 0.5), max(1.2, r * 0.1)))
         if L.get("ears"):
             out.append(poly([(-r * 0.2, -r * 0.2), (-r * 0.4, -r * 1.2), (r * 0.15, -r * 0.5)], skin, shade(skin, 0.6), 1))
         if L.get("tusks"):
@@ -802,6 +809,11 @@ def humanoid(L, pose, frame, seated=False):
         if not thrown:
             up += move(prop_shapes(prop, L, n), deg=along(wd), dx=hand[0], dy=hand[1])
         up += move(arm, deg=along(wa), dx=sh[0], dy=sh[1])
+        if L.get("claws"):
+            # Claws on the striking hand, pointing the way the arm reaches.
+            claw = [poly([(-armw * 0.5 + i * armw * 0.45, arml + armw * 0.3), (-armw * 0.3 + i * armw * 0.45, arml + armw * 1.3),
+                          (-armw * 0.1 + i * armw * 0.45, arml + armw * 0.3)], L.get("clawc", (240, 235, 220))) for i in range(3)]
+            up += move(claw, deg=along(wa), dx=sh[0], dy=sh[1])
         if prop in AIM and fired:
             far_end = (hand[0] + 50 * n * math.sin(math.radians(wd)), hand[1] + 50 * n * math.cos(math.radians(wd)))
             up += [poly(star_points(far_end[0] + 4 * s, far_end[1], 9 * s, 4 * s, 6), (255, 220, 90, 230)),
@@ -1094,7 +1106,7 @@ UNIT_LOOKS = {
     "Maceman": dict(body="soldier", prop="mace", off="kite", head="helm", torso="armour", cloth=(110, 60, 120), trim=(110, 60, 120),
                     shieldc=(110, 60, 120)),
     "Blunderbuss": dict(body="soldier", prop="blunderbuss", head="tricorn", cloth=(70, 90, 130), trim=(220, 200, 150), beard=(60, 50, 40)),
-    "Harpy": dict(body="flyer", prop="fists", head="hair", torso="leather", cloth=(140, 100, 70), trim=(100, 70, 50), wings="harpy",
+    "Harpy": dict(body="flyer", prop="fists", head="hair", torso="leather", claws=True, clawc=(220, 200, 90), cloth=(140, 100, 70), trim=(100, 70, 50), wings="harpy",
                   hair=(60, 40, 40), foot="claw", limb=(200, 170, 80), skin=(210, 180, 150)),
     "Troll": dict(body="brute", prop="stoneclub", crowned=True, crownc=(150, 150, 160), head="bare", torso="bare", skin=BLUESKIN, cloth=(90, 80, 70), trim=(60, 60, 50),
                   tusks=True, ears=True, wide=1.35, headk=1.05, armk=1.5, legk=1.4, armlen=1.3, propk=1.2),
@@ -1135,7 +1147,7 @@ UNIT_LOOKS = {
                     helm=(50, 40, 40)),
     "Necromancer": dict(body="mage", prop="skullstaff", head="hood_dark", torso="robe", cloth=(50, 40, 60), hoodc=(40, 32, 50), trim=(120, 220, 120),
                         eye=(120, 255, 140), glow=(120, 255, 140)),
-    "Yeti": dict(body="brute", prop="fists", crowned=True, crownc=(190, 230, 255), head="bare", torso="fur", skin=(200, 220, 235), cloth=(240, 245, 250), wide=1.5, headk=1.1,
+    "Yeti": dict(body="brute", prop="fists", claws=True, crowned=True, crownc=(190, 230, 255), head="bare", torso="fur", skin=(200, 220, 235), cloth=(240, 245, 250), wide=1.5, headk=1.1,
                  armk=1.7, legk=1.5, armc=(240, 245, 250), limb=(230, 236, 242), hand=(200, 220, 235), eye=(60, 120, 200)),
     "Valkyrie": dict(body="flyer", prop="spear", off="round", head="winged", torso="armour", cloth=(200, 200, 210), trim=(60, 110, 180),
                      wings="feather", hair=(250, 220, 120), shieldc=(60, 110, 180)),
@@ -1149,7 +1161,7 @@ UNIT_LOOKS = {
                     shieldc=(245, 245, 240), cape=(245, 245, 240)),
     "StormMage": dict(body="mage", prop="stormstaff", head="wizard", torso="robe", cloth=(60, 70, 140), trim=(250, 240, 120), hat=(50, 60, 120),
                       beard=(200, 200, 210), glow=(200, 230, 255)),
-    "Gargoyle": dict(body="flyer", prop="fists", head="horns", torso="rock", skin=(130, 128, 124), cloth=(130, 128, 124), wings="stone",
+    "Gargoyle": dict(body="flyer", prop="fists", head="horns", torso="rock", claws=True, clawc=(200, 196, 190), skin=(130, 128, 124), cloth=(130, 128, 124), wings="stone",
                      foot="claw", limb=(120, 118, 114), hand=(120, 118, 114), horn=(90, 88, 84), eye=(255, 80, 40)),
     "Hydra": dict(body="hydra", cloth=(60, 130, 90), trim=(200, 200, 120)),
     "Executioner": dict(body="soldier", prop="execaxe", head="exechood", torso="bare", cloth=(40, 36, 40), trim=(90, 30, 30), wide=1.25,
@@ -1168,8 +1180,8 @@ UNIT_LOOKS = {
                          plume=(120, 120, 60)),
     "Treant": dict(body="brute", prop="fists", crowned=True, crownc=(230, 120, 60), head="leaves", torso="bark", skin=(120, 90, 60), cloth=(110, 80, 50), armc=(110, 80, 50),
                    limb=(100, 70, 45), hand=(90, 140, 60), eye=(240, 220, 80), wide=1.3, armk=1.4, legk=1.6, armlen=1.35, tall=1.2),
-    "Werewolf": dict(body="soldier", prop="fists", head="wolf", torso="fur", skin=(110, 100, 95), cloth=(110, 100, 95), armc=(110, 100, 95),
-                     limb=(100, 90, 85), hand=(90, 80, 75), foot="claw", wide=1.2, armk=1.2, leank=1.6),
+    "Werewolf": dict(body="soldier", prop="fists", head="wolf", torso="fur", claws=True, headk=1.15, skin=(110, 100, 95), cloth=(110, 100, 95), armc=(110, 100, 95),
+                     limb=(100, 90, 85), hand=(90, 80, 75), foot="claw", wide=1.35, armk=1.3, leank=1.6),
     "Archmage": dict(body="mage", prop="bigstaff", head="starhat", torso="robe", cloth=(70, 50, 160), trim=(250, 220, 110), hat=(60, 40, 140),
                      beard=(245, 245, 250), bigbeard=True, glow=(120, 220, 255), cape=(40, 30, 100)),
     "Manticore": dict(body="beast", mount="lion", mlegw=1.4, mcolour=(200, 140, 70), mane=(150, 70, 40), mwings="bat", mscale=1.15, mlong=1.15, tail=(120, 60, 40)),
