@@ -160,7 +160,7 @@ struct LoadReport {
   Source source = Source::NoFile;
   std::optional<Decoded> save;   // for File and Backup
   std::vector<std::string> log;  // what happened, for the log (damaged files, backup use)
-  bool damaged = false;          // the file (and maybe its backup) was read and found broken
+  bool damaged = false;          // the file (and maybe its backup) is broken or far too large
   bool keepOffFile = false;      // a damaged file could not be set aside: do not write over it
   // LeftInPlace: why nothing may be saved over the file for the rest of the run.
   std::optional<NotSaved> refused;
