@@ -259,9 +259,13 @@ TEST_F(SaveDiskTest, ASecondCopyOfTheGamePlaysOnButWritesNothingInTheFolder) {
     const char owned = SaveFile::ProgressNotSaved() ? 'n' : 'y';
     char signal = 0;
     if (::write(ready[1], &owned, 1) != 1 || ::read(go[0], &signal, 1) != 1) ::_exit(1);
-    state->equipment.coins = 2;
-    state->Guardar();
-    ::_exit(SaveFile::ProgressNotSaved() ? 1 : 0);
+    int failed = 0;
+    for (int coins = 101; coins <= 150; ++coins) {  // while the second copy tries to save too
+      state->equipment.coins = coins;
+      state->Guardar();
+      if (SaveFile::ProgressNotSaved()) ++failed;
+    }
+    ::_exit(failed);
   }
   ::close(ready[1]);
   ::close(go[0]);
@@ -287,23 +291,26 @@ TEST_F(SaveDiskTest, ASecondCopyOfTheGamePlaysOnButWritesNothingInTheFolder) {
   EXPECT_NE(tool.err.find("nothing was written"), std::string::npos) << tool.err;
   EXPECT_EQ(CoinsIn(file), 1);
 
-  // The first copy's next save goes through.
+  // Both save at once: every save of the first copy goes through, the second one's are refused.
   ASSERT_EQ(::write(go[1], "g", 1), 1);
+  for (int n = 0; n < 50; ++n) second->Guardar();
   int status = 0;
   ASSERT_EQ(::waitpid(first, &status, 0), first);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "saves of the first copy that failed: " << status;
   ::close(ready[0]);
   ::close(go[1]);
-  EXPECT_EQ(CoinsIn(file), 2);
+  EXPECT_EQ(CoinsIn(file), 150);
+  EXPECT_EQ(CoinsIn(SaveFile::BackupPath(file.string())), 149);
+  EXPECT_TRUE(Temporaries().empty());
 
   // For the rest of its run the second copy still writes nothing (its state is stale).
   second->Guardar();
-  EXPECT_EQ(CoinsIn(file), 2);
+  EXPECT_EQ(CoinsIn(file), 150);
   EXPECT_EQ(NoticeShown(), English(NotSavedWhy::AnotherCopy));
 
   // Its next run owns the folder.
   EstadoJuego* next = Restart();
-  EXPECT_EQ(next->equipment.coins, 2);
+  EXPECT_EQ(next->equipment.coins, 150);
   EXPECT_EQ(NoticeShown(), "");
 }
 
