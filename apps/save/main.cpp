@@ -58,7 +58,8 @@ int Check(const std::string& path) {
 }
 
 int Write(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  if (std::string e = SaveFile::WriteAtomically(path, bytes); !e.empty()) return Fail(e);
+  // The same lock the game takes: never a write into a folder a running game owns.
+  if (std::string e = SaveFile::WriteAtomically(path, bytes); !e.empty()) return Fail(e + "; nothing was written");
   return 0;
 }
 

@@ -12,6 +12,7 @@
 
 #include "Managers/DatosAGuardar.h"
 #include "Managers/SaveFile.h"
+#include "UI/SaveNotice.h"
 #include "content/Startup.h"
 
 EstadoJuego::EstadoJuego()
@@ -51,11 +52,18 @@ void EstadoJuego::Guardar() {
   savingNow_ = outer;
 }
 
+// The player is told on screen whenever progress is not being saved.
 void EstadoJuego::SaveToFile() {
-  if (savingNow_) SaveFile::Save(*savingNow_);
+  if (!savingNow_) return;
+  SaveFile::Save(*savingNow_);
+  if (SaveFile::ProgressNotSaved()) SaveNotice::Create();
 }
 
-bool EstadoJuego::LoadFromFile(EstadoJuego& state) { return SaveFile::LoadInto(state); }
+bool EstadoJuego::LoadFromFile(EstadoJuego& state) {
+  const bool loaded = SaveFile::LoadInto(state);
+  if (SaveFile::ProgressNotSaved()) SaveNotice::Create();
+  return loaded;
+}
 
 void EstadoJuego::RequestSave() {
   if (EstadoJuego* state = estadoJuego.get()) state->Guardar();
@@ -82,14 +90,9 @@ void EstadoJuego::Reset() {
   if (rutaArchivo.empty()) return;
   std::error_code ec;
   const bool present = std::filesystem::exists(rutaArchivo, ec);
-  // The backup goes too, so that a later damaged file cannot bring back the old progress.
-  std::filesystem::remove(SaveFile::BackupPath(rutaArchivo), ec);
-  std::filesystem::remove(SaveFile::TempPath(rutaArchivo), ec);
-  if (!present) return;
-  if (!std::filesystem::remove(rutaArchivo, ec)) {
-    eng::Debug::LogError("EstadoJuego: could not delete " + rutaArchivo + ": " + ec.message());
-    return;
-  }
+  // Only a file this run may write is deleted: never another copy's save or one left in
+  // place (then nothing changes, in memory either).
+  if (!SaveFile::Delete(rutaArchivo) || !present) return;
   Cargar();
 }
 

@@ -15,6 +15,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -23,6 +24,7 @@
 #include "CollectionFixture.h"
 #include "Managers/Messages.h"
 #include "Managers/NotificationCenter.h"
+#include "UI/SaveNotice.h"
 #include "UI/UiKit.h"
 #include "Utils/ManagePrizes.h"
 
@@ -277,6 +279,96 @@ TEST_P(Legibility, EveryShownTextFitsItsRectangleAndStandsOutFromItsBackdrop) {
   }
   for (const std::string& s : tooBig) ADD_FAILURE() << c.name << " does not fit: " << s;
   for (const std::string& s : faint) ADD_FAILURE() << c.name << " is faint: " << s;
+}
+
+bool Overlap(const eng::UiRect& a, const eng::UiRect& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+eng::GameObject* RootOf(eng::GameObject* go) {
+  while (go && go->parent()) go = go->parent();
+  return go;
+}
+// What a player taps or reads a count from under a picture: a working button, or the
+// currency bar.
+std::string TappedOrCounted(eng::GameObject* go) {
+  for (eng::GameObject* at = go; at; at = at->parent()) {
+    if (auto* b = at->GetComponent<eng::Button>(); b && b->interactable && b->enabled()) return "button " + at->name;
+    if (at->name == "Bar" && RootOf(at)->name == "CanvasCoins") return "the currency bar";
+  }
+  return "";
+}
+
+// The notice that progress is not being saved, brought up over each screen by a save that
+// fails: it is drawn last, every reason's words fit its strip and read on its plate, and
+// it lies over no button and not over the currency bar.
+TEST_P(Legibility, TheNoticeThatProgressIsNotSavedReadsAndCoversNoButtonOrCount) {
+  const auto& [c, language] = GetParam();
+  ASSERT_TRUE(Bring(c, language)) << c.name;
+  EstadoJuego* saving = EstadoJuego::estadoJuego.get();
+  ASSERT_NE(saving, nullptr);
+  std::error_code ec;
+  std::filesystem::remove(saving->rutaArchivo, ec);
+  std::filesystem::create_directories(saving->rutaArchivo);  // a folder where the save goes
+  saving->Guardar();
+  Frames(1, kFrame);
+  eng::Canvas::ForceUpdateCanvases();
+  eng::UiDrawList list;
+  eng::Ui::BuildDrawList(list);
+
+  const eng::UiDrawCommand* plate = nullptr;
+  const eng::UiDrawCommand* words = nullptr;
+  size_t firstOfNotice = list.commands.size();
+  for (size_t i = 0; i < list.commands.size(); ++i) {
+    const eng::UiDrawCommand& cmd = list.commands[i];
+    const auto* g = static_cast<const eng::Graphic*>(cmd.source);
+    if (!g || RootOf(g->gameObject())->name != "SaveNotice") continue;
+    firstOfNotice = std::min(firstOfNotice, i);
+    (cmd.kind == eng::UiDrawKind::Text ? words : plate) = &cmd;
+  }
+  ASSERT_NE(plate, nullptr) << c.name << ": the notice is not shown";
+  ASSERT_NE(words, nullptr);
+  EXPECT_EQ(words->text, language == 0 ? SaveNotice::WordsFor(SaveFile::NotSavedWhy::SaveNotAFile).spanish
+                                       : SaveNotice::WordsFor(SaveFile::NotSavedWhy::SaveNotAFile).english);
+
+  for (SaveFile::NotSavedWhy why :
+       {SaveFile::NotSavedWhy::AnotherCopy, SaveFile::NotSavedWhy::SaveUnreadable, SaveFile::NotSavedWhy::SaveNotAFile,
+        SaveFile::NotSavedWhy::SaveDamaged, SaveFile::NotSavedWhy::FolderReadOnly, SaveFile::NotSavedWhy::DiskFull,
+        SaveFile::NotSavedWhy::WriteFailed}) {
+    const SaveNotice::Words w = SaveNotice::WordsFor(why);
+    const std::string& text = language == 0 ? w.spanish : w.english;
+    const eng::Vector2 need = font.Measure(text, words->fontSize, words->richText, words->bold, words->rect.width);
+    EXPECT_LE(need.x, words->rect.width + 1) << text;
+    EXPECT_LE(need.y * words->lineSpacing, words->rect.height + 1) << text;
+  }
+  EXPECT_GE(Contrast(words->color, plate->color), kLeastContrast);
+
+  // A picture wholly under a solid plain one drawn later (another screen's backdrop) is not seen.
+  auto hidden = [&](size_t i) {
+    const eng::UiRect& r = list.commands[i].rect;
+    for (size_t j = i + 1; j < firstOfNotice; ++j) {
+      const eng::UiDrawCommand& over = list.commands[j];
+      if (over.kind == eng::UiDrawKind::Text || !over.sprite.empty() || over.hole || over.color.a < 0.95f ||
+          over.fillMethod != eng::UiFillMethod::None)
+        continue;
+      if (over.rect.x <= r.x && over.rect.y <= r.y && over.rect.x + over.rect.width >= r.x + r.width &&
+          over.rect.y + over.rect.height >= r.y + r.height)
+        return true;
+    }
+    return false;
+  };
+  for (size_t i = 0; i < firstOfNotice; ++i) {
+    const eng::UiDrawCommand& cmd = list.commands[i];
+    const auto* g = static_cast<const eng::Graphic*>(cmd.source);
+    if (!g || cmd.color.a < 0.05f || !Overlap(cmd.rect, plate->rect)) continue;
+    if ((cmd.clip && !Overlap(cmd.clipRect, plate->rect)) || hidden(i)) continue;
+    const std::string covered = TappedOrCounted(g->gameObject());
+    EXPECT_EQ(covered, "") << c.name << ": the notice lies over " << Describe(cmd);
+  }
+  for (size_t i = firstOfNotice; i < list.commands.size(); ++i) {
+    const auto* g = static_cast<const eng::Graphic*>(list.commands[i].source);
+    EXPECT_TRUE(g && RootOf(g->gameObject())->name == "SaveNotice")
+        << "drawn over the notice: " << Describe(list.commands[i]);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(BuiltScreens, Legibility, testing::Combine(testing::ValuesIn(kScreens), testing::Values(0, 1)),

@@ -601,7 +601,7 @@ TEST_F(SaveTest, ASaveReplacesTheFileWholeAndKeepsThePreviousOneAsBackup) {
   ASSERT_TRUE(current && previous);
   EXPECT_EQ(current.value->data.equipment.coins, 2);
   EXPECT_EQ(previous.value->data.equipment.coins, 1);
-  EXPECT_FALSE(fs::exists(SaveFile::TempPath(file.string())));
+  EXPECT_TRUE(FilesStartingWith("datos.dat.tmp").empty());
   EXPECT_EQ(state->saveRequests, 2);
 }
 
@@ -610,14 +610,15 @@ TEST_F(SaveTest, AFailedWriteLeavesThePreviousSaveUntouched) {
   state->equipment.coins = 1;
   state->Guardar();
   const auto before = ReadBytes(file);
-  fs::create_directory(SaveFile::TempPath(file.string()));  // the temporary file cannot be made
-
-  state->equipment.coins = 2;
-  state->Guardar();
+  {
+    ScopedFileSizeLimit full(4096);  // the temporary file cannot be written whole
+    state->equipment.coins = 2;
+    state->Guardar();
+  }
   EXPECT_TRUE(Logged("the save failed, the previous one is kept"));
   EXPECT_EQ(ReadBytes(file), before);
+  EXPECT_TRUE(FilesStartingWith("datos.dat.tmp").empty());
 
-  fs::remove(SaveFile::TempPath(file.string()));
   state->Guardar();
   EXPECT_EQ(Restart()->equipment.coins, 2);
 }

@@ -3,9 +3,14 @@
 // helpers to read and write files and run programs.
 #include <eng/core.h>
 #include <gtest/gtest.h>
+#include <grp.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,8 +18,11 @@
 #include <string_view>
 #include <vector>
 
+#include "DMComponents/MultiLangTextController.h"
 #include "Managers/EstadoJuego.h"
 #include "Managers/SaveFile.h"
+#include "UI/SaveNotice.h"
+#include "UI/UiKit.h"
 #include "Utils/EventListenersChallenges.h"
 
 namespace save_test {
@@ -80,6 +88,69 @@ inline std::string FindProgram(const std::string& name) {
   return "";
 }
 
+// Files of this process larger than `bytes` cannot be written while it lives, as on a
+// full disk (the write fails with EFBIG; the signal that would stop the process is ignored).
+class ScopedFileSizeLimit {
+ public:
+  explicit ScopedFileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &previous_);
+    previousSignal_ = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = previous_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~ScopedFileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &previous_);
+    ::signal(SIGXFSZ, previousSignal_);
+  }
+  ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+  ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+
+ private:
+  rlimit previous_{};
+  sighandler_t previousSignal_ = SIG_DFL;
+};
+
+// A forked copy of this process that ran `body`: its exit code and what it wrote to `out`.
+// The child leaves with _exit, never through the test's own teardown.
+struct ChildRun {
+  int code = -1;  // -1 when it did not exit normally
+  std::string out;
+};
+inline ChildRun InChild(const std::function<int(std::string& out)>& body) {
+  int fds[2];
+  if (::pipe(fds) != 0) return {};
+  const pid_t pid = ::fork();
+  if (pid < 0) return {};
+  if (pid == 0) {
+    ::close(fds[0]);
+    std::string out;
+    const int code = body(out);
+    for (std::size_t at = 0; at < out.size();) {
+      const ssize_t n = ::write(fds[1], out.data() + at, out.size() - at);
+      if (n <= 0) break;
+      at += std::size_t(n);
+    }
+    ::_exit(code);
+  }
+  ::close(fds[1]);
+  ChildRun run;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) run.out.append(buffer, std::size_t(n));
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+// The exit code of a child that could not become another user (ChildRun::code).
+inline constexpr int kCannotDropToNobody = 77;
+// Makes this (child) process the unprivileged user "nobody", for whom file permissions hold.
+inline bool DropToNobody() {
+  return ::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0 && ::geteuid() == 65534;
+}
+
 class SaveTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -121,6 +192,14 @@ class SaveTest : public ::testing::Test {
       if (entry.path().filename().string().rfind(prefix, 0) == 0) out.push_back(entry.path());
     }
     return out;
+  }
+
+  // The notice that progress is not saved, as the next frame shows it; "" while hidden.
+  static std::string NoticeShown() {
+    eng::Engine::Step(1.0 / 60);
+    SaveNotice* notice = SaveNotice::saveNotice.get();
+    if (!notice || !notice->banner || !notice->banner->activeInHierarchy()) return "";
+    return ui::ShownText(notice->text->gameObject());
   }
 
   bool Logged(std::string_view text) const {
