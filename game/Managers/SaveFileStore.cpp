@@ -1,6 +1,7 @@
 // The save file on disk: atomic replacement with a backup, and loading that sets damaged
 // files aside instead of losing or overwriting them.
 #include <eng/log.h>
+#include <eng/platform.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -106,29 +107,13 @@ std::string KeepBackup(const std::string& path, const std::string& backup) {
   return "";
 }
 
-// "20251227T150405Z" for now.
-std::string UtcStamp() {
-  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  std::tm tm{};
-  gmtime_r(&now, &tm);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &tm);
-  return text;
-}
-
-// Renames a damaged file to `path`.damaged-<time> (never over an existing file); the new
-// name, or "" with `error` set.
+// Renames a damaged file aside (eng::SetAsideDamagedFile: `path`.damaged-<time>, never over
+// an existing file); the new name, or "" with `error` set.
 std::string SetAside(const std::string& path, std::string& error) {
-  const std::string base = path + ".damaged-" + UtcStamp();
-  std::string target = base;
-  std::error_code ec;
-  for (int n = 2; fs::exists(target, ec) || fs::is_symlink(target, ec); ++n) target = base + "-" + std::to_string(n);
-  if (::rename(path.c_str(), target.c_str()) != 0) {
-    error = Errno("cannot rename " + path + " to " + target);
-    return "";
-  }
+  const std::optional<fs::path> target = eng::SetAsideDamagedFile(path, error);
+  if (!target) return "";
   SyncFolder(Folder(path));
-  return target;
+  return target->string();
 }
 
 // Files found damaged in this run that could not be set aside: never written over.
