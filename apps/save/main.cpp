@@ -3,14 +3,15 @@
 //   vellmora-save check FILE            exit 0 for a sound save, 1 with the reason for a damaged one
 //   vellmora-save new FILE              write a first-run save
 //   vellmora-save load-json JSON FILE   write a save from a JSON document like the one dump prints
+//   vellmora-save --help                this usage
 // Exit codes: 0 done, 1 the file or document is unusable (or cannot be written), 2 bad usage.
 #include <nrbf/reader.h>
 #include <nrbf/writer.h>
 
+#include <eng/platform.h>
+
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -20,11 +21,15 @@
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: vellmora-save dump FILE             the save as JSON\n"
+    "       vellmora-save check FILE            exit 0 for a sound save, 1 with the reason for a damaged one\n"
+    "       vellmora-save new FILE              write a first-run save\n"
+    "       vellmora-save load-json JSON FILE   write a save from a JSON document like the one dump prints\n"
+    "       vellmora-save --help                this usage\n";
+
 int Usage() {
-  std::cerr << "usage: vellmora-save dump FILE\n"
-               "       vellmora-save check FILE\n"
-               "       vellmora-save new FILE\n"
-               "       vellmora-save load-json JSON FILE\n";
+  std::cerr << kUsage;
   return 2;
 }
 
@@ -70,11 +75,12 @@ int New(const std::string& path) {
 }
 
 int LoadJson(const std::string& jsonPath, const std::string& path) {
-  std::ifstream in(jsonPath, std::ios::binary);
-  if (!in) return Fail("cannot open " + jsonPath);
+  // Only a regular file is read: a FIFO in its place is refused, never waited on.
+  const eng::FileRead text = eng::ReadRegularFile(jsonPath);
+  if (!text.bytes) return Fail("cannot read " + text.error);
   SaveJson::Json document;
   try {
-    document = SaveJson::Json::parse(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    document = SaveJson::Json::parse(*text.bytes);
   } catch (const SaveJson::Json::exception& e) {
     return Fail(jsonPath + " is not valid JSON: " + e.what());
   }
@@ -92,6 +98,10 @@ int LoadJson(const std::string& jsonPath, const std::string& path) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    std::cout << kUsage;
+    return 0;
+  }
   if (args.size() == 2 && args[0] == "dump") return Dump(args[1]);
   if (args.size() == 2 && args[0] == "check") return Check(args[1]);
   if (args.size() == 2 && args[0] == "new") return New(args[1]);

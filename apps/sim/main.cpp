@@ -2,7 +2,7 @@
 // campaign battles at a fixed frame time with the player's side played by a
 // simple policy and prints one JSON line per battle.
 //
-//   vellmora-sim --check-data [--assets DIR]
+//   vellmora-sim --check-data [--assets DIR]      (the catalogs, art/ and audio/)
 //   vellmora-sim --level N [--lap L] [--seed S] [--army IDS] [--cards IDS]
 //                [--upgrades K] [--progression] [--repeat K] [--draw] [--assets DIR]
 //   vellmora-sim --sweep [--seeds K] [--first-seed S] [--lap L] [--from N]
@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 
+#include "content/ArtCheck.h"
 #include "content/ContentFiles.h"
 #include "content/ContentLoader.h"
 #include "content/Startup.h"
@@ -34,7 +35,8 @@ constexpr const char* kUsage =
     "                    [--repeat K] [--draw]\n"
     "       vellmora-sim --sweep [--seeds K] [--first-seed S] [--lap L] [--from N] [--to M] [--jobs J]\n"
     "                    [--compare-seeds K]\n"
-    "  --check-data    load every data file and check it; prints each problem\n"
+    "  --check-data    load every data file, the drawings (art/) and the sounds (audio/) and check them with\n"
+    "                  the game's own readers; prints each problem (it takes no option but --assets)\n"
     "  --level N       run the campaign level of index N (0 to 467) headless and print one JSON line\n"
     "  --lap L         completed campaign laps (default 0)\n"
     "  --seed S        random seed (default 1); the same arguments give the same digest\n"
@@ -44,15 +46,18 @@ constexpr const char* kUsage =
     "  --progression   play with the expected progression of the level's world (progression.json)\n"
     "  --repeat K      run seeds S..S+K-1 and print a summary line after them\n"
     "  --sweep         play every level (or --from N --to M) with its world's expected progression, seeds\n"
-    "                  1..K (--seeds, default 5), and print one row per level: index, win rate in percent,\n"
-    "                  mean battle seconds, then a summary per world; progress goes to stderr\n"
+    "                  1..K (--seeds, default 5, at most 1000), and print one row per level: index, win\n"
+    "                  rate in percent, mean battle seconds, then a summary per world; progress goes to stderr\n"
     "  --first-seed S  the sweep's seeds start at S instead of 1\n"
     "  --jobs J        battles side by side in J child processes (default: one per processor)\n"
-    "  --compare-seeds K  also play the next lap with K seeds per level and summarise it per world\n"
+    "  --compare-seeds K  also play the next lap with K seeds per level (at most 1000) and summarise it\n"
+    "                  per world\n"
     "  --draw          also draw every frame offscreen (the result must not change); each line then says\n"
     "                  how many frames it drew (\"drawn\")\n"
     "  --assets DIR    read the data from DIR instead of the installed or source data folder\n"
     "  --help          show this help\n";
+
+constexpr long long kMaxSweepSeeds = 1000;
 
 int UsageError(const std::string& message) {
   std::fprintf(stderr, "vellmora-sim: %s\n%s", message.c_str(), kUsage);
@@ -67,8 +72,12 @@ int CheckData(const std::optional<std::filesystem::path>& assets) {
   }
   Content::LoadResult loaded = Content::LoadContent(dir.path);
   Content::Problems problems = std::move(loaded.problems);
-  const Content::Problems rules = Content::CheckContent(loaded.content);
-  problems.insert(problems.end(), rules.begin(), rules.end());
+  // The art and sounds are read by the game's own readers: whatever the game
+  // would draw as a placeholder or play as silence is a problem here.
+  for (const Content::Problems& more :
+       {Content::CheckContent(loaded.content), Content::CheckSpriteArt(loaded.content, dir.path),
+        Content::CheckSoundDescriptions(dir.path)})
+    problems.insert(problems.end(), more.begin(), more.end());
   for (const Content::Problem& p : problems) std::printf("%s\n", p.ToString().c_str());
   if (!problems.empty()) {
     std::printf("%zu problem%s in %s\n", problems.size(), problems.size() == 1 ? "" : "s", dir.path.string().c_str());
@@ -152,6 +161,7 @@ int main(int argc, char** argv) {
   bool progression = false;
   bool battleOnly = false;  // an option of single battles was given
   bool sweepOnly = false;   // an option of the sweep was given
+  bool lapGiven = false;
   sim::SweepOptions sweep;
   bool draw = false;
   long long repeat = 1;
@@ -168,7 +178,12 @@ int main(int argc, char** argv) {
       const auto text = value(i, argv[i]);
       if (!text) return UsageError(std::string(arg) + " needs a number");
       const long long lo = arg == "--seeds" ? 1 : 0;
-      if (!ParseInt(*text, lo, 1000000, n)) return UsageError(std::string(arg) + ": not a valid number: " + *text);
+      // Every battle of a sweep is planned before it starts: 1000 seeds of every
+      // level is about half a million battles, and far more would not fit in memory.
+      const long long hi = arg == "--seeds" || arg == "--compare-seeds" ? kMaxSweepSeeds : 1000000;
+      if (!ParseInt(*text, lo, hi, n))
+        return UsageError(std::string(arg) + ": not a valid number from " + std::to_string(lo) + " to " +
+                          std::to_string(hi) + ": " + *text);
       sweepOnly = true;
       if (arg == "--seeds")
         sweep.seeds = int(n);
@@ -197,6 +212,7 @@ int main(int argc, char** argv) {
         battle.level = int(n);
         battleMode = true;
       } else if (arg == "--lap") {
+        lapGiven = true;
         battle.lap = int(n);
         sweep.lap = int(n);
       } else if (arg == "--seed") {
@@ -244,6 +260,7 @@ int main(int argc, char** argv) {
     return UsageError("--progression replaces --army, --cards and --upgrades");
   if (!checkData && !battleMode && !sweepMode) return UsageError("nothing to do");
   if (draw && !battleMode) return UsageError("--draw goes with --level");
+  if (checkData && (battleOnly || lapGiven)) return UsageError("--check-data takes no option but --assets");
   try {
     if (battleMode) {
       // Drawing every frame offscreen must not change the battle: its digest

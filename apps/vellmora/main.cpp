@@ -17,6 +17,7 @@
 #include "content/Startup.h"
 #include "options.h"
 #include "scenes/BattleScene.h"
+#include "scenes/PrizeOverlayScenes.h"
 #include "scenes/Scenes.h"
 #include "window.h"
 
@@ -78,7 +79,8 @@ int Run(int argc, char** argv) {
   } else {
     // Another start scene still gets what the start scene keeps alive.
     if (first != scenes::kStartScene) scenes::CreateLongLivedServices();
-    eng::SceneManager::LoadScene(first);
+    // A prize overlay is never a screen of its own: it opens over the menu.
+    if (!scenes::OpenPrizeOverlayOverTheMenu(first)) eng::SceneManager::LoadScene(first);
   }
 
   if (opts->headless) {

@@ -1,6 +1,7 @@
 #include "Domain/BattlePassTrack.h"
 
-#include <fstream>
+#include <eng/platform.h>
+
 #include <map>
 #include <sstream>
 #include <utility>
@@ -148,16 +149,15 @@ void BattlePassTrack::Check(const BattlePassTrack& track, Content::Problems& pro
 
 bool BattlePassTrack::LoadFile(const std::filesystem::path& path, BattlePassTrack& out, Content::Problems& problems) {
   const std::size_t before = problems.size();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    problems.push_back({FILE_NAME, "", "", "cannot be opened for reading (" + path.string() + ")"});
+  // Only a regular file is read: a FIFO in its place is refused, never waited on.
+  const eng::FileRead text = eng::ReadRegularFile(path);
+  if (!text.bytes) {
+    problems.push_back({FILE_NAME, "", "", "cannot be read (" + text.error + ")"});
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
   json root;
   try {
-    root = json::parse(text.str());
+    root = json::parse(*text.bytes);
   } catch (const json::exception& e) {
     problems.push_back({FILE_NAME, "", "", std::string("malformed JSON: ") + e.what()});
     return false;

@@ -240,35 +240,19 @@ void RemoveLeftovers(const std::string& path) {
   }
 }
 
-// "20251227T150405Z" for now.
-std::string UtcStamp() {
-  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  std::tm tm{};
-  gmtime_r(&now, &tm);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &tm);
-  return text;
-}
-
-// Renames a damaged file to `path`.damaged-<time> (never over an existing file); for a
-// symbolic link, the file it points at, so the link gets the next save. The new name, or
-// "" with `error` set.
+// Renames a damaged file aside (eng::SetAsideDamagedFile: `path`.damaged-<time>, never
+// over an existing file); for a symbolic link, the file it points at, so the link gets
+// the next save. The new name, or "" with `error` set.
 std::string SetAside(const std::string& path, std::string& error) {
   std::string file;
   if (auto notAFile = Destination(path, file)) {
     error = notAFile->detail;
     return "";
   }
-  const std::string base = file + ".damaged-" + UtcStamp();
-  std::string target = base;
-  std::error_code ec;
-  for (int n = 2; fs::exists(target, ec) || fs::is_symlink(target, ec); ++n) target = base + "-" + std::to_string(n);
-  if (::rename(file.c_str(), target.c_str()) != 0) {
-    error = Errno("cannot rename " + file + " to " + target);
-    return "";
-  }
+  const std::optional<fs::path> target = eng::SetAsideDamagedFile(file, error);
+  if (!target) return "";
   SyncFolder(Folder(file));
-  return target;
+  return target->string();
 }
 
 std::optional<NotSaved> RefusalOf(const std::string& path) {

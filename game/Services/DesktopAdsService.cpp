@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include <eng/platform.h>
+#include <eng/render/window_settings.h>
 #include <eng/ui.h>
 #include <nlohmann/json.hpp>
 
@@ -175,22 +176,9 @@ MultiLangTextController* Label(eng::GameObject* go, const std::string& spanish, 
 
 DesktopAdsSettings DesktopAdsSettings::Load(const std::filesystem::path& file) {
   DesktopAdsSettings s;
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) return s;
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  nlohmann::json j;
-  try {
-    j = nlohmann::json::parse(text.str());
-  } catch (const nlohmann::json::parse_error&) {
-    eng::Debug::LogWarning("ads: the settings file " + file.string() + " cannot be read; ads play normally");
-    return s;
-  }
-  if (!j.is_object()) {
-    eng::Debug::LogWarning("ads: the settings file " + file.string() + " is not an object; ads play normally");
-    return s;
-  }
+  std::string warning;
+  const nlohmann::json j = eng::ReadSettingsFile(file, &warning);
+  if (!warning.empty()) eng::Debug::LogWarning("ads: " + warning + "; ads play normally");
   if (auto it = j.find("desktopAds"); it != j.end()) {
     const std::string mode = it->is_string() ? it->get<std::string>() : "";
     if (mode == "ready")

@@ -1,10 +1,11 @@
 #include "content/ArtCheck.h"
 
+#include <eng/audio.h>
+#include <eng/render/art.h>
+
 #include <algorithm>
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
 #include <system_error>
+#include <vector>
 
 namespace Content {
 
@@ -49,49 +50,72 @@ std::vector<SpriteReference> SpriteReferences(const GameContent& content) {
   return out;
 }
 
+namespace {
+
+// "art/units.json: units/Onager: shape 2: ..." -> the file, then the rest.
+Problem FromReader(const std::string& problem) {
+  const std::size_t colon = problem.find(": ");
+  if (colon == std::string::npos) return {"", "", "", problem};
+  return {problem.substr(0, colon), "", "", problem.substr(colon + 2)};
+}
+
+}  // namespace
+
 std::set<std::string> DescribedArtKeys(const fs::path& assetsDir, Problems& problems) {
+  eng::ArtFolder art = eng::ReadArtFolder(assetsDir);
+  for (const std::string& p : art.problems) problems.push_back(FromReader(p));
   std::set<std::string> keys;
-  const fs::path artDir = assetsDir / "art";
-  std::error_code ec;
-  if (!fs::is_directory(artDir, ec)) return keys;
-  std::vector<fs::path> files;
-  for (const auto& entry : fs::directory_iterator(artDir, ec))
-    if (entry.path().extension() == ".json") files.push_back(entry.path());
-  std::sort(files.begin(), files.end());
-  for (const fs::path& path : files) {
-    const std::string label = "art/" + path.filename().string();
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in) {
-      problems.push_back({label, "", "", "cannot be read"});
-      continue;
-    }
-    nlohmann::json root = nlohmann::json::parse(text.str(), nullptr, false);
-    if (root.is_discarded()) {
-      problems.push_back({label, "", "", "malformed JSON"});
-      continue;
-    }
-    const auto sprites = root.is_object() ? root.find("sprites") : root.end();
-    if (!root.is_object() || sprites == root.end() || !sprites->is_object()) {
-      problems.push_back({label, "", "sprites", "must be an object of sprite descriptions"});
-      continue;
-    }
-    for (const auto& [key, value] : sprites->items()) keys.insert(key);
-  }
+  for (const auto& [key, description] : art.descriptions) keys.insert(key);
   return keys;
+}
+
+Problems CheckSoundDescriptions(const fs::path& assetsDir) {
+  Problems problems;
+  for (const std::string& p : eng::ReadAudioFolder(assetsDir).problems) problems.push_back(FromReader(p));
+  // Sound files are read by the game's own loader: for a key none of whose
+  // files it can read, the game plays the description instead, or nothing.
+  eng::AudioLibrary sounds;
+  sounds.SetDataDirectory(assetsDir);
+  const fs::path audio = assetsDir / "audio";
+  std::error_code ec;
+  std::vector<fs::path> files;
+  for (fs::recursive_directory_iterator it(audio, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code typeEc;
+    const std::string ext = it->path().extension().string();
+    if ((ext == ".ogg" || ext == ".wav") && it->is_regular_file(typeEc)) files.push_back(it->path());
+  }
+  std::sort(files.begin(), files.end());
+  for (const fs::path& file : files) {
+    const std::string key = fs::path(file).replace_extension().lexically_relative(audio).generic_string();
+    if (sounds.Get(key)->file().empty())
+      problems.push_back({"audio/" + file.lexically_relative(audio).generic_string(), "", "",
+                          "cannot be read as a sound (key \"" + key + "\")"});
+  }
+  return problems;
 }
 
 Problems CheckSpriteArt(const GameContent& content, const fs::path& assetsDir) {
   Problems problems;
   const std::set<std::string> described = DescribedArtKeys(assetsDir, problems);
+  // Pictures are read by the game's own loader: one it cannot read is drawn
+  // from its description instead, or as the placeholder.
+  eng::ArtLibrary pictures;
+  pictures.SetDataDirectory(assetsDir);
+  std::set<std::string> picturesChecked;
   for (const SpriteReference& ref : SpriteReferences(content)) {
-    if (ref.key.empty() || described.count(ref.key)) continue;
+    if (ref.key.empty()) continue;
     std::error_code ec;
-    if (fs::is_regular_file(assetsDir / "art" / (ref.key + ".png"), ec)) continue;
+    const std::string picture = "art/" + ref.key + ".png";
+    if (fs::is_regular_file(assetsDir / picture, ec)) {
+      if (picturesChecked.insert(ref.key).second && !pictures.Get(ref.key).fromPng)
+        problems.push_back(
+            {picture, "", "",
+             "cannot be read as a PNG picture (sprite \"" + ref.key + "\" of " + ref.file + " " + ref.record + ")"});
+      continue;
+    }
+    if (described.count(ref.key)) continue;
     problems.push_back({ref.file, ref.record, ref.field,
-                        "sprite \"" + ref.key + "\" has no drawing in art/*.json and no picture art/" + ref.key +
-                            ".png"});
+                        "sprite \"" + ref.key + "\" has no drawing in art/*.json and no picture " + picture});
   }
   return problems;
 }

@@ -21,13 +21,20 @@ struct SpriteReference {
 // avatars and chat icons; the map styles' backdrops. Prefab keys (prizes, the online unit) are not sprites.
 std::vector<SpriteReference> SpriteReferences(const GameContent& content);
 
-// The keys described in <assetsDir>/art/*.json (the "sprites" objects).
-// Unreadable or malformed art files are reported in `problems`.
+// The keys described in <assetsDir>/art/*.json, read by the game's own art
+// reader (eng::ReadArtFolder): every file or sprite it refuses, and so draws
+// as a placeholder, is reported in `problems`.
 std::set<std::string> DescribedArtKeys(const std::filesystem::path& assetsDir, Problems& problems);
+
+// Every file or sound of <assetsDir>/audio/*.json that the game's own sound
+// reader (eng::ReadAudioFolder) refuses, and so would play as silence, and
+// every sound file (audio/<key>.ogg or .wav) its loader cannot read.
+Problems CheckSoundDescriptions(const std::filesystem::path& assetsDir);
 
 // One problem per sprite reference with neither a description in
 // <assetsDir>/art/*.json nor a picture <assetsDir>/art/<key>.png; it names the
-// record, the field and the key. Art file problems are reported too.
+// record, the field and the key. Art file problems are reported too, and each
+// picture the game's loader cannot read (it would fall back to the drawing).
 Problems CheckSpriteArt(const GameContent& content, const std::filesystem::path& assetsDir);
 
 }  // namespace Content

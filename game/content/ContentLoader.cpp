@@ -1,8 +1,8 @@
 #include "content/ContentLoader.h"
 
-#include <fstream>
+#include <eng/platform.h>
+
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <system_error>
 
 #include "content/ContentFiles.h"
@@ -28,30 +28,28 @@ bool IsDirectory(const fs::path& p) {
   return fs::is_directory(p, ec);
 }
 
-// Reads and parses one file; a problem and nullopt on any fault.
+// Reads and parses one file; a problem and nullopt on any fault. Only a
+// regular file is read: a FIFO or device in its place is refused, never waited on.
 std::optional<json> ReadJsonFile(const fs::path& path, const std::string& file, Problems& problems) {
-  std::error_code ec;
-  if (!fs::exists(path, ec)) {
-    problems.push_back({file, "", "", "file not found (looked for " + path.string() + ")"});
-    return std::nullopt;
-  }
-  if (fs::is_directory(path, ec)) {
-    problems.push_back({file, "", "", "is a folder, not a file (" + path.string() + ")"});
-    return std::nullopt;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    problems.push_back({file, "", "", "cannot be opened for reading (" + path.string() + ")"});
-    return std::nullopt;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) {
-    problems.push_back({file, "", "", "could not be read (" + path.string() + ")"});
-    return std::nullopt;
+  const eng::FileRead read = eng::ReadRegularFile(path);
+  switch (read.failure) {
+    case eng::FileReadFailure::None:
+      break;
+    case eng::FileReadFailure::Missing:
+      problems.push_back({file, "", "", "file not found (looked for " + path.string() + ")"});
+      return std::nullopt;
+    case eng::FileReadFailure::NotRegular:
+      problems.push_back({file, "", "",
+                          std::string(IsDirectory(path) ? "is a folder, not a file" : "is not a regular file") + " (" +
+                              path.string() + ")"});
+      return std::nullopt;
+    case eng::FileReadFailure::TooLarge:
+    case eng::FileReadFailure::Unreadable:
+      problems.push_back({file, "", "", "cannot be read (" + read.error + ")"});
+      return std::nullopt;
   }
   try {
-    return json::parse(text.str());
+    return json::parse(*read.bytes);
   } catch (const json::exception& e) {
     problems.push_back({file, "", "", "malformed JSON: " + WithoutExceptionTag(e.what())});
   }

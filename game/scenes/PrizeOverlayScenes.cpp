@@ -15,6 +15,7 @@
 #include "Scriptables/Unit.h"
 #include "UI/ManageCanvasGotPrize.h"
 #include "UI/UiKit.h"
+#include "scenes/MainMenuScene.h"
 #include "Utils/ManagePrizes.h"
 
 namespace scenes {
@@ -287,6 +288,15 @@ void BuildPrizeCard(eng::GameObject& root, const PrizeUnit& prize) {
     default:
       return UnknownCard(root);
   }
+}
+
+bool OpenPrizeOverlayOverTheMenu(const std::string& scene) {
+  const bool battle = scene == ManagePrizes::GOT_PRIZE_GAME_SCENE;
+  if (!battle && scene != ManagePrizes::GOT_PRIZE_SCENE) return false;
+  if (!eng::SceneManager::LoadScene(kMainScene)) return false;
+  ManagePrizes::LoadGotPrize({PrizeUnit(PrizeTypes::COINS, kSamplePrizeCoins)},
+                             battle ? PrizeOriginTypes::ON_GAME : PrizeOriginTypes::DAILY_REWARDS, false);
+  return true;
 }
 
 void RegisterPrizeOverlayScenes() {

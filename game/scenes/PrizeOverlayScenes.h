@@ -27,6 +27,13 @@ inline constexpr const char* kSpellBadge = "prizes/spell_badge";
 // Registers both overlay scenes and the badge templates.
 void RegisterPrizeOverlayScenes();
 
+// The overlays open over another screen, never alone. Started by its own name
+// (--scene), one opens over the menu (kMainScene) with a sample prize of
+// kSamplePrizeCoins coins, shown only: nothing is paid. Needs the game state
+// (CreateLongLivedServices). False, and nothing opened, for any other name.
+inline constexpr int kSamplePrizeCoins = 250;
+bool OpenPrizeOverlayOverTheMenu(const std::string& scene);
+
 // The picture of one prize under `root` (stretched over its parent): a unit's
 // card (its army icon and name), a spell card (its picture and name) or a
 // relic (the relic type's picture and "+" its amount as the card's first text).

@@ -15,6 +15,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include <eng/platform.h>
+
 #include "Utils/ConstantsDM.h"
 #include "content/GameContent.h"
 #include "content/Startup.h"
@@ -222,8 +224,8 @@ std::vector<SweepResult> RunBattles(const std::vector<BattleOptions>& runs, int 
 std::string BattleDataDigest(const std::filesystem::path& assetsDir) {
   std::uint64_t h = 1469598103934665603ull;
   for (const char* name : {"units.json", "cards.json", "fortresses.json", "levels.json", "progression.json"}) {
-    std::ifstream in(assetsDir / name, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Only a regular file is read (the content loaded from it already): nothing waits on a FIFO.
+    const std::string text = eng::ReadRegularFile(assetsDir / name).bytes.value_or("");
     for (unsigned char c : std::string(name) + '\0' + text) {
       h ^= c;
       h *= 1099511628211ull;

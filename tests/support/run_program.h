@@ -31,4 +31,15 @@ inline ProgramRun RunHeadless(const std::string& program, const std::string& arg
   return RunCommand("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + program + "' " + args);
 }
 
+// The exit code of a program stopped for taking longer than its time limit.
+inline constexpr int kTimedOut = 124;
+
+// A program that must end by itself within `seconds` (one that would wait
+// forever, on a FIFO say, is stopped and gives kTimedOut instead of hanging
+// the test), headless as above.
+inline ProgramRun RunWithin(int seconds, const std::string& program, const std::string& args) {
+  return RunCommand("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -k 5 " + std::to_string(seconds) + " '" +
+                    program + "' " + args);
+}
+
 }  // namespace testsupport

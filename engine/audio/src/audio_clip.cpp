@@ -37,14 +37,26 @@ struct ClipReader {
       Fail(where, std::string("'") + field + "' must be a number");
       return;
     }
-    const float v = it->get<float>();
-    if (v < lo || v > hi) {
+    const std::optional<double> v = NumberFrom(*it, lo, hi);
+    if (!v) {
       std::ostringstream s;
       s << "'" << field << "' must be from " << lo << " to " << hi;
       Fail(where, s.str());
       return;
     }
-    out = v;
+    out = float(*v);
+  }
+  // A value held or swept: a number, or [from, to]; false when a number lies outside lo..hi.
+  bool Sweep(const json& v, const char* field, const std::string& where, double lo, double hi, float& from, float& to) {
+    const bool one = v.is_number();
+    if (!one && !(v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number())) {
+      Fail(where, std::string("'") + field + "' must be a number or [from, to]");
+      return true;  // said already
+    }
+    const auto a = NumberFrom(one ? v : v[0], lo, hi), b = NumberFrom(one ? v : v[1], lo, hi);
+    if (!a || !b) return false;
+    from = float(*a), to = float(*b);
+    return true;
   }
   void CheckKeys(const json& o, const std::string& where, std::initializer_list<const char*> known) {
     for (auto it = o.begin(); it != o.end(); ++it) {
@@ -79,27 +91,12 @@ struct ClipReader {
                         "' (sine, square, triangle, saw, noise or silence)");
     }
     if (auto it = o.find("frequency"); it != o.end()) {
-      if (it->is_number()) {
-        s.frequency = s.frequencyEnd = it->get<float>();
-      } else if (it->is_array() && it->size() == 2 && (*it)[0].is_number() && (*it)[1].is_number()) {
-        s.frequency = (*it)[0].get<float>();
-        s.frequencyEnd = (*it)[1].get<float>();
-      } else {
-        Fail(where, "'frequency' must be a number or [from, to]");
-      }
-      if (s.frequency <= 0 || s.frequencyEnd <= 0 || s.frequency > 20000 || s.frequencyEnd > 20000)
+      if (!Sweep(*it, "frequency", where, 0, 20000, s.frequency, s.frequencyEnd) || s.frequency <= 0 ||
+          s.frequencyEnd <= 0)
         Fail(where, "'frequency' must be above 0 and at most 20000 Hz");
     }
     if (auto it = o.find("lowpass"); it != o.end()) {
-      if (it->is_number()) {
-        s.lowpass = s.lowpassEnd = it->get<float>();
-      } else if (it->is_array() && it->size() == 2 && (*it)[0].is_number() && (*it)[1].is_number()) {
-        s.lowpass = (*it)[0].get<float>();
-        s.lowpassEnd = (*it)[1].get<float>();
-      } else {
-        Fail(where, "'lowpass' must be a number or [from, to]");
-      }
-      if (s.lowpass < 20 || s.lowpassEnd < 20 || s.lowpass > 20000 || s.lowpassEnd > 20000)
+      if (!Sweep(*it, "lowpass", where, 20, 20000, s.lowpass, s.lowpassEnd))
         Fail(where, "'lowpass' must be from 20 to 20000 Hz");
     }
     if (!o.contains("duration") && !o.contains("segments")) Fail(where, "needs a 'duration' in seconds");
@@ -188,10 +185,11 @@ struct ClipReader {
       Voice(o, "", d, false);
     }
     if (auto r = o.find("repeat"); r != o.end()) {
-      if (!r->is_number_integer() || r->get<int>() < 1 || r->get<int>() > 1000)
+      const std::optional<double> n = r->is_number_integer() ? NumberFrom(*r, 1, 1000) : std::nullopt;
+      if (!n)
         Fail("", "'repeat' must be a whole number from 1 to 1000");
       else
-        d.repeat = r->get<int>();
+        d.repeat = int(*n);
     }
     if (!ok) return std::nullopt;
     return d;
@@ -405,26 +403,33 @@ void AudioLibrary::SetDataDirectory(const std::filesystem::path& dataDir) {
   warned_.clear();
 }
 
+AudioFolder ReadAudioFolder(const std::filesystem::path& dataDir) {
+  AudioFolder folder;
+  for (const auto& f : FilesWithExtension(dataDir / "audio", ".json")) {
+    const FileRead text = ReadRegularFile(f);
+    const std::string label = "audio/" + f.filename().string();
+    if (!text.bytes) {
+      // A FIFO, a link that loops or leads nowhere...: reported, never waited on.
+      folder.problems.push_back(label + ": cannot be read (" + text.error + ")");
+      continue;
+    }
+    for (SynthDescription& d : ParseAudioFile(*text.bytes, label, folder.problems)) {
+      auto [it, fresh] = folder.descriptions.try_emplace(d.key, d);
+      if (!fresh) folder.problems.push_back(label + ": " + d.key + ": already described in " + it->second.file);
+    }
+  }
+  return folder;
+}
+
 void AudioLibrary::EnsureLoaded() {
   if (loaded_) return;
   loaded_ = true;
   if (dataDir_.empty()) return;
-  for (const auto& f : FilesWithExtension(dataDir_ / "audio", ".json")) {
-    const std::optional<std::string> text = ReadTextFile(f);
-    const std::string label = "audio/" + f.filename().string();
-    std::vector<std::string> errors;
-    if (!text) {
-      errors.push_back(label + ": cannot be read");
-    } else {
-      for (SynthDescription& d : ParseAudioFile(*text, label, errors)) {
-        auto [it, fresh] = descriptions_.try_emplace(d.key, d);
-        if (!fresh) errors.push_back(label + ": " + d.key + ": already described in " + it->second.file);
-      }
-    }
-    for (auto& e : errors) {
-      Debug::LogError("Audio: " + e);
-      problems_.push_back(e);
-    }
+  AudioFolder folder = ReadAudioFolder(dataDir_);
+  descriptions_.merge(folder.descriptions);
+  for (auto& e : folder.problems) {
+    Debug::LogError("Audio: " + e);
+    problems_.push_back(e);
   }
 }
 

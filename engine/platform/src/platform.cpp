@@ -7,10 +7,12 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
 #include "eng/log.h"
 
@@ -75,10 +77,40 @@ std::vector<std::filesystem::path> FilesWithExtension(const std::filesystem::pat
   std::vector<std::filesystem::path> files;
   std::error_code ec;
   if (!std::filesystem::is_directory(dir, ec)) return files;
-  for (const auto& e : std::filesystem::directory_iterator(dir, ec))
-    if (e.is_regular_file() && e.path().extension() == extension) files.push_back(e.path());
+  std::filesystem::directory_iterator it(dir, ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    if (it->path().extension() != extension) continue;
+    std::error_code typeEc;
+    if (it->is_directory(typeEc)) continue;
+    files.push_back(it->path());
+  }
   std::sort(files.begin(), files.end());
   return files;
+}
+
+std::optional<std::filesystem::path> SetAsideDamagedFile(const std::filesystem::path& file, std::string& error) {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  gmtime_r(&now, &tm);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &tm);
+  const std::string base = file.string() + ".damaged-" + stamp;
+  for (int n = 1; n < 10000; ++n) {
+    const std::string target = n == 1 ? base : base + "-" + std::to_string(n);
+    // Never over an existing name, even one made a moment ago by another process.
+    int moved = ::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+    if (moved != 0 && (errno == EINVAL || errno == ENOSYS)) {  // a file system without the flag
+      std::error_code ec;
+      if (std::filesystem::exists(std::filesystem::symlink_status(target, ec))) continue;
+      moved = ::rename(file.c_str(), target.c_str());
+    }
+    if (moved == 0) return std::filesystem::path(target);
+    if (errno == EEXIST) continue;
+    error = "cannot rename " + file.string() + " to " + target + ": " + std::strerror(errno);
+    return std::nullopt;
+  }
+  error = "cannot rename " + file.string() + ": every name " + base + "-N is taken";
+  return std::nullopt;
 }
 
 namespace {

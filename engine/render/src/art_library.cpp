@@ -254,26 +254,33 @@ std::vector<std::string> ArtLibrary::AddDescriptions(const std::string& json, co
   return errors;
 }
 
+ArtFolder ReadArtFolder(const std::filesystem::path& dataDir) {
+  ArtFolder folder;
+  for (const auto& f : FilesWithExtension(dataDir / "art", ".json")) {
+    const FileRead text = ReadRegularFile(f);
+    const std::string label = "art/" + f.filename().string();
+    if (!text.bytes) {
+      // A FIFO, a link that loops or leads nowhere...: reported, never waited on.
+      folder.problems.push_back(label + ": cannot be read (" + text.error + ")");
+      continue;
+    }
+    for (ArtDescription& d : ParseArtFile(*text.bytes, label, folder.problems)) {
+      auto [it, fresh] = folder.descriptions.try_emplace(d.key, d);
+      if (!fresh) folder.problems.push_back(label + ": " + d.key + ": already described in " + it->second.file);
+    }
+  }
+  return folder;
+}
+
 void ArtLibrary::EnsureLoaded() {
   if (loaded_) return;
   loaded_ = true;
   if (dataDir_.empty()) return;
-  for (const auto& f : FilesWithExtension(dataDir_ / "art", ".json")) {
-    const std::optional<std::string> text = ReadTextFile(f);
-    const std::string label = "art/" + f.filename().string();
-    std::vector<std::string> errors;
-    if (!text) {
-      errors.push_back(label + ": cannot be read");
-    } else {
-      for (ArtDescription& d : ParseArtFile(*text, label, errors)) {
-        auto [it, fresh] = descriptions_.try_emplace(d.key, d);
-        if (!fresh) errors.push_back(label + ": " + d.key + ": already described in " + it->second.file);
-      }
-    }
-    for (auto& e : errors) {
-      Debug::LogError("Art: " + e);
-      problems_.push_back(e);
-    }
+  ArtFolder folder = ReadArtFolder(dataDir_);
+  descriptions_.merge(folder.descriptions);
+  for (auto& e : folder.problems) {
+    Debug::LogError("Art: " + e);
+    problems_.push_back(e);
   }
 }
 

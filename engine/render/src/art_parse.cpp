@@ -25,6 +25,16 @@ struct SpriteReader {
     ok = false;
   }
 
+  // Every number of a drawing is refused outside the drawable range.
+  static std::optional<float> Drawable(const json& v) {
+    const auto n = NumberFrom(v, -kArtMaxNumber, kArtMaxNumber);
+    return n ? std::optional<float>(float(*n)) : std::nullopt;
+  }
+  std::string OutOfRange(const char* field) const {
+    const std::string limit = std::to_string(static_cast<long long>(kArtMaxNumber));
+    return std::string("'") + field + "' is out of the drawable range (-" + limit + " to " + limit + ")";
+  }
+
   bool Number(const json& obj, const char* field, const std::string& where, float& out) {
     auto it = obj.find(field);
     if (it == obj.end()) return false;
@@ -32,7 +42,12 @@ struct SpriteReader {
       Fail(where, std::string("'") + field + "' must be a number");
       return false;
     }
-    out = it->get<float>();
+    const auto v = Drawable(*it);
+    if (!v) {
+      Fail(where, OutOfRange(field));
+      return false;
+    }
+    out = *v;
     return true;
   }
 
@@ -49,7 +64,12 @@ struct SpriteReader {
         Fail(where, std::string("'") + field + "' must be a list of " + std::to_string(n) + " numbers");
         return false;
       }
-      out[i] = (*it)[i].get<float>();
+      const auto v = Drawable((*it)[i]);
+      if (!v) {
+        Fail(where, OutOfRange(field));
+        return false;
+      }
+      out[i] = *v;
     }
     return true;
   }
@@ -62,11 +82,10 @@ struct SpriteReader {
       c = ParseArtColor(it->get<std::string>());
     } else if (it->is_array() && (it->size() == 3 || it->size() == 4)) {
       bool numbers = true;
-      for (auto& v : *it) numbers = numbers && v.is_number();
+      for (auto& v : *it) numbers = numbers && Drawable(v);
       if (numbers) {
-        const float a = it->size() == 4 ? (*it)[3].get<float>() : 255.f;
-        c = Color{(*it)[0].get<float>() / 255.f, (*it)[1].get<float>() / 255.f, (*it)[2].get<float>() / 255.f,
-                  a / 255.f};
+        const float a = it->size() == 4 ? *Drawable((*it)[3]) : 255.f;
+        c = Color{*Drawable((*it)[0]) / 255.f, *Drawable((*it)[1]) / 255.f, *Drawable((*it)[2]) / 255.f, a / 255.f};
       }
     }
     if (!c) Fail(where, std::string("'") + field + "' is not a colour (\"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b, a])");
@@ -93,7 +112,12 @@ struct SpriteReader {
         Fail(where, "every point must be [x, y]");
         return {};
       }
-      pts.push_back({p[0].get<float>(), p[1].get<float>()});
+      const auto x = Drawable(p[0]), y = Drawable(p[1]);
+      if (!x || !y) {
+        Fail(where, OutOfRange("points"));
+        return {};
+      }
+      pts.push_back({*x, *y});
     }
     return pts;
   }
@@ -235,7 +259,8 @@ struct SpriteReader {
     if (Numbers(s, "pivot", "", 2, pv)) d.pivot = {pv[0], pv[1]};
     if (auto it = s.find("border"); it != s.end()) {
       if (it->is_number()) {
-        const float b = it->get<float>();
+        float b = 0;
+        Number(s, "border", "", b);
         d.border = {b, b, b, b};
       } else if (it->is_object()) {
         CheckKeys(*it, "border", {"left", "top", "right", "bottom"});

@@ -3,7 +3,14 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
 
 namespace eng {
 
@@ -142,6 +149,63 @@ Vector2 WindowRenderBackend::WindowToScreen(Vector2 windowPoint) const {
   return WindowToScreenPoint(windowPoint, {float(ww), float(wh)}, outputSize(), logical_);
 }
 
+namespace {
+
+// An SDL stream that keeps what is written to it in memory.
+struct MemoryStream {
+  std::vector<unsigned char> bytes;
+  std::size_t at = 0;
+
+  static MemoryStream& Of(SDL_RWops* rw) { return *static_cast<MemoryStream*>(rw->hidden.unknown.data1); }
+  static Sint64 Size(SDL_RWops* rw) { return Sint64(Of(rw).bytes.size()); }
+  static Sint64 Seek(SDL_RWops* rw, Sint64 offset, int whence) {
+    MemoryStream& m = Of(rw);
+    const Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? Sint64(m.at) : Sint64(m.bytes.size());
+    if (base + offset < 0) return SDL_SetError("seek before the start");
+    m.at = std::size_t(base + offset);
+    return Sint64(m.at);
+  }
+  static size_t Read(SDL_RWops*, void*, size_t, size_t) { return 0; }
+  static size_t Write(SDL_RWops* rw, const void* data, size_t size, size_t count) {
+    MemoryStream& m = Of(rw);
+    const std::size_t n = size * count;
+    if (m.bytes.size() < m.at + n) m.bytes.resize(m.at + n);
+    std::memcpy(m.bytes.data() + m.at, data, n);
+    m.at += n;
+    return count;
+  }
+  static int Close(SDL_RWops*) { return 0; }
+};
+
+std::string Reason(const std::string& what) {
+  return what + ": " + std::strerror(errno);
+}
+
+// Writes `bytes` to `file`; "" or why not.
+std::string WriteFile(const std::filesystem::path& file, const std::vector<unsigned char>& bytes) {
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0644);
+  if (fd < 0) return Reason("cannot open it for writing");
+  struct stat st {};
+  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  std::string failure;
+  for (std::size_t done = 0; done < bytes.size() && failure.empty();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      failure = n < 0 ? Reason("cannot write it") : "cannot write it: nothing was taken";
+      break;
+    }
+    done += std::size_t(n);
+  }
+  // A full disk may only show when the data reach it.
+  if (failure.empty() && regular && ::fsync(fd) != 0) failure = Reason("cannot flush it to disk");
+  if (::close(fd) != 0 && failure.empty()) failure = Reason("cannot close it");
+  if (!failure.empty() && regular) ::unlink(file.c_str());
+  return failure;
+}
+
+}  // namespace
+
 bool SaveSurfacePng(SDL_Surface* surface, const std::filesystem::path& file, std::string& error) {
   if (!surface) {
     error = "there is no frame to write";
@@ -152,12 +216,28 @@ bool SaveSurfacePng(SDL_Surface* surface, const std::filesystem::path& file, std
     IMG_Init(IMG_INIT_PNG);
     imgInit = true;
   }
-  if (IMG_SavePNG(surface, file.string().c_str()) != 0) {
-    error = IMG_GetError();
-    if (error.empty()) error = "the file cannot be written";
+  // Encoded in memory first: SDL_image does not report a failed write or close.
+  MemoryStream png;
+  SDL_RWops* rw = SDL_AllocRW();
+  if (!rw) {
+    error = SDL_GetError();
     return false;
   }
-  return true;
+  rw->size = MemoryStream::Size;
+  rw->seek = MemoryStream::Seek;
+  rw->read = MemoryStream::Read;
+  rw->write = MemoryStream::Write;
+  rw->close = MemoryStream::Close;
+  rw->hidden.unknown.data1 = &png;
+  const int encoded = IMG_SavePNG_RW(surface, rw, 0);
+  SDL_FreeRW(rw);
+  if (encoded != 0 || png.bytes.empty()) {
+    error = IMG_GetError();
+    if (error.empty()) error = "the picture cannot be encoded as PNG";
+    return false;
+  }
+  error = WriteFile(file, png.bytes);
+  return error.empty();
 }
 
 }  // namespace eng

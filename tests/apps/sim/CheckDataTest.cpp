@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -57,6 +58,29 @@ TEST(SimCheckDataTest, WrongCommandLinesPrintUsageAndGiveTwo) {
     const SimRun r = Sim(args);
     EXPECT_EQ(r.status, 2) << args << ": " << r.out;
     EXPECT_NE(r.out.find("usage: vellmora-sim"), std::string::npos) << args;
+  }
+}
+
+// --check-data reads only the data: an option of the battles or the sweep is
+// refused rather than ignored.
+TEST(SimCheckDataTest, OptionsItWouldIgnoreAreRefused) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"--lap 1", "--check-data takes no option but --assets"},
+      {"--seed 3", "--check-data takes no option but --assets"},
+      {"--army 1,2", "--check-data takes no option but --assets"},
+      {"--cards 1", "--check-data takes no option but --assets"},
+      {"--upgrades 2", "--check-data takes no option but --assets"},
+      {"--progression", "--check-data takes no option but --assets"},
+      {"--repeat 2", "--check-data takes no option but --assets"},
+      {"--draw", "--draw goes with --level"},
+      {"--seeds 4", "go with --sweep"},
+      {"--jobs 2", "go with --sweep"},
+  };
+  for (const auto& [option, says] : cases) {
+    const SimRun r = Sim(std::string("--check-data ") + option);
+    EXPECT_EQ(r.status, 2) << option << ": " << r.out;
+    EXPECT_NE(r.out.find(says), std::string::npos) << option << ": " << r.out;
+    EXPECT_NE(r.out.find("usage: vellmora-sim"), std::string::npos) << option;
   }
 }
 

@@ -98,6 +98,10 @@ TEST(SweepTest, WrongSweepOptionsPrintUsageAndGiveTwo) {
       {"--sweep --army 1", "--sweep plays with the expected progression"},
       {"--level 3 --seeds 4", "go with --sweep"},
       {"--level 3 --progression --upgrades 2", "--progression replaces"},
+      // Every battle is planned ahead: more seeds than that would not fit in memory.
+      {"--sweep --seeds 1000000", "--seeds: not a valid number from 1 to 1000: 1000000"},
+      {"--sweep --seeds 1001", "--seeds: not a valid number from 1 to 1000"},
+      {"--sweep --compare-seeds 1001", "--compare-seeds: not a valid number from 0 to 1000"},
   };
   for (const auto& [args, says] : cases) {
     const auto r = Sim(args);

@@ -49,7 +49,12 @@ INSTANTIATE_TEST_SUITE_P(
                       ExitCase{"--frames", 2, "--frames needs"},
                       ExitCase{"--headless --frames ten", 2, "whole number"},
                       ExitCase{"--lang fr", 2, "es or en"},
-                      ExitCase{"--headless --scene NoSuchScene", 2, "no scene is called 'NoSuchScene'"}));
+                      ExitCase{"--headless --scene NoSuchScene", 2, "no scene is called 'NoSuchScene'"},
+                      // The prize overlays open over the menu, never alone.
+                      ExitCase{"--headless --frames 3 --scene CanvasGotPrizeScene --print-scene", 0,
+                               "scene: MainScene"},
+                      ExitCase{"--headless --frames 3 --scene CanvasGotPrizeGameScene --print-scene", 0,
+                               "scene: MainScene"}));
 
 TEST(Program, BrokenOrMissingDataStopsStartUpNamingTheFault) {
   const auto dir = testsupport::OwnTempDir("vellmora-broken-assets");

@@ -74,6 +74,35 @@ TEST_F(Screenshot, AFileThatCannotBeWrittenFailsWithAClearMessage) {
   EXPECT_NE(missing.out.find("--screenshot needs a PNG file name"), std::string::npos) << missing.out;
 }
 
+// A write that fails anywhere (the device is full, the file takes no writes,
+// the folder is read-only) is an error, never a 0-byte picture and exit 0.
+TEST_F(Screenshot, AFailedWriteExitsWithOneAndSaysWhy) {
+  struct Case {
+    const char* what;
+    std::string file;
+    const char* says;
+    bool needsPermissions;  // root writes into read-only folders
+  };
+  fs::create_directories(dir / "read-only");
+  fs::permissions(dir / "read-only", fs::perms::owner_read | fs::perms::owner_exec);
+  const Case cases[] = {
+      {"a full device", "/dev/full", "No space left on device", false},
+      {"a file that takes no writes", "/proc/version", "", false},
+      {"a read-only folder", (dir / "read-only" / "frame.png").string(), "Permission denied", true},
+      {"a folder that takes no new files, even from root", "/sys/vellmora-frame.png", "Permission denied", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.needsPermissions && ::geteuid() == 0) continue;
+    const GameRun r = Game("--headless --frames 1 --screenshot " + c.file + DataDir());
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_NE(r.out.find("cannot write the screenshot '" + c.file + "'"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+  }
+  EXPECT_TRUE(fs::is_empty(dir / "read-only"));
+  fs::permissions(dir / "read-only", fs::perms::owner_all);
+}
+
 // The widget gallery drawn headless: the picture is not blank and its colour
 // swatch (230, 80, 40), centred at (300, 760) from the bottom-left, is where it should be.
 TEST_F(Screenshot, TheWidgetGalleryIsDrawnWithItsSwatch) {

@@ -130,7 +130,20 @@ INSTANTIATE_TEST_SUITE_P(
         BadClip{R"({"clips": {"m": {"layers": [{"layers": [{"duration": 1}]}]}}})", "m: layer 1: a layer cannot hold"},
         BadClip{R"({"clips": {"m": {"duration": 1, "delay": 0.5}}})", "m: unknown field 'delay'"},
         BadClip{R"({"clips": {"m": {"duration": 1, "lowpass": 5}}})", "m: 'lowpass' must be from 20 to 20000 Hz"},
-        BadClip{R"({"clips": {"m": {"duration": 1, "lowpass": "dark"}}})", "m: 'lowpass' must be a number or"}));
+        BadClip{R"({"clips": {"m": {"duration": 1, "lowpass": "dark"}}})", "m: 'lowpass' must be a number or"},
+        // Numbers far outside any sound: refused before they are narrowed.
+        BadClip{R"({"clips": {"m": {"duration": 1e999}}})", "m: a number out of range (1e999) at duration"},
+        BadClip{R"({"clips": {"m": {"layers": [{"duration": 1, "volume": -1e400}]}}})",
+                "m: a number out of range (-1e400) at layers[0].volume"},
+        BadClip{R"({"clips": {"m": {"duration": 1, "volume": 1e308}}})", "m: 'volume' must be from 0 to 1"},
+        BadClip{R"({"clips": {"m": {"duration": 1e308}}})", "m: 'duration' must be from 0.001 to 600"},
+        BadClip{R"({"clips": {"m": {"duration": 1, "frequency": [440, 1e300]}}})",
+                "m: 'frequency' must be above 0 and at most 20000 Hz"},
+        BadClip{R"({"clips": {"m": {"duration": 1, "lowpass": -1e300}}})", "m: 'lowpass' must be from 20 to 20000 Hz"},
+        BadClip{R"({"clips": {"m": {"duration": 1, "repeat": 4294967297}}})",
+                "m: 'repeat' must be a whole number from 1 to 1000"},
+        BadClip{R"({"clips": {"m": {"duration": 1, "repeat": 9223372036854775808}}})",
+                "m: 'repeat' must be a whole number from 1 to 1000"}));
 
 TEST_F(AudioTest, TheSharedSoundsLoadCleanlyWithTheirLengths) {
   eng::AudioLibrary shared;
@@ -461,6 +474,36 @@ TEST(NoSoundDevice, TheDriversPrintNothingAndTheFailureIsOneLine) {
     // The stream works again afterwards.
     EXPECT_EQ(CaptureStderr([] { std::fputs("after\n", stderr); }), "after\n");
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A sound folder with hostile files: each is named, the rest still plays and
+// the refused keys are silent.
+TEST_F(AudioTest, HostileSoundFilesAreNamedAndTheRestStillPlays) {
+  const fs::path dir = ScratchDir("hostile-audio");
+  fs::remove_all(dir);
+  fs::create_directories(dir / "audio");
+  std::ofstream(dir / "audio" / "huge.json") << R"({"clips": {"huge": {"duration": 1, "volume": 1e999},
+                                                              "beside": {"duration": 0.25}}})";
+  fs::create_symlink(dir / "audio" / "loop_b.json", dir / "audio" / "loop_a.json");
+  fs::create_symlink(dir / "audio" / "loop_a.json", dir / "audio" / "loop_b.json");
+  eng::AudioLibrary files;
+  files.SetDataDirectory(dir);
+  const std::vector<std::string>& found = files.problems();
+  ASSERT_EQ(found.size(), 3u) << ::testing::PrintToString(found);
+  EXPECT_EQ(found[0], "audio/huge.json: huge: a number out of range (1e999) at volume");
+  for (std::size_t i : {1u, 2u}) {
+    EXPECT_EQ(found[i].rfind(i == 1 ? "audio/loop_a.json: cannot be read (" : "audio/loop_b.json: cannot be read (", 0),
+              0u)
+        << found[i];
+    EXPECT_NE(found[i].find("Too many levels of symbolic links"), std::string::npos) << found[i];
+  }
+  EXPECT_FLOAT_EQ(files.Get("beside")->length(), 0.25f);
+  EXPECT_TRUE(files.Get("huge")->missing());
+  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -100,6 +101,76 @@ TEST_F(ReadRegularFileTest, FilesWhoseSizeIsNotKnownAheadAreReadWhole) {
   ASSERT_EQ(r.failure, FileReadFailure::None) << r.error;
   EXPECT_NE(r.bytes->find("Name:"), std::string::npos);
   EXPECT_EQ(eng::ReadRegularFile("/proc/self/status", 4).failure, FileReadFailure::TooLarge);
+}
+
+}  // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FolderOfFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("vellmora-folder-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+            std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path dir_;
+};
+
+TEST_F(FolderOfFilesTest, EverythingButFoldersIsListedAndNothingThrows) {
+  std::ofstream(dir_ / "b.json") << "{}";
+  std::ofstream(dir_ / "notes.txt") << "";
+  ASSERT_EQ(::mkfifo((dir_ / "fifo.json").c_str(), 0600), 0);
+  fs::create_symlink(dir_ / "loop_b.json", dir_ / "loop_a.json");
+  fs::create_symlink(dir_ / "loop_a.json", dir_ / "loop_b.json");
+  fs::create_symlink(dir_ / "nowhere", dir_ / "dangling.json");
+  fs::create_directory(dir_ / "folder.json");
+
+  std::vector<std::string> names;
+  for (const fs::path& p : eng::FilesWithExtension(dir_, ".json")) names.push_back(p.filename().string());
+  EXPECT_EQ(names, (std::vector<std::string>{"b.json", "dangling.json", "fifo.json", "loop_a.json", "loop_b.json"}));
+  // Each one that is not a file is then refused by the reader, with its reason.
+  EXPECT_EQ(eng::ReadRegularFile(dir_ / "fifo.json").failure, eng::FileReadFailure::NotRegular);
+  EXPECT_EQ(eng::ReadRegularFile(dir_ / "loop_a.json").failure, eng::FileReadFailure::Unreadable);
+
+  EXPECT_TRUE(eng::FilesWithExtension(dir_ / "missing", ".json").empty());
+  EXPECT_TRUE(eng::FilesWithExtension(dir_ / "b.json", ".json").empty());  // a file is no folder
+  fs::create_symlink(dir_ / "loop_d", dir_ / "loop_c");
+  fs::create_symlink(dir_ / "loop_c", dir_ / "loop_d");
+  EXPECT_TRUE(eng::FilesWithExtension(dir_ / "loop_c", ".json").empty());
+}
+
+TEST_F(FolderOfFilesTest, EachDamagedFileSetAsideIsKept) {
+  const fs::path file = dir_ / "settings.json";
+  std::vector<fs::path> kept;
+  for (const char* text : {"first", "second", "third"}) {
+    std::ofstream(file) << text;
+    std::string error;
+    const auto aside = eng::SetAsideDamagedFile(file, error);
+    ASSERT_TRUE(aside) << error;
+    EXPECT_FALSE(fs::exists(file));
+    kept.push_back(*aside);
+  }
+  // Set aside within the same second, they still get names of their own.
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    EXPECT_EQ(kept[i].filename().string().rfind("settings.json.damaged-", 0), 0u) << kept[i];
+    std::ifstream in(kept[i]);
+    std::string text;
+    in >> text;
+    EXPECT_EQ(text, (std::vector<std::string>{"first", "second", "third"}[i]));
+  }
+  EXPECT_NE(kept[0], kept[1]);
+  EXPECT_NE(kept[1], kept[2]);
+
+  std::string error;
+  EXPECT_FALSE(eng::SetAsideDamagedFile(dir_ / "missing.json", error));
+  EXPECT_NE(error.find("cannot rename " + (dir_ / "missing.json").string()), std::string::npos) << error;
+  EXPECT_NE(error.find("No such file"), std::string::npos) << error;
 }
 
 }  // namespace

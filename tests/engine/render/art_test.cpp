@@ -4,6 +4,7 @@
 #include <eng/render.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "fixture.h"
 
@@ -58,7 +59,52 @@ INSTANTIATE_TEST_SUITE_P(
                R"({"sprites": {"k": {"size": [9, 9], "shapes": [{"type": "line", "from": [0, 0], "to": [5, 5]}]}}})",
                "k: shape 1: a line needs a 'color'"},
         BadArt{"label without text", R"({"sprites": {"k": {"size": [9, 9], "label": {"size": 4}}}})",
-               "k: label: needs 'text'"}));
+               "k: label: needs 'text'"},
+        // Numbers no drawing needs: refused before they reach the rasterizer.
+        BadArt{
+            "a number too large for a double",
+            R"({"sprites": {"k": {"size": [9, 9], "shapes": [{"type": "rect", "rect": [0, 0, 1e999, 4], "fill": "#fff"}]}}})",
+            "k: a number out of range (1e999) at shapes[0].rect[2]"},
+        BadArt{
+            "a rect far off the art",
+            R"({"sprites": {"k": {"size": [9, 9], "shapes": [{"type": "rect", "rect": [1e308, 0, 4, 4], "fill": "#fff"}]}}})",
+            "k: shape 1: 'rect' is out of the drawable range (-1000000 to 1000000)"},
+        BadArt{
+            "a radius of 2^63",
+            R"({"sprites": {"k": {"size": [9, 9], "shapes": [{"type": "circle", "radius": 9223372036854775808, "fill": "#fff"}]}}})",
+            "k: shape 1: 'radius' is out of the drawable range"},
+        BadArt{
+            "a centre far off",
+            R"({"sprites": {"k": {"size": [9, 9], "shapes": [{"type": "ellipse", "center": [4, -1e7], "fill": "#fff"}]}}})",
+            "k: shape 1: 'center' is out of the drawable range"},
+        BadArt{
+            "radii far too large",
+            R"({"sprites": {"k": {"size": [9, 9], "shapes": [{"type": "ellipse", "radii": [1e300, 4], "fill": "#fff"}]}}})",
+            "k: shape 1: 'radii' is out of the drawable range"},
+        BadArt{
+            "a polygon point far off",
+            R"({"sprites": {"k": {"size": [9, 9], "shapes": [{"type": "polygon", "points": [[0, 0], [9, 0], [4, 1000001]], "fill": "#fff"}]}}})",
+            "k: shape 1: 'points' is out of the drawable range"},
+        BadArt{
+            "a line end far off",
+            R"({"sprites": {"k": {"size": [9, 9], "shapes": [{"type": "line", "from": [0, 0], "to": [-4e15, 1], "color": "#fff"}]}}})",
+            "k: shape 1: 'to' is out of the drawable range"},
+        BadArt{
+            "a line width far too large",
+            R"({"sprites": {"k": {"size": [9, 9], "shapes": [{"type": "line", "from": [0, 0], "to": [4, 1], "width": 1e20, "color": "#fff"}]}}})",
+            "k: shape 1: 'width' is out of the drawable range"},
+        BadArt{
+            "an outline far too wide",
+            R"({"sprites": {"k": {"size": [9, 9], "shapes": [{"type": "rect", "outline": "#fff", "outlineWidth": 1e39}]}}})",
+            "k: shape 1: 'outlineWidth' is out of the drawable range"},
+        BadArt{"a colour component far off",
+               R"({"sprites": {"k": {"size": [9, 9], "shapes": [{"type": "rect", "fill": [1e308, 0, 0]}]}}})",
+               "k: shape 1: 'fill' is not a colour"},
+        BadArt{"a huge size", R"({"sprites": {"k": {"size": [1e308, 9]}}})", "k: 'size' is out of the drawable range"},
+        BadArt{"a text far off", R"({"sprites": {"k": {"size": [9, 9], "icon": {"text": "A", "at": [1e30, 4]}}}})",
+               "k: icon: 'at' is out of the drawable range"},
+        BadArt{"a border far too wide", R"({"sprites": {"k": {"size": [9, 9], "border": 1e300}}})",
+               "k: 'border' is out of the drawable range"}));
 
 TEST(ArtParse, AGoodSpriteBesideABadOneStillLoads) {
   std::vector<std::string> errors;
@@ -177,6 +223,56 @@ TEST_F(RenderTest, ASpritesWorldSizeIsItsArtSizeOverPixelsPerUnit) {
   EXPECT_EQ(s->spriteWorldSize(), (eng::Vector2{2.5f, 0.5f}));
   s->sprite = "test/world-size-ppu";
   EXPECT_EQ(s->spriteWorldSize(), (eng::Vector2{10, 2}));
+}
+
+}  // namespace
+
+namespace {
+
+// An art folder with one hostile entry of each kind beside sound files: the
+// library names each, draws the rest and gives the refused keys placeholders.
+TEST_F(RenderTest, HostileArtFilesAreNamedAndTheRestStillDraws) {
+  const fs::path dir = ScratchDir("hostile-art");
+  fs::remove_all(dir);
+  fs::create_directories(dir / "art");
+  auto write = [&](const char* name, const std::string& text) { std::ofstream(dir / "art" / name) << text; };
+  write("good.json", R"({"sprites": {"good": {"size": [8, 8], "shapes": [{"type": "rect", "fill": "#f00"}]}}})");
+  write("huge.json", R"({"sprites": {"huge": {"size": [8, 8], "pixelsPerUnit": 1e999},
+                                     "beside": {"size": [8, 8], "shapes": [{"type": "rect", "fill": "#0f0"}]}}})");
+  write(
+      "far.json",
+      R"({"sprites": {"far": {"size": [8, 8], "shapes": [{"type": "circle", "center": [1e308, 9223372036854775808], "fill": "#f00"}]}}})");
+  fs::create_symlink(dir / "art" / "loop_b.json", dir / "art" / "loop_a.json");
+  fs::create_symlink(dir / "art" / "loop_a.json", dir / "art" / "loop_b.json");
+  fs::create_symlink(dir / "art" / "nowhere", dir / "art" / "dangling.json");
+
+  eng::ArtLibrary lib;
+  lib.SetDataDirectory(dir);
+  struct Expected {
+    const char* starts;
+    const char* says;
+  };
+  const Expected expected[] = {
+      {"art/dangling.json: cannot be read (", "no such file"},
+      {"art/far.json: far: shape 1: 'center' is out of the drawable range", ""},
+      {"art/huge.json: huge: a number out of range (1e999) at pixelsPerUnit", ""},
+      {"art/loop_a.json: cannot be read (", "Too many levels of symbolic links"},
+      {"art/loop_b.json: cannot be read (", "Too many levels of symbolic links"},
+  };
+  const std::vector<std::string>& found = lib.problems();
+  ASSERT_EQ(found.size(), std::size(expected)) << ::testing::PrintToString(found);
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    EXPECT_EQ(found[i].rfind(expected[i].starts, 0), 0u) << found[i];
+    EXPECT_NE(found[i].find(expected[i].says), std::string::npos) << found[i];
+    EXPECT_EQ(CountProblemsContaining(found[i]), 1) << "logged once: " << found[i];
+  }
+  EXPECT_TRUE(NearColor(PixelOf(lib.Get("good").surface, 4, 4), eng::Color{1, 0, 0, 1}));
+  EXPECT_TRUE(NearColor(PixelOf(lib.Get("beside").surface, 4, 4), eng::Color{0, 1, 0, 1}));
+  for (const char* refused : {"huge", "far"}) {
+    EXPECT_EQ(lib.Find(refused), nullptr) << refused;
+    EXPECT_TRUE(lib.Get(refused).placeholder) << refused;
+  }
+  fs::remove_all(dir);
 }
 
 }  // namespace

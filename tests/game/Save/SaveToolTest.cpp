@@ -1,4 +1,6 @@
 // The vellmora-save tool, run as a program: dump, check, new, load-json and its usage errors.
+#include <sys/stat.h>
+
 #include <functional>
 
 #include "Managers/SaveJson.h"
@@ -222,10 +224,33 @@ TEST_F(SaveToolTest, DumpOfAFileItCannotPrintFails) {
 }
 
 TEST_F(SaveToolTest, BadUsageExitsWithTwo) {
-  for (const char* args : {"", "dump", "check a b", "new", "load-json only.json", "convert a b", "--help"}) {
+  for (const char* args : {"", "dump", "check a b", "new", "load-json only.json", "convert a b", "--help me"}) {
     const RunResult r = Tool(args);
     EXPECT_EQ(r.exitCode, 2) << args;
     EXPECT_NE(r.err.find("usage: vellmora-save"), std::string::npos) << args;
+  }
+}
+
+TEST_F(SaveToolTest, HelpPrintsTheUsageAndExitsWithZero) {
+  for (const char* args : {"--help", "-h"}) {
+    const RunResult r = Tool(args);
+    EXPECT_EQ(r.exitCode, 0) << args;
+    EXPECT_EQ(r.out.rfind("usage: vellmora-save dump FILE", 0), 0u) << args << ": " << r.out;
+    EXPECT_NE(r.out.find("load-json JSON FILE"), std::string::npos) << r.out;
+    EXPECT_TRUE(r.err.empty()) << r.err;
+  }
+}
+
+TEST_F(SaveToolTest, AJsonDocumentThatIsNoRegularFileIsRefusedWithoutWaiting) {
+  ASSERT_EQ(::mkfifo((dir / "document.json").c_str(), 0600), 0);
+  fs::create_directory(dir / "folder.json");
+  for (const char* name : {"document.json", "folder.json"}) {
+    // Stopped after a minute if it waits on the FIFO (timeout(1) then exits 124).
+    const RunResult r =
+        Shell("timeout -k 5 60 " + Quote(VELLMORA_SAVE_BIN) + " load-json " + At(name) + " " + At("datos.dat"), dir);
+    EXPECT_EQ(r.exitCode, 1) << name << ": " << r.err;
+    EXPECT_NE(r.err.find("not a regular file"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(file));
   }
 }
 

@@ -345,6 +345,8 @@ TEST(DesktopAdsSettingsTest, ReadsModeAndSecondsFromTheSettingsFile) {
       {R"({"desktopAds": "fail", "desktopAdSeconds": 2.5})", DesktopAdsMode::Fail, 2.5, false},
       {R"({"desktopAds": "sometimes", "desktopAdSeconds": -1})", DesktopAdsMode::Ready, 5, true},
       {R"(not json)", DesktopAdsMode::Ready, 5, true},
+      {R"({"desktopAds": "none", "desktopAdSeconds": 1e999})", DesktopAdsMode::Ready, 5, true},
+      {R"({"desktopAds": "fail", "x": -1e400})", DesktopAdsMode::Ready, 5, true},
   };
   const auto dir = testsupport::OwnTempDir("vellmora-ads-settings");
   std::filesystem::create_directories(dir);

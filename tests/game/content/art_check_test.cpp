@@ -1,4 +1,7 @@
 // Every sprite the catalogs refer to has a drawing or a picture in data/art.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <eng/render.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -6,8 +9,6 @@
 #include <fstream>
 #include <functional>
 #include <string>
-
-#include <eng/render.h>
 
 #include "content/ArtCheck.h"
 #include "content/ContentLoader.h"
@@ -40,7 +41,14 @@ class ArtCheckFolder : public ::testing::Test {
     Write("art/one.json", R"({"sprites": {"units/Knight": {"size": [1, 1]}, "units/Knight/icon": {"size": [1, 1]},
                                           "cards/Silence": {"size": [1, 1]}, "fortresses/Keep": {"size": [1, 1]},
                                           "avatars/squire": {"size": [1, 1]}}})");
-    Write("art/units/Knight/frozen.png", "a picture is enough; its content is not read here");
+    WritePng("art/units/Knight/frozen.png");
+  }
+  // A 2x2 picture the game's loader reads.
+  void WritePng(const std::string& rel) {
+    fs::create_directories((dir / rel).parent_path());
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_EQ(IMG_SavePNG(s, (dir / rel).string().c_str()), 0);
+    SDL_FreeSurface(s);
   }
   void TearDown() override { fs::remove_all(dir); }
   void Write(const std::string& rel, const std::string& text) {
@@ -115,9 +123,81 @@ TEST_F(ArtCheckFolder, AMalformedArtFileIsReportedAndItsKeysCountAsMissing) {
   Write("art/one.json", "{\"sprites\": {");
   const Content::Problems problems = Content::CheckSpriteArt(Drawn(), dir);
   ASSERT_FALSE(problems.empty());
-  EXPECT_EQ(problems[0], (Content::Problem{"art/one.json", "", "", "malformed JSON"}));
+  EXPECT_EQ(problems[0].file, "art/one.json");
+  EXPECT_EQ(problems[0].message.rfind("not valid JSON (", 0), 0u) << problems[0].message;
   // Body, icon, card, fortress and avatar lose their drawings; the frozen picture stays.
   EXPECT_EQ(problems.size(), 1u + 5u);
+}
+
+}  // namespace
+
+namespace {
+
+// The check reads the art as the game does: whatever the game would refuse
+// (and draw as a placeholder, or draw instead of a picture) is a problem.
+TEST_F(ArtCheckFolder, WhatTheGameRefusesIsAProblem) {
+  struct Case {
+    const char* what;
+    std::function<void()> spoil;
+    Content::Problem expected;
+  };
+  const Case cases[] = {
+      {"a picture that is no PNG",
+       [this] { Write("art/units/Knight/frozen.png", "not a picture"); },
+       {"art/units/Knight/frozen.png", "", "",
+        "cannot be read as a PNG picture (sprite \"units/Knight/frozen\" of units.json id 7)"}},
+      {"a number out of range",
+       [this] { Write("art/two.json", R"({"sprites": {"x/y": {"size": [1, 1e999]}}})"); },
+       {"art/two.json", "", "", "x/y: a number out of range (1e999) at size[1]"}},
+      {"a drawing far outside its picture",
+       [this] {
+         Write(
+             "art/two.json",
+             R"({"sprites": {"x/y": {"size": [1, 1], "shapes": [{"type": "rect", "rect": [0, 0, 1, 2e6], "fill": "#fff"}]}}})");
+       },
+       {"art/two.json", "", "", "x/y: shape 1: 'rect' is out of the drawable range (-1000000 to 1000000)"}},
+      {"a link that loops",
+       [this] {
+         fs::create_symlink(dir / "art" / "b.json", dir / "art" / "a.json");
+         fs::create_symlink(dir / "art" / "a.json", dir / "art" / "b.json");
+       },
+       {"art/a.json", "", "", "cannot be read ("}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    c.spoil();
+    const Content::Problems problems = Content::CheckSpriteArt(Drawn(), dir);
+    ASSERT_FALSE(problems.empty());
+    EXPECT_EQ(problems[0].file, c.expected.file);
+    EXPECT_EQ(problems[0].message.rfind(c.expected.message, 0), 0u) << problems[0].ToString();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SoundCheck, WhatTheGameRefusesIsAProblem) {
+  const fs::path dir = fs::temp_directory_path() / ("vellmora-sound-check-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "audio" / "sfx");
+  std::ofstream(dir / "audio" / "a.json")
+      << R"({"clips": {"sfx/boom": {"duration": 1e999}, "sfx/ok": {"duration": 1}}})";
+  std::ofstream(dir / "audio" / "sfx" / "broken.wav") << "RIFF, but no sound";
+  fs::create_symlink(dir / "audio" / "loop_b.json", dir / "audio" / "loop_a.json");
+  fs::create_symlink(dir / "audio" / "loop_a.json", dir / "audio" / "loop_b.json");
+  const Content::Problems problems = Content::CheckSoundDescriptions(dir);
+  ASSERT_EQ(problems.size(), 4u);
+  EXPECT_EQ(problems[0],
+            (Content::Problem{"audio/a.json", "", "", "sfx/boom: a number out of range (1e999) at duration"}));
+  EXPECT_EQ(problems[1].file, "audio/loop_a.json");
+  EXPECT_EQ(problems[2].file, "audio/loop_b.json");
+  EXPECT_EQ(problems[3],
+            (Content::Problem{"audio/sfx/broken.wav", "", "", "cannot be read as a sound (key \"sfx/broken\")"}));
+  // The real sounds are clean.
+  EXPECT_TRUE(Content::CheckSoundDescriptions(VELLMORA_TEST_DATA_DIR).empty());
+  fs::remove_all(dir);
 }
 
 }  // namespace

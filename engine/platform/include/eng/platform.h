@@ -35,9 +35,19 @@ FileRead ReadRegularFile(const std::filesystem::path& file, std::uintmax_t maxBy
 // The whole file as bytes (ReadRegularFile with the asset limit); none when it
 // cannot be read.
 std::optional<std::string> ReadTextFile(const std::filesystem::path& file);
-// The regular files of `dir` whose extension is `extension` (".json"), sorted by
-// name; empty when the folder does not exist.
+// The entries of `dir` whose extension is `extension` (".json"), sorted by
+// name, folders left out; empty when the folder does not exist or cannot be
+// listed. Whatever else stands there under such a name (a FIFO, a link that
+// leads nowhere or loops) is listed too, so the reader reports it
+// (ReadRegularFile) rather than passing over it. Never throws.
 std::vector<std::filesystem::path> FilesWithExtension(const std::filesystem::path& dir, const std::string& extension);
+
+// Keeps a damaged file (a save, the settings) that the game will not use but
+// must not lose: renames it to <file>.damaged-<UTC time> ("20251227T150405Z"),
+// adding "-2", "-3"... when that name is taken, so every damaged copy is kept
+// and none is written over. The new name, or none with `error` set
+// ("cannot rename A to B: reason").
+std::optional<std::filesystem::path> SetAsideDamagedFile(const std::filesystem::path& file, std::string& error);
 
 // What the game asks of the machine it runs on.
 class Application {

@@ -78,6 +78,16 @@ class AudioClip {
   mutable bool synthesized_ = false;
 };
 
+// Every sound described in <dataDir>/audio/*.json, read as the library reads
+// them: the descriptions by key and every problem met (a file that cannot be
+// read or is no regular file, a bad entry, a key described twice), each naming
+// the file and the key. Never throws, never blocks on a special file.
+struct AudioFolder {
+  std::map<std::string, SynthDescription> descriptions;
+  std::vector<std::string> problems;
+};
+AudioFolder ReadAudioFolder(const std::filesystem::path& dataDir);
+
 class AudioLibrary {
  public:
   static AudioLibrary& Default();

@@ -62,11 +62,27 @@ struct ArtDescription {
   std::optional<ArtText> label;
 };
 
+// Every number of a drawing (coordinates, sizes, radii, widths, colour
+// components) lies from -kArtMaxNumber to kArtMaxNumber: far beyond any real
+// drawing, and small enough that the rasterizer's sums never overflow.
+inline constexpr double kArtMaxNumber = 1e6;
+
 // Parses one art file: {"sprites": {"key": {...}, ...}}. Problems (bad JSON,
-// a missing size, an unknown shape...) go to `errors`, each naming the file
-// and the key; well-formed sprites are still returned.
+// a missing size, an unknown shape, a number out of the drawable range...) go
+// to `errors`, each naming the file, the key and the field; well-formed
+// sprites are still returned.
 std::vector<ArtDescription> ParseArtFile(const std::string& text, const std::string& fileLabel,
                                          std::vector<std::string>& errors);
+// Every drawing described in <dataDir>/art/*.json, read as the library reads
+// them: the descriptions by key and every problem met (a file that cannot be
+// read or is no regular file, a bad entry, a key described twice), each naming
+// the file and the key. Never throws, never blocks on a special file.
+struct ArtFolder {
+  std::map<std::string, ArtDescription> descriptions;
+  std::vector<std::string> problems;
+};
+ArtFolder ReadArtFolder(const std::filesystem::path& dataDir);
+
 // Parses a colour: "#RGB", "#RGBA", "#RRGGBB", "#RRGGBBAA" or [r, g, b(, a)] in 0..255.
 std::optional<Color> ParseArtColor(const std::string& text);
 

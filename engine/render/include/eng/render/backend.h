@@ -126,7 +126,11 @@ class WindowRenderBackend : public RenderBackend {
   bool fullscreen_ = false;
 };
 
-// Writes a surface as PNG; false with `error` filled when it cannot.
+// Writes a surface as PNG to `file` (made or truncated; a device or link is
+// written through, not replaced). True only when every byte was written and
+// the file was flushed to disk and closed: a full disk, /dev/full or a file
+// that takes no writes (/proc/version) gives false with `error` naming the
+// reason, and a partly written regular file is removed.
 bool SaveSurfacePng(SDL_Surface* surface, const std::filesystem::path& file, std::string& error);
 
 }  // namespace eng
