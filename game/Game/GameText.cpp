@@ -43,13 +43,21 @@ float GameText::FadeAt(float age) const {
 void GameText::ApplyFade() {
   const float strength = FadeAt(age_);
   if (eng::Text* t = textComponent.get()) t->color.a = color.a * strength;
-  if (auto* outline = gameObject()->GetComponent<eng::Outline>()) {
+  if (eng::Outline* outline = FindOutline()) {
     if (!outlineKnown_) {
       outlineColor_ = outline->effectColor;
       outlineKnown_ = true;
     }
     outline->effectColor.a = outlineColor_.a * strength;
   }
+}
+
+eng::Outline* GameText::FindOutline() {
+  if (const std::uint64_t now = eng::detail::HierarchyVersion(); outlineVersion_ != now) {
+    outline_ = gameObject()->GetComponent<eng::Outline>();
+    outlineVersion_ = now;
+  }
+  return outline_.get();
 }
 
 void GameText::Deactive() {

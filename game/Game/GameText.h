@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include <eng/core.h>
@@ -36,6 +37,11 @@ class GameText : public eng::Component {
 
  private:
   void ApplyFade();
+  // The label's outline, if it has one: looked up again only when a component
+  // was added or destroyed somewhere (eng::detail::HierarchyVersion).
+  eng::Outline* FindOutline();
+  eng::Ref<eng::Outline> outline_;
+  std::uint64_t outlineVersion_ = 0;
   eng::Vector3 restPosition_{};
   float age_ = 0;
   eng::Color outlineColor_{};

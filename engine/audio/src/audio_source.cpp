@@ -23,9 +23,16 @@ class AudioSync : public System {
  public:
   SystemOrder order() const override { return SystemOrder::Audio; }
   void EndOfFrame() override {
-    for (AudioSource* s : std::vector<AudioSource*>(Sources()))
+    // A copy of the list (a buffer kept from frame to frame, so a frame
+    // allocates nothing), which a source's change cannot disturb.
+    sources_.assign(Sources().begin(), Sources().end());
+    for (AudioSource* s : sources_)
       if (!s->IsDestroyed()) s->ApplyVolume();
+    sources_.clear();
   }
+
+ private:
+  std::vector<AudioSource*> sources_;  // scratch of EndOfFrame, empty between frames
 };
 
 void EnsureSyncRegistered() {

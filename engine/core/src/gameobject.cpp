@@ -524,10 +524,16 @@ void World::Clear() {
   for (GameObject* r : roots) DestroyObjectNow(r);
   destroyQueue.clear();
   delayedDestroys.clear();
-  componentsDirty = true;
-  Purge();
-  objects.clear();
+  // Everything goes, so the lists are dropped whole rather than sifted for the
+  // dead as Purge does: the objects are freed in creation order all the same
+  // (any made while the others were torn down come last, as they were made).
   components.clear();
+  pendingStart.clear();
+  deadComponents.clear();
+  deadObjects.clear();
+  objects.clear();
+  graveyard.clear();
+  componentsDirty = false;
   for (auto& list : enabled) list.clear();
   pendingStart.clear();
   scenes.clear();

@@ -13,8 +13,13 @@ constexpr int kChainChunk = 32;
 
 bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
 bool SameBits(Vector3 a, Vector3 b) { return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z); }
-// Finite and not zero: a coordinate a move-only level may simply shift.
-bool Shiftable(float v) { return v != 0 && std::isfinite(v); }
+// Finite and not zero: a coordinate a move-only level may simply shift. Asked
+// twice per level of every walk, so it is one integer test: without the sign,
+// the bits of a finite non-zero float lie in [1, 0x7f7fffff].
+bool Shiftable(float v) {
+  const std::uint32_t magnitude = std::bit_cast<std::uint32_t>(v) & 0x7fffffffu;
+  return magnitude - 1u < 0x7f7fffffu;
+}
 }  // namespace
 
 void Transform::SetLocalPosition(Vector3 p) {

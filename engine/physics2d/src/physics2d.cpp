@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "eng/time.h"
 #include "eng/transform.h"
@@ -394,7 +395,9 @@ const std::vector<PhysicsWorld::Found>& PhysicsWorld::FindPairs() {
   std::vector<Candidate>& entries = candidates_;
   std::vector<std::size_t>& open = open_;
   std::vector<Found>& found = found_;
-  entries.clear();
+  // Room for every collider, written by index; cut to the ones taking part below.
+  if (entries.size() < colliders_.size()) entries.resize(colliders_.size());
+  std::size_t taking = 0;
   sittingOut_.clear();
   open.clear();
   found.clear();
@@ -412,7 +415,7 @@ const std::vector<PhysicsWorld::Found>& PhysicsWorld::FindPairs() {
     }
     // Filled field by field, in place: a whole-record copy of freshly written
     // fields stalls on reading them back.
-    Candidate& e = entries.emplace_back();
+    Candidate& e = entries[taking++];
     e.c = c;
     e.id = c->GetInstanceID();
     e.shape.circle = shape.circle;
@@ -424,6 +427,7 @@ const std::vector<PhysicsWorld::Found>& PhysicsWorld::FindPairs() {
     e.go = c->gameObject();
     e.body = body;
   }
+  entries.resize(taking);
 
   const auto before = [](const Candidate& a, const Candidate& b) {
     return a.lo.x != b.lo.x ? a.lo.x < b.lo.x : a.id < b.id;
@@ -437,9 +441,9 @@ const std::vector<PhysicsWorld::Found>& PhysicsWorld::FindPairs() {
     entries[j] = e;
   }
   if (budget == 0) std::sort(entries.begin(), entries.end(), before);
-  colliders_.clear();
-  for (const Candidate& e : entries) colliders_.push_back(e.c);
-  colliders_.insert(colliders_.end(), sittingOut_.begin(), sittingOut_.end());
+  // The same colliders, in this step's order: rewritten in place.
+  for (std::size_t i = 0; i < entries.size(); ++i) colliders_[i] = entries[i].c;
+  std::copy(sittingOut_.begin(), sittingOut_.end(), colliders_.begin() + std::ptrdiff_t(entries.size()));
 
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const Candidate& e = entries[i];
@@ -568,8 +572,10 @@ void PhysicsWorld::Dispatch(const Key& key, const Contact& ct, bool enter) {
   else if (entering_ && entering_->key == key)
     partial = entering_;
 
+  // Each side: the collider's object, and its body's object when that is another.
   struct Side {
-    std::vector<Ref<GameObject>> objects;
+    Ref<GameObject> objects[2];
+    int count = 0;
     Ref<Collider2D> other;
   };
   Side sides[2];
@@ -578,19 +584,32 @@ void PhysicsWorld::Dispatch(const Key& key, const Contact& ct, bool enter) {
     sides[s].other = *cols[1 - s];
     Collider2D* self = cols[s]->get();
     if (!self || !self->gameObject()) continue;
-    sides[s].objects.emplace_back(self->gameObject());
+    sides[s].objects[sides[s].count++] = self->gameObject();
     if (Rigidbody2D* body = self->attachedRigidbody(); body && body->gameObject() != self->gameObject())
-      sides[s].objects.emplace_back(body->gameObject());
+      sides[s].objects[sides[s].count++] = body->gameObject();
   }
 
+  // The components of an object are taken (as handles) before the first call;
+  // an object with a few keeps them on the stack.
+  constexpr std::size_t kFewComponents = 8;
   for (Side& side : sides) {
-    for (const Ref<GameObject>& objRef : side.objects) {
-      GameObject* obj = objRef.get();
+    for (int o = 0; o < side.count; ++o) {
+      GameObject* obj = side.objects[o].get();
       if (!obj || obj->isBeingDestroyed()) continue;
-      std::vector<Ref<Component>> targets;
-      targets.reserve(obj->components().size());
-      for (const auto& c : obj->components())
-        if (!c->IsDestroyed()) targets.emplace_back(c.get());
+      Ref<Component> few[kFewComponents];
+      std::vector<Ref<Component>> many;
+      std::size_t taken = 0;
+      const bool onStack = obj->components().size() <= kFewComponents;
+      if (!onStack) many.reserve(obj->components().size());
+      for (const auto& c : obj->components()) {
+        if (c->IsDestroyed()) continue;
+        if (onStack)
+          few[taken++] = c.get();
+        else
+          many.emplace_back(c.get());
+      }
+      const std::span<const Ref<Component>> targets =
+          onStack ? std::span<const Ref<Component>>(few, taken) : std::span<const Ref<Component>>(many);
       for (const Ref<Component>& r : targets) {
         if (enter && !HasContact(key)) return;
         Collider2D* other = side.other.get();

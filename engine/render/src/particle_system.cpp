@@ -19,13 +19,18 @@ class ParticleSimulation : public System {
  public:
   SystemOrder order() const override { return SystemOrder::Particles; }
   void AfterRoutines() override {
-    // A copy, so the walk stays sound even if the list changes meanwhile.
-    const std::vector<ParticleSystem*> systems = detail::Registry<ParticleSystem>();
-    for (ParticleSystem* ps : systems) {
+    // A copy, so the walk stays sound even if the list changes meanwhile. It
+    // goes to a buffer kept from frame to frame: a frame allocates nothing.
+    systems_.assign(detail::Registry<ParticleSystem>().begin(), detail::Registry<ParticleSystem>().end());
+    for (ParticleSystem* ps : systems_) {
       if (!ps->gameObject() || ps->IsDestroyed() || !ps->gameObject()->activeInHierarchy()) continue;
       ps->Simulate(ps->useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime());
     }
+    systems_.clear();
   }
+
+ private:
+  std::vector<ParticleSystem*> systems_;  // scratch of AfterRoutines, empty between frames
 };
 
 void EnsureSimulationRegistered() {
@@ -135,7 +140,9 @@ void ParticleSystem::Simulate(float dt) {
     return false;
   });
   if (emitting_) {
-    std::stable_sort(bursts.begin(), bursts.end(), [](const Burst& a, const Burst& b) { return a.time < b.time; });
+    // Kept in time order; sorting (which takes a buffer) only when they are not.
+    const auto earlier = [](const Burst& a, const Burst& b) { return a.time < b.time; };
+    if (!std::is_sorted(bursts.begin(), bursts.end(), earlier)) std::stable_sort(bursts.begin(), bursts.end(), earlier);
     const float cycle = duration > 0 ? duration : 1e-3f;
     float remaining = dt;
     // Cycle by cycle, so a long step still emits what each cycle would have.
