@@ -3,6 +3,7 @@
 #include <eng/platform.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -87,12 +88,25 @@ TEST_F(ReadRegularFileTest, RefusesWhatItMustNotReadWithoutBlocking) {
 }
 
 TEST_F(ReadRegularFileTest, AFileThatCannotBeOpenedIsUnreadableNotMissing) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads files whatever their permissions";
   const fs::path file = Write("locked", "{}");
+  fs::permissions(dir_, fs::perms::owner_all | fs::perms::others_exec);  // others may pass, not read
   fs::permissions(file, fs::perms::none);
-  const eng::FileRead r = eng::ReadRegularFile(file);
-  EXPECT_EQ(r.failure, FileReadFailure::Unreadable);
-  EXPECT_NE(r.error.find("Permission denied"), std::string::npos) << r.error;
+  // Root reads whatever the permissions say: the read is made by a child that
+  // has dropped to an ordinary user. It exits 0 when it saw Unreadable with
+  // "Permission denied", 1 otherwise.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+    const eng::FileRead r = eng::ReadRegularFile(file);
+    const bool seen = r.failure == FileReadFailure::Unreadable && r.error.find("Permission denied") != std::string::npos;
+    ::_exit(seen ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_NE(WEXITSTATUS(status), 2) << "could not drop to an ordinary user";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "an unreadable file was not reported as unreadable";
 }
 
 TEST_F(ReadRegularFileTest, FilesWhoseSizeIsNotKnownAheadAreReadWhole) {
