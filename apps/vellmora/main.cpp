@@ -18,6 +18,7 @@
 #include "options.h"
 #include "scenes/BattleScene.h"
 #include "scenes/Scenes.h"
+#include "scenes/TestingPanel.h"
 #include "window.h"
 
 namespace {
@@ -42,6 +43,7 @@ int Run(int argc, char** argv) {
   }
 
   scenes::RegisterAll();
+  if (opts->testingPanel) scenes::OpenTestingPanelOnMenu();
   if (opts->listScenes) {
     for (const auto& n : eng::SceneManager::RegisteredNames()) std::printf("%s\n", n.c_str());
     return 0;
