@@ -36,6 +36,13 @@ MultiLangTextController* FittedLabel(eng::GameObject* go, const std::string& es,
   return label;
 }
 
+eng::Text* Rimmed(eng::Text* text) {
+  auto* rim = text->gameObject()->AddComponent<eng::Outline>();
+  rim->effectColor = eng::Color{0, 0, 0, 0.85f};
+  rim->effectDistance = {2, -2};
+  return text;
+}
+
 eng::GameObject* MessagePanel(const std::string& name, eng::GameObject* parent, const std::string& titleES,
                               const std::string& titleEN, const std::string& bodyES, const std::string& bodyEN) {
   eng::GameObject* root = ui::Node(name, parent);

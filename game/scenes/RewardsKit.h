@@ -23,6 +23,9 @@ MultiLangTextController* FittedLabel(eng::GameObject* go, const std::string& es,
                                      eng::Color color = ui::kInk,
                                      eng::TextAnchor alignment = eng::TextAnchor::MiddleCenter);
 
+// Light letters on a button face: a dark rim keeps them off the face's colour.
+eng::Text* Rimmed(eng::Text* text);
+
 // A title and a body on a panel over a veil, with a "ButtonClose" that hides
 // it (and answers Escape); the root, hidden.
 eng::GameObject* MessagePanel(const std::string& name, eng::GameObject* parent, const std::string& titleES,

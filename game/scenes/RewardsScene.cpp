@@ -38,6 +38,8 @@ constexpr std::array<DayLook, DailyRewards::NUM_DAYS> kDays = {{
 }};
 
 constexpr Vector2 kSlotSize{250, 600};
+// A deep green that reads on the cream card.
+const eng::Color kClaimedInk = eng::Color::FromBytes(24, 110, 48);
 constexpr float kSlotStep = 262;
 
 // Slot i: its card (child 0) with the day, the prize, the claimed mark, the
@@ -58,7 +60,7 @@ GameObject* BuildDay(int i, GameObject* days) {
                        ui::kDarkInk);
   GameObject* claimed = ui::Node("ClaimedMark", card, {0, -220}, {220, 100});
   Picture(ui::Node("Check", claimed, {-70, 0}, {80, 80}), "rewards/claimed");
-  rewards::FittedLabel(ui::Node("Text", claimed, {40, 0}, {140, 60}), "Recogido", "Claimed", 32, ui::kGood);
+  rewards::FittedLabel(ui::Node("Text", claimed, {40, 0}, {140, 60}), "Recogido", "Claimed", 32, kClaimedInk);
   ui::AddButton("ButtonClaim", card, {0, -220}, {220, 100}, "Recoger", "Claim", {}, "ui/button_green", 38);
   GameObject* cover = ui::Node("Cover", card);
   ui::Stretch(cover);

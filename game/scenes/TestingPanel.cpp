@@ -76,12 +76,13 @@ GameObject* BuildTestingPanel(GameObject* canvasUI) {
   GameObject* veil = ui::Node("Veil", root);
   ui::Stretch(veil);
   ui::AddImage(veil, ui::kVeil);
-  GameObject* box = ui::Node("Panel", root, {0, 0}, {1400, 860});
+  // Below the currency bar, which the menu draws over its own interface.
+  GameObject* box = ui::Node("Panel", root, {0, -20}, {1400, 780});
   collection::Sliced(box, "ui/panel_dark");
-  rewards::FittedLabel(ui::Node("Title", box, {0, 360}, {1200, 80}), "Panel de pruebas", "Testing panel", 60);
-  manager->serverTimeText = ui::AddText(ui::Node("ServerTime", box, {0, 250}, {1200, 120}), "Server Time\n-", 40,
+  rewards::FittedLabel(ui::Node("Title", box, {0, 320}, {1200, 80}), "Panel de pruebas", "Testing panel", 60);
+  manager->serverTimeText = ui::AddText(ui::Node("ServerTime", box, {0, 225}, {1200, 110}), "Server Time\n-", 40,
                                         eng::TextAnchor::MiddleCenter, ui::kAccent);
-  GameObject* buttons = ui::Node("Buttons", box, {0, -40}, {1320, 420});
+  GameObject* buttons = ui::Node("Buttons", box, {0, -30}, {1320, 420});
   for (std::size_t i = 0; i < Operations().size(); ++i) {
     const Operation& op = Operations()[i];
     const float x = (float(i % 3) - 1) * 440;
@@ -94,7 +95,7 @@ GameObject* BuildTestingPanel(GameObject* canvasUI) {
                   op.face, 36);
   }
   const eng::Ref<GameObject> self(root);
-  ui::AsBack(ui::AddButton("ButtonClose", box, {0, -340}, {320, 110}, "Cerrar", "Close",
+  ui::AsBack(ui::AddButton("ButtonClose", box, {0, -315}, {320, 100}, "Cerrar", "Close",
                            [self] {
                              ui::ClickSound();
                              if (self) self->SetActive(false);

@@ -78,7 +78,9 @@ void BuildChest(GameObject* base, ManageCanvasTreasure* manager, const Screen& s
                                      "ui/button_blue");
   // The label first and the ad mark second: the disabled look greys both
   // (and the enabled one turns the label white).
-  rewards::FittedLabel(ui::Node("Text", twice->gameObject(), {40, 0}, {230, 90}), "Recoger x2", "Collect x2", 40);
+  rewards::Rimmed(rewards::FittedLabel(ui::Node("Text", twice->gameObject(), {40, 0}, {230, 90}), "Recoger x2",
+                                       "Collect x2", 40)
+                      ->GetComponent<eng::Text>());
   Picture(ui::Node("Icon", twice->gameObject(), {-120, 0}, {80, 80}), "results/ad");
   manager->collectDoubleAccumulatedButton = twice->gameObject();
   rewards::FittedLabel(ui::Node("Hint", panel, {0, -360}, {740, 50}),
@@ -121,10 +123,10 @@ UpgradeParts BuildUpgrade(const UpgradeLook& look, GameObject* base, Vector2 at,
                                    std::move(onBuy), "ui/button_green");
   GameObject* max = ui::Node("MaxMark", buy->gameObject());
   ui::Stretch(max, 8);
-  rewards::FittedLabel(max, "NIVEL MÁXIMO", "MAX LEVEL", 44);
+  rewards::Rimmed(rewards::FittedLabel(max, "NIVEL MÁXIMO", "MAX LEVEL", 44)->GetComponent<eng::Text>());
   max->SetActive(false);
   GameObject* caption = ui::Node("Caption", buy->gameObject(), {-110, 0}, {240, 80});
-  rewards::FittedLabel(caption, "Mejorar", "Upgrade", 42);
+  rewards::Rimmed(rewards::FittedLabel(caption, "Mejorar", "Upgrade", 42)->GetComponent<eng::Text>());
   GameObject* coin = ui::Node("Coin", buy->gameObject(), {50, 0}, {64, 64});
   Picture(coin, "icons/coin");
   parts.price = ui::AddText(ui::Node("Price", buy->gameObject(), {160, 0}, {150, 80}), "0", 40,
@@ -132,6 +134,7 @@ UpgradeParts BuildUpgrade(const UpgradeLook& look, GameObject* base, Vector2 at,
   parts.price->resizeTextForBestFit = true;
   parts.price->resizeTextMinSize = 24;
   parts.price->resizeTextMaxSize = 40;
+  rewards::Rimmed(parts.price);
   parts.button = buy->gameObject();
   parts.buttonChilds = {max, caption, coin, parts.price->gameObject()};
   return parts;
