@@ -161,3 +161,44 @@ TEST_F(TestingPanelTest, TheBattlePassButtonWaitsForTheClockAndResetStartsOver) 
 }
 
 }  // namespace
+
+namespace {
+
+// While the first run or a bonus battle is on, the campaign's own rule skips
+// the step: the level buttons change nothing, and still save.
+TEST_F(TestingPanelTest, TheLevelButtonsFollowTheCampaignRule) {
+  struct Case {
+    const char* what;
+    bool firstRun;
+    bool bonus;
+    const char* button;
+    int change;
+  };
+  const Case cases[] = {
+      {"one level", false, false, "ButtonLastLevelSuccess", 1},
+      {"one level on the first run", true, false, "ButtonLastLevelSuccess", 0},
+      {"one level after a bonus battle", false, true, "ButtonLastLevelSuccess", 0},
+      {"twenty levels on the first run", true, false, "ButtonBulkLevelSuccess", 0},
+      {"twenty levels after a bonus battle", false, true, "ButtonBulkLevelSuccess", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NewRun();
+    EstadoJuego* state = Player();
+    state->levelsProgress.indexLastLevel = 3;
+    ASSERT_NE(OpenMenu(), nullptr);
+    state->isFirstTime = c.firstRun;
+    state->bonusLevel = c.bonus;
+    OpenPanel();
+    const int saves = state->saveRequests;
+    auto* panel = eng::UiTest::FindPath(kPanel)->GetComponent<ManageCanvasTesting>();
+    if (std::string(c.button) == "ButtonLastLevelSuccess")
+      panel->Button_LastLevelSuccess();
+    else
+      panel->Button_BulkLevelSuccess();
+    EXPECT_EQ(state->levelsProgress.indexLastLevel, 3 + c.change);
+    EXPECT_EQ(state->saveRequests, saves + 1);
+  }
+}
+
+}  // namespace
