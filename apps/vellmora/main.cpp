@@ -19,6 +19,7 @@
 #include "scenes/BattleScene.h"
 #include "scenes/PrizeOverlayScenes.h"
 #include "scenes/Scenes.h"
+#include "scenes/TestingPanel.h"
 #include "window.h"
 
 namespace {
@@ -43,6 +44,7 @@ int Run(int argc, char** argv) {
   }
 
   scenes::RegisterAll();
+  if (opts->testingPanel) scenes::OpenTestingPanelOnMenu();
   if (opts->listScenes) {
     for (const auto& n : eng::SceneManager::RegisteredNames()) std::printf("%s\n", n.c_str());
     return 0;

@@ -15,6 +15,9 @@ const char* Usage() {
          "  --print-scene       on exit, print the active scene's name as 'scene: NAME'\n"
          "  --assets DIR        read the data assets from DIR\n"
          "  --screenshot FILE   write the last frame drawn to FILE (PNG) before exiting\n"
+#ifndef NDEBUG
+         "  --testing-panel     (debug builds) open the main menu's testing panel\n"
+#endif
          "  --help              show this help\n";
 }
 
@@ -35,6 +38,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.listScenes = true;
     } else if (a == "--print-scene") {
       o.printScene = true;
+#ifndef NDEBUG
+    } else if (a == "--testing-panel") {
+      o.testingPanel = true;
+#endif
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--frames") {

@@ -16,6 +16,7 @@ struct Options {
   bool listScenes = false;
   bool printScene = false;  // print the active scene's name on exit
   bool help = false;
+  bool testingPanel = false;  // debug builds: the menu shows its testing panel
 };
 
 // Parses argv; on a bad option returns nullopt and fills `error`.

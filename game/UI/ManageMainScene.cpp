@@ -9,6 +9,7 @@
 #include "Scriptables/Units.h"
 #include "Services/Analytics.h"
 #include "Utils/Utils.h"
+#include "scenes/Placeholders.h"
 
 namespace {
 
@@ -95,8 +96,8 @@ void ManageMainScene::RefreshMainInfo() {
     WithServerTime([] {});
     return;
   }
-  Show(adviceIcoUnits, state->units && state->units->ActiveAdviceIco());
-  Show(adviceIcoSpells, state->cards && state->cards->ActiveAdviceIco());
+  ShowMarker(adviceIcoUnits, kUnitsScene, state->units && state->units->ActiveAdviceIco());
+  ShowMarker(adviceIcoSpells, kSpellsScene, state->cards && state->cards->ActiveAdviceIco());
   WithServerTime([this] {
     EstadoJuego* s = EstadoJuego::estadoJuego.get();
     if (!s) return;
@@ -116,13 +117,19 @@ void ManageMainScene::RefreshMainInfo() {
 void ManageMainScene::SetClockMarkers() {
   EstadoJuego* s = EstadoJuego::estadoJuego.get();
   if (!s) return;
-  Show(adviceIcoDailyRewards, s->dailyRewards.ActiveAdviceIco());
-  Show(adviceIcoTraining, s->battlePass.ActiveAdviceIco_Training(s->trainingRooms, s->GetCurrentTime()));
-  Show(adviceIcoChallenges, s->challenges.ActiveAdviceIco());
-  Show(adviceIcoTreasure, s->bank.IsFull(s->GetCurrentTime()));
-  Show(adviceIcoBattlePass, s->battlePass.ActiveAdviceIco());
-  Show(adviceIcoAdShop, s->adShop.GetAvailableAds(s->GetCurrentTime()) > 0);
-  Show(adviceIcoOracles, s->numDailyGamesOracles < 5);
+  const auto now = s->GetCurrentTime();
+  ShowMarker(adviceIcoDailyRewards, kDailyRewardsScene, s->dailyRewards.ActiveAdviceIco());
+  ShowMarker(adviceIcoTraining, kTrainingScene, s->battlePass.ActiveAdviceIco_Training(s->trainingRooms, now));
+  ShowMarker(adviceIcoChallenges, kChallengesScene, s->challenges.ActiveAdviceIco());
+  ShowMarker(adviceIcoTreasure, kTreasureScene, s->bank.IsFull(now));
+  ShowMarker(adviceIcoBattlePass, kBattlePassScene, s->battlePass.ActiveAdviceIco());
+  ShowMarker(adviceIcoAdShop, kAdShopScene, s->adShop.GetAvailableAds(now) > 0);
+  ShowMarker(adviceIcoOracles, kOraclesScene, s->numDailyGamesOracles < 5);
+}
+
+void ManageMainScene::ShowMarker(const eng::Ref<eng::GameObject>& marker, const char* scene, bool reason) {
+  const bool built = screenAvailable ? screenAvailable(scene) : !scenes::IsPlaceholder(scene);
+  Show(marker, reason && built);
 }
 
 void ManageMainScene::SetZoneMarkers() {
@@ -223,8 +230,9 @@ bool ManageMainScene::OnBackPressed() {
 void ManageMainScene::OnSceneUnloaded(eng::Scene& scene) {
   EstadoJuego* state = EstadoJuego::estadoJuego.get();
   if (state && state->serverTime) {
-    Show(adviceIcoTraining, state->battlePass.ActiveAdviceIco_Training(state->trainingRooms, state->GetCurrentTime()));
-    Show(adviceIcoTreasure, state->bank.IsFull(state->GetCurrentTime()));
+    ShowMarker(adviceIcoTraining, kTrainingScene,
+               state->battlePass.ActiveAdviceIco_Training(state->trainingRooms, state->GetCurrentTime()));
+    ShowMarker(adviceIcoTreasure, kTreasureScene, state->bank.IsFull(state->GetCurrentTime()));
     SetZoneMarkers();
   }
   // Only the screen the menu opened frees the menu for the next one: an

@@ -69,6 +69,21 @@ class ManageMainScene : public eng::Component {
   // experience, one step per physics step.
   eng::Routine AnimateExperienceBar(float target);
 
+  // Whether the screen of scene `name` is built (not a stand-in): an entry
+  // marker shows only over an entry that opens a real screen. The game's
+  // registry of stand-ins while unset.
+  static inline eng::PerRun<std::function<bool(const std::string& name)>> screenAvailable;
+  // The scene each entry marker's button opens.
+  static constexpr const char* kUnitsScene = "CanvasWarriorsScene";
+  static constexpr const char* kSpellsScene = "CanvasCardsScene";
+  static constexpr const char* kDailyRewardsScene = "CanvasRewardsScene";
+  static constexpr const char* kTrainingScene = "CanvasTrainingScene";
+  static constexpr const char* kChallengesScene = "CanvasChallengesScene";
+  static constexpr const char* kTreasureScene = "CanvasTreasureScene";
+  static constexpr const char* kBattlePassScene = "CanvasBattlePassScene";
+  static constexpr const char* kAdShopScene = "CanvasAdCoinsShopScene";
+  static constexpr const char* kOraclesScene = "CanvasOraclesScene";
+
   // The games service's leaderboard screen; nothing happens while unset.
   static inline eng::PerRun<std::function<void()>> onShowLeaderboard;
 
@@ -80,6 +95,8 @@ class ManageMainScene : public eng::Component {
   void OnSceneUnloaded(eng::Scene& scene);
   void SetClockMarkers();
   void SetZoneMarkers();
+  // Shows `marker` when `reason` holds and its entry's screen `scene` is built.
+  static void ShowMarker(const eng::Ref<eng::GameObject>& marker, const char* scene, bool reason);
   const OnlineAssets* Assets() const;
 
   std::string openedScene_;

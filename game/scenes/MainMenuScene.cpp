@@ -19,6 +19,7 @@
 #include "UI/VirtualCamera.h"
 #include "content/Startup.h"
 #include "scenes/MenuTourCanvas.h"
+#include "scenes/TestingPanel.h"
 
 namespace scenes {
 
@@ -52,10 +53,35 @@ GameObject* AdviceIco(GameObject* parent, Vector2 size) {
   return ico;
 }
 
-// A menu entry: a big tile with a two-language name.
+// The picture of what a button opens: above its name on a tile, left of it
+// on a wide button. The name shrinks to the room left.
+void Pictured(eng::Button* button, const std::string& picture, bool above) {
+  GameObject* go = button->gameObject();
+  const Vector2 size = eng::RectTransform::Of(go)->sizeDelta();
+  eng::RectTransform* label = eng::RectTransform::Of(go->FindChild("Text"));
+  const float side = above ? size.y * 0.55f : size.y * 0.8f;
+  GameObject* image = ui::Node("Picture", go, above ? Vector2{0, size.y / 2 - 14 - side / 2} : Vector2{-size.x / 2 + 14 + side / 2, 0},
+                               {side, side});
+  eng::Image* drawn = ui::AddImage(image, eng::Color{1, 1, 1, 1}, picture);
+  drawn->preserveAspect = true;
+  drawn->raycastTarget = false;
+  if (above)
+    label->SetOffsetMax({-6, -(side + 14)});
+  else
+    label->SetOffsetMin({side + 20, 6});
+  auto* text = label->gameObject()->GetComponent<eng::Text>();
+  text->resizeTextForBestFit = true;
+  text->resizeTextMinSize = text->fontSize / 2;
+  text->resizeTextMaxSize = text->fontSize;
+}
+
+// A menu entry: a big tile with the picture of its screen and a two-language name.
 eng::Button* Entry(const std::string& name, GameObject* parent, Vector2 at, const std::string& es,
-                   const std::string& en, std::function<void()> onClick, const std::string& face = "ui/button_blue") {
-  return ui::AddButton(name, parent, at, {380, 220}, es, en, std::move(onClick), face, 40);
+                   const std::string& en, const std::string& picture, std::function<void()> onClick,
+                   const std::string& face = "ui/button_blue") {
+  eng::Button* button = ui::AddButton(name, parent, at, {380, 220}, es, en, std::move(onClick), face, 40);
+  Pictured(button, picture, true);
+  return button;
 }
 
 // A zone's world-space canvas, one screen wide, centred at world x.
@@ -83,12 +109,12 @@ void Intro(GameObject* panel) { panel->AddComponent<MenuJuicyIntro>(); }
 void BuildShopZone(GameObject* zone, ManageMainScene* menu) {
   ZoneTitle(zone, "Tienda", "Shop");
   eng::Ref<ManageMainScene> m(menu);
-  auto* adShop = Entry("ButtonAdShop", zone, {-450, 0}, "Tienda de anuncios", "Ad shop",
+  auto* adShop = Entry("ButtonAdShop", zone, {-450, 0}, "Tienda de anuncios", "Ad shop", "menu_entries/shop_stall",
                        [m] { if (m) m->Button_OpenCanvasWithConnection("CanvasAdCoinsShopScene"); });
   menu->adviceIcoAdShop = AdviceIco(adShop->gameObject(), {380, 220});
-  Entry("ButtonAvatarShop", zone, {0, 0}, "Perfil", "Profile shop",
+  Entry("ButtonAvatarShop", zone, {0, 0}, "Perfil", "Profile shop", "menu_entries/avatar_bust",
         [m] { if (m) m->LoadSceneAdditive("CanvasAvatarShopScene"); });
-  Entry("ButtonSocial", zone, {450, 0}, "Social y códigos", "Social and codes",
+  Entry("ButtonSocial", zone, {450, 0}, "Social y códigos", "Social and codes", "menu_entries/megaphone",
         [m] { if (m) m->Button_OpenCanvasWithConnection("CanvasSocialScene"); });
   Intro(zone);
 }
@@ -101,16 +127,16 @@ void BuildTreasuresZone(GameObject* zone, ManageMainScene* menu) {
     return [m, scene] { if (m) m->Button_OpenCanvasWithConnection(scene); };
   };
   menu->adviceIcoTreasure = AdviceIco(
-      Entry("ButtonTreasure", zone, {-660, 0}, "Cofre del tesoro", "Treasure chest", open("CanvasTreasureScene"),
+      Entry("ButtonTreasure", zone, {-660, 0}, "Cofre del tesoro", "Treasure chest", "menu_entries/chest", open("CanvasTreasureScene"),
             "ui/button_yellow")->gameObject(), size);
   menu->adviceIcoDailyRewards = AdviceIco(
-      Entry("ButtonRewards", zone, {-220, 0}, "Recompensas diarias", "Daily rewards", open("CanvasRewardsScene"),
+      Entry("ButtonRewards", zone, {-220, 0}, "Recompensas diarias", "Daily rewards", "menu_entries/calendar_gift", open("CanvasRewardsScene"),
             "ui/button_yellow")->gameObject(), size);
   menu->adviceIcoChallenges = AdviceIco(
-      Entry("ButtonChallenges", zone, {220, 0}, "Desafíos", "Challenges", open("CanvasChallengesScene"),
+      Entry("ButtonChallenges", zone, {220, 0}, "Desafíos", "Challenges", "menu_entries/challenges_scroll", open("CanvasChallengesScene"),
             "ui/button_yellow")->gameObject(), size);
   menu->adviceIcoOracles = AdviceIco(
-      Entry("ButtonOracles", zone, {660, 0}, "Oráculos", "Oracles", open("CanvasOraclesScene"),
+      Entry("ButtonOracles", zone, {660, 0}, "Oráculos", "Oracles", "menu_entries/oracle_cards", open("CanvasOraclesScene"),
             "ui/button_yellow")->gameObject(), size);
   Intro(zone);
 }
@@ -123,13 +149,13 @@ void BuildTeamZone(GameObject* zone, ManageMainScene* menu) {
     return [m, scene] { if (m) m->LoadSceneAdditive(scene); };
   };
   menu->adviceIcoUnits = AdviceIco(
-      Entry("ButtonWarriors", zone, {-660, 0}, "Guerreros", "Warriors", additive("CanvasWarriorsScene"))->gameObject(),
+      Entry("ButtonWarriors", zone, {-660, 0}, "Guerreros", "Warriors", "menu_entries/swords", additive("CanvasWarriorsScene"))->gameObject(),
       size);
   menu->adviceIcoSpells = AdviceIco(
-      Entry("ButtonCards", zone, {-220, 0}, "Hechizos", "Spells", additive("CanvasCardsScene"))->gameObject(), size);
-  Entry("ButtonFortress", zone, {220, 0}, "Fortaleza", "Fortress", additive("CanvasFortressScene"));
+      Entry("ButtonCards", zone, {-220, 0}, "Hechizos", "Spells", "menu_entries/spell_book", additive("CanvasCardsScene"))->gameObject(), size);
+  Entry("ButtonFortress", zone, {220, 0}, "Fortaleza", "Fortress", "menu_entries/fortress", additive("CanvasFortressScene"));
   menu->adviceIcoTraining = AdviceIco(
-      Entry("ButtonTraining", zone, {660, 0}, "Entrenamiento", "Training",
+      Entry("ButtonTraining", zone, {660, 0}, "Entrenamiento", "Training", "menu_entries/training_dummy",
             [m] { if (m) m->Button_OpenCanvasWithConnection("CanvasTrainingScene"); })->gameObject(),
       size);
   Intro(zone);
@@ -140,23 +166,28 @@ void BuildPlayZone(GameObject* zone, ManageMainScene* menu, GameObject* survival
   eng::Ref<ManageMainScene> m(menu);
   greeting->motivationText = ui::AddLabel(ui::Node("Motivation", zone, {0, 190}, {1500, 70}), "", "", 36,
                                           eng::TextAnchor::MiddleCenter, ui::kAccent);
-  ui::AddButton("ButtonPlay", zone, {0, 30}, {560, 190}, "¡Jugar!", "Play!", [m] { if (m) m->LoadStageSelectScene(); },
-                "ui/button_green", 72);
+  Pictured(ui::AddButton("ButtonPlay", zone, {0, 30}, {560, 190}, "¡Jugar!", "Play!",
+                         [m] { if (m) m->LoadStageSelectScene(); }, "ui/button_green", 72),
+           "menu_entries/play", false);
   const eng::Ref<GameObject> panel(survivalPanel);
-  ui::AddButton("ButtonSurvival", zone, {-560, -210}, {420, 130}, "Supervivencia", "Survival",
+  eng::Button* survival = ui::AddButton("ButtonSurvival", zone, {-560, -210}, {420, 130}, "Supervivencia", "Survival",
                 [panel] {
                   ui::ClickSound();
                   if (panel) panel->SetActive(true);
                 },
                 "ui/button_red", 40);
-  ui::AddButton("ButtonOnline", zone, {0, -210}, {420, 130}, "Duelo en línea", "Online duel",
-                [m] { if (m) m->Button_OpenSceneWithConnection("CustomLobbySceneOnline"); }, "ui/button_blue", 40);
-  ui::AddButton("ButtonLeaderboard", zone, {560, -210}, {420, 130}, "Clasificación", "Leaderboard",
+  Pictured(survival, "menu_entries/survival", false);
+  Pictured(ui::AddButton("ButtonOnline", zone, {0, -210}, {420, 130}, "Duelo en línea", "Online duel",
+                         [m] { if (m) m->Button_OpenSceneWithConnection("CustomLobbySceneOnline"); }, "ui/button_blue",
+                         40),
+           "menu_entries/online", false);
+  eng::Button* leaderboard = ui::AddButton("ButtonLeaderboard", zone, {560, -210}, {420, 130}, "Clasificación", "Leaderboard",
                 [m] {
                   ui::ClickSound();
                   if (m) m->GetFullLeaderboardData();
                 },
                 "ui/button_grey", 40);
+  Pictured(leaderboard, "menu_entries/leaderboard", false);
   Intro(zone);
 }
 
@@ -340,10 +371,7 @@ void BuildMainScene(eng::Scene&) {
 
   // The testing panel hangs here, hidden; the first-run tour of the menu has
   // a canvas of its own, above the screens the menu opens.
-  GameObject* testing = ui::Node("CanvasTesting", canvasUI);
-  ui::Stretch(testing);
-  testing->SetActive(false);
-  menu->canvasTesting = testing;
+  menu->canvasTesting = BuildTestingPanel(canvasUI);
   const Content::GameContent* content = Content::Current();
   menu->firstTimeTutorial = BuildMenuTour(content ? &content->menuTour : nullptr);
 

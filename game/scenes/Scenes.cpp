@@ -13,8 +13,10 @@
 #include "scenes/MainMenuScene.h"
 #include "scenes/Placeholders.h"
 #include "scenes/PrizeOverlayScenes.h"
+#include "scenes/RewardsScene.h"
 #include "scenes/StageSelectScene.h"
 #include "scenes/TrainingScene.h"
+#include "scenes/TreasureScene.h"
 #include "scenes/WarriorsScene.h"
 #include "scenes/WidgetGallery.h"
 
@@ -41,6 +43,8 @@ void RegisterAll() {
   RegisterFortressScene();
   RegisterWarriorsScene();
   RegisterTrainingScene();
+  RegisterTreasureScene();
+  RegisterRewardsScene();
   // Last: every screen still without a builder gets a placeholder.
   RegisterPlaceholders();
 }

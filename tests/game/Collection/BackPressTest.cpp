@@ -71,10 +71,22 @@ TEST_F(BackPressTest, OneEscapeClosesTheTopmostScreenOrPopup) {
        {"CanvasWarriorsScene"}, {}, false},
       {"a screen still to come, over the menu",
        [](BackPressTest& t) {
-         t.menu->LoadSceneAdditive("CanvasTreasureScene");
+         t.menu->LoadSceneAdditive("CanvasOraclesScene");
          Frames(2, kFrame);
        },
-       {"CanvasPlaceholder"}, {}, {}, {}, {"CanvasTreasureScene"}, false},
+       {"CanvasPlaceholder"}, {}, {}, {}, {"CanvasOraclesScene"}, false},
+      {"the treasure chest, its first visit's dialog on",
+       [](BackPressTest& t) {
+         t.menu->Button_OpenCanvasWithConnection("CanvasTreasureScene");
+         Frames(2, kFrame);
+       },
+       {"CanvasTreasure/PanelTutorial"}, {}, {}, {}, {"CanvasTreasureScene"}, false},
+      {"the daily rewards",
+       [](BackPressTest& t) {
+         t.menu->Button_OpenCanvasWithConnection("CanvasRewardsScene");
+         Frames(2, kFrame);
+       },
+       {"CanvasRewards/BaseDays"}, {}, {}, {}, {"CanvasRewardsScene"}, false},
       {"the menu with nothing open", [](BackPressTest&) {}, {}, {}, {}, {}, {}, true},
       {"the quit question",
        [](BackPressTest& t) { t.menu->AskToQuit(); },

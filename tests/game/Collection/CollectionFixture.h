@@ -45,9 +45,9 @@ class CollectionTest : public MenuTest {
     EXPECT_TRUE(menu->firstTimeTutorial->activeSelf());
     menu->firstTimeTutorial->SetActive(false);
   }
-  // Taps a team-zone entry and lets the screen's first frame run.
-  bool OpenScreen(const std::string& button, const std::string& scene) {
-    const bool clicked = eng::UiTest::ClickPath("ZoneEquipo/" + button);
+  // Taps an entry of a zone (the team zone unless named) and lets the screen's first frame run.
+  bool OpenScreen(const std::string& button, const std::string& scene, const std::string& zone = "ZoneEquipo") {
+    const bool clicked = eng::UiTest::ClickPath(zone + "/" + button);
     Frames(1, kFrame);
     return clicked && eng::SceneManager::IsSceneLoaded(scene);
   }

@@ -31,13 +31,14 @@
 namespace {
 
 // How a case brings its screen up, from a returning player on the menu.
-enum class Open { Menu, Tour, Map, Battle, BattlePaused, BattleWon, BattleLost, Loading, Prize, Collection };
+enum class Open { Menu, Tour, Map, Battle, BattlePaused, BattleWon, BattleLost, Loading, Prize, Collection, TestingPanel };
 
 struct ScreenCase {
   const char* name;
   Open open;
   const char* entry = "";  // the team zone's button, for a collection screen
   const char* scene = "";  // the scene loaded
+  const char* zone = "Equipo";  // the menu zone of the entry, for a collection screen
 };
 
 const ScreenCase kScreens[] = {
@@ -54,6 +55,9 @@ const ScreenCase kScreens[] = {
     {"Cards", Open::Collection, "ButtonCards", "CanvasCardsScene"},
     {"Fortress", Open::Collection, "ButtonFortress", "CanvasFortressScene"},
     {"Training", Open::Collection, "ButtonTraining", "CanvasTrainingScene"},
+    {"Treasure", Open::Collection, "ButtonTreasure", "CanvasTreasureScene", "Tesoros"},
+    {"DailyRewards", Open::Collection, "ButtonRewards", "CanvasRewardsScene", "Tesoros"},
+    {"TestingPanel", Open::TestingPanel},
 };
 
 // Cases found and not mended yet; each belongs to its screen's design. A text
@@ -171,6 +175,11 @@ class Legibility : public CollectionTest, public testing::WithParamInterface<std
       case Open::Menu:
       case Open::Tour:
         return OpenMenu() != nullptr;
+      case Open::TestingPanel:
+        if (!OpenMenu()) return false;
+        NotificationCenter::DefaultCenter()->PostNotification(nullptr, "OpenCanvasTesting");
+        Frames(2, kFrame);
+        return eng::UiTest::FindPath("CanvasUI/CanvasTesting")->activeInHierarchy();
       case Open::Prize:
         // Coins from the daily rewards, over the menu, as the rewards panel gives them.
         if (!OpenMenu()) return false;
@@ -179,9 +188,10 @@ class Legibility : public CollectionTest, public testing::WithParamInterface<std
         return eng::UiTest::FindPath("CanvasGotPrize") != nullptr;
       case Open::Collection:
         menu = OpenMenu();
-        if (!menu || !GoTo("Equipo")) return false;
+        if (!menu || !GoTo(c.zone)) return false;
         state->isFirstTimeTraining = false;  // the trainer's first-visit dialog is its own case
-        if (!OpenScreen(c.entry, c.scene)) return false;
+        state->isFirstTimeTreasure = false;  // and so is the bank master's
+        if (!OpenScreen(c.entry, c.scene, std::string("Zone") + c.zone)) return false;
         Frames(30, kFrame);
         return true;
       default:

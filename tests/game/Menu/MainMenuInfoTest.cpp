@@ -19,6 +19,9 @@ class MainMenuInfoTest : public MenuTest {
   // clock is already read, so nothing rolls over when the menu asks it.
   EstadoJuego* Quiet(int language = 1) {
     EstadoJuego* s = State(language);
+    // The markers' reasons alone: every entry counts as opening a built screen
+    // (MarkersOverStandInsTest covers the stand-ins).
+    ManageMainScene::screenAvailable = [](const std::string&) { return true; };
     s->serverTime = kNow;
     s->realtimeSinceGetDate = 0;
     s->dailyRewards.obtained.fill(true);
