@@ -27,12 +27,12 @@
 namespace {
 
 // How a case brings its screen up, from a returning player on the menu.
-enum class Open { Menu, Tour, Map, Battle, BattlePaused, Loading, Prize, Collection };
+enum class Open { Menu, Tour, Map, Battle, BattlePaused, Loading, Prize, Collection, Entry };
 
 struct ScreenCase {
   const char* name;
   Open open;
-  const char* entry = "";  // the team zone's button, for a collection screen
+  const char* entry = "";  // the team zone's button, for a collection screen; a menu path for Entry
   const char* scene = "";  // the scene loaded
 };
 
@@ -48,6 +48,8 @@ const ScreenCase kScreens[] = {
     {"Cards", Open::Collection, "ButtonCards", "CanvasCardsScene"},
     {"Fortress", Open::Collection, "ButtonFortress", "CanvasFortressScene"},
     {"Training", Open::Collection, "ButtonTraining", "CanvasTrainingScene"},
+    {"BattlePass", Open::Entry, "CanvasUI/BattlePass", "CanvasBattlePassScene"},
+    {"Challenges", Open::Entry, "ZoneTesoros/ButtonChallenges", "CanvasChallengesScene"},
 };
 
 // Cases found and not mended yet; each belongs to its screen's design. A text
@@ -165,6 +167,15 @@ class Legibility : public CollectionTest, public testing::WithParamInterface<std
         if (!OpenScreen(c.entry, c.scene)) return false;
         Frames(30, kFrame);
         return true;
+      case Open::Entry: {
+        // A menu entry by its path; one inside a zone is tapped once the zone is in view.
+        menu = OpenMenu();
+        const std::string path = c.entry;
+        if (!menu || (path.rfind("Zone", 0) == 0 && !GoTo(path.substr(4, path.find('/') - 4)))) return false;
+        if (!eng::UiTest::ClickPath(path)) return false;
+        Frames(30, kFrame);
+        return eng::SceneManager::IsSceneLoaded(c.scene);
+      }
       default:
         if (!eng::SceneManager::LoadScene(c.scene)) return false;
         Frames(90, kFrame);
