@@ -158,8 +158,11 @@ void BuildTrack(GameObject* canvas, ManageCanvasBattlePass* screen, const Battle
 
 void BuildBattlePass(eng::Scene&) {
   if (!EstadoJuego::estadoJuego) eng::GameObject::Create("EstadoJuego")->AddComponent<EstadoJuego>();
-  // Opened on its own (tools, tests): a camera to draw on.
-  if (eng::SceneManager::sceneCount() <= 1) ui::MenuCamera();
+  // Opened on its own (tools, tests): a camera to draw on and the clock read.
+  if (eng::SceneManager::sceneCount() <= 1) {
+    ui::MenuCamera();
+    pass::ReadClockIfUnread();
+  }
 
   const Content::GameContent* content = Content::Current();
   const BattlePassTrack* track =

@@ -165,8 +165,11 @@ void BuildHeader(GameObject* canvas, ManageCanvasChallenges* screen, const Scree
 
 void BuildChallenges(eng::Scene&) {
   if (!EstadoJuego::estadoJuego) eng::GameObject::Create("EstadoJuego")->AddComponent<EstadoJuego>();
-  // Opened on its own (tools, tests): a camera to draw on.
-  if (eng::SceneManager::sceneCount() <= 1) ui::MenuCamera();
+  // Opened on its own (tools, tests): a camera to draw on and the clock read.
+  if (eng::SceneManager::sceneCount() <= 1) {
+    ui::MenuCamera();
+    pass::ReadClockIfUnread();
+  }
 
   GameObject* canvas = ui::OverlayCanvas("CanvasChallenges", collection::kScreenSortingOrder);
   // The whole reference screen stays in view on any window shape.

@@ -1,6 +1,7 @@
 #include "scenes/PassPieces.h"
 
 #include "DMComponents/MultiLangTextController.h"
+#include "Managers/EstadoJuego.h"
 
 namespace scenes::pass {
 
@@ -37,6 +38,13 @@ eng::Slider* ProgressBar(eng::GameObject* go, eng::Color fill) {
   slider->interactable = false;
   slider->SetValueWithoutNotify(0);
   return slider;
+}
+
+void ReadClockIfUnread() {
+  EstadoJuego* state = EstadoJuego::estadoJuego.get();
+  if (!state || state->serverTime || !state->gameObject()->activeInHierarchy()) return;
+  // The clock's routine reads it in its first step, before StartCoroutine returns.
+  state->StartCoroutine(state->GetServerTime([](bool) {}));
 }
 
 }  // namespace scenes::pass

@@ -21,4 +21,9 @@ eng::Outline* DarkRim(eng::GameObject* go);
 // cannot drag: its back, and its fill in `fill`.
 eng::Slider* ProgressBar(eng::GameObject* go, eng::Color fill);
 
+// Opened on its own (tools, tests), nothing has read the game clock yet: reads
+// it now as the menu does before it opens a screen (the day's and the
+// season's roll-over included). Nothing once the clock is read.
+void ReadClockIfUnread();
+
 }  // namespace scenes::pass

@@ -5,6 +5,7 @@
 
 #include "PassFixture.h"
 #include "UI/ManageCanvasBattlePass.h"
+#include "scenes/Placeholders.h"
 
 namespace {
 
@@ -52,6 +53,13 @@ TEST_F(PassArtTest, EveryDrawingAndSoundOfBothScreensIsDescribed) {
   }
   EXPECT_TRUE(eng::ArtLibrary::Default().problems().empty());
   EXPECT_TRUE(eng::AudioLibrary::Default().problems().empty());
+}
+
+TEST_F(PassArtTest, BothScreensAreBuiltNotStoodInFor) {
+  for (const char* scene : {"CanvasBattlePassScene", "CanvasChallengesScene"}) {
+    EXPECT_TRUE(eng::SceneManager::IsRegistered(scene)) << scene;
+    EXPECT_FALSE(scenes::IsPlaceholder(scene)) << scene;
+  }
 }
 
 }  // namespace
