@@ -1,6 +1,6 @@
 #include "UI/ManageCanvasBattlePass.h"
 
-#include <algorithm>
+#include <array>
 
 #include "DMComponents/MultiLangTextController.h"
 #include "Managers/EstadoJuego.h"
@@ -99,17 +99,13 @@ void ManageCanvasBattlePass::AddListenersToRewardButtons() {
 }
 
 void ManageCanvasBattlePass::RedrawColumn(RewardBPInfoUI* reward) {
-  eng::Transform* parent = reward->transform().parent();
-  if (!parent) {
-    reward->RefreshRewardLevel();
-    reward->CheckRewardBP();
-    return;
-  }
-  // The claimed slot first: the column's marker and lock end up drawn for it
-  // and its sibling alike, which share its level once both are renumbered.
   reward->RefreshRewardLevel();
   reward->CheckRewardBP();
-  for (RewardBPInfoUI* other : parent->gameObject()->GetComponentsInChildren<RewardBPInfoUI>(true)) {
+  // The other slot of the column shares its level marker and lock: above 100
+  // it renumbers to the same level, so the column never shows two states.
+  eng::Transform* column = reward->transform().parent();
+  if (!column) return;
+  for (RewardBPInfoUI* other : column->gameObject()->GetComponentsInChildren<RewardBPInfoUI>(true)) {
     if (other == reward) continue;
     other->RefreshRewardLevel();
     other->CheckRewardBP();
