@@ -6,8 +6,10 @@
 #include "Managers/FrameRateManager.h"
 #include "Managers/SoundManager.h"
 #include "Services/RewardedVideo.h"
+#include "scenes/BattlePassScene.h"
 #include "scenes/BattleScene.h"
 #include "scenes/CardsScene.h"
+#include "scenes/ChallengesScene.h"
 #include "scenes/FortressScene.h"
 #include "scenes/LoadingScenes.h"
 #include "scenes/MainMenuScene.h"
@@ -45,6 +47,8 @@ void RegisterAll() {
   RegisterTrainingScene();
   RegisterTreasureScene();
   RegisterRewardsScene();
+  RegisterBattlePassScene();
+  RegisterChallengesScene();
   // Last: every screen still without a builder gets a placeholder.
   RegisterPlaceholders();
 }

@@ -31,12 +31,12 @@
 namespace {
 
 // How a case brings its screen up, from a returning player on the menu.
-enum class Open { Menu, Tour, Map, Battle, BattlePaused, BattleWon, BattleLost, Loading, Prize, Collection, TestingPanel };
+enum class Open { Menu, Tour, Map, Battle, BattlePaused, BattleWon, BattleLost, Loading, Prize, Collection, TestingPanel, Entry };
 
 struct ScreenCase {
   const char* name;
   Open open;
-  const char* entry = "";  // the team zone's button, for a collection screen
+  const char* entry = "";  // the team zone's button, for a collection screen; a menu path for Entry
   const char* scene = "";  // the scene loaded
   const char* zone = "Equipo";  // the menu zone of the entry, for a collection screen
 };
@@ -58,6 +58,8 @@ const ScreenCase kScreens[] = {
     {"Treasure", Open::Collection, "ButtonTreasure", "CanvasTreasureScene", "Tesoros"},
     {"DailyRewards", Open::Collection, "ButtonRewards", "CanvasRewardsScene", "Tesoros"},
     {"TestingPanel", Open::TestingPanel},
+    {"BattlePass", Open::Entry, "CanvasUI/BattlePass", "CanvasBattlePassScene"},
+    {"Challenges", Open::Entry, "ZoneTesoros/ButtonChallenges", "CanvasChallengesScene"},
 };
 
 // Cases found and not mended yet; each belongs to its screen's design. A text
@@ -194,6 +196,15 @@ class Legibility : public CollectionTest, public testing::WithParamInterface<std
         if (!OpenScreen(c.entry, c.scene, std::string("Zone") + c.zone)) return false;
         Frames(30, kFrame);
         return true;
+      case Open::Entry: {
+        // A menu entry by its path; one inside a zone is tapped once the zone is in view.
+        menu = OpenMenu();
+        const std::string path = c.entry;
+        if (!menu || (path.rfind("Zone", 0) == 0 && !GoTo(path.substr(4, path.find('/') - 4)))) return false;
+        if (!eng::UiTest::ClickPath(path)) return false;
+        Frames(30, kFrame);
+        return eng::SceneManager::IsSceneLoaded(c.scene);
+      }
       default:
         if (!eng::SceneManager::LoadScene(c.scene)) return false;
         Frames(90, kFrame);
