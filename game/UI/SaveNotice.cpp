@@ -21,6 +21,9 @@ const Spot kSpots[] = {
     // The card strip fills the right half; the top row between the title and the close
     // button is free.
     {"CanvasCardsScene", {160, 478}},
+    // The weekly tab and the countdown sit under the title; the band under the
+    // last row of challenges is free.
+    {"CanvasChallengesScene", {0, -502}},
 };
 constexpr eng::Vector2 kSize{680, 76};
 constexpr int kFontSize = 24;

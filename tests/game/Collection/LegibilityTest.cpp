@@ -365,7 +365,14 @@ TEST_P(Legibility, TheNoticeThatProgressIsNotSavedReadsAndCoversNoButtonOrCount)
 
   // A picture wholly under a solid plain one drawn later (another screen's backdrop) is not seen.
   auto hidden = [&](size_t i) {
-    const eng::UiRect& r = list.commands[i].rect;
+    // Only what lies on the screen can be seen: a button poking past its edge is
+    // hidden when its on-screen part is covered.
+    eng::UiRect r = list.commands[i].rect;
+    const float right = std::min(r.x + r.width, 1920.f), top = std::min(r.y + r.height, 1080.f);
+    r.x = std::max(r.x, 0.f);
+    r.y = std::max(r.y, 0.f);
+    r.width = right - r.x;
+    r.height = top - r.y;
     for (size_t j = i + 1; j < firstOfNotice; ++j) {
       const eng::UiDrawCommand& over = list.commands[j];
       if (over.kind == eng::UiDrawKind::Text || !over.sprite.empty() || over.hole || over.color.a < 0.95f ||
