@@ -130,8 +130,8 @@ class EstadoJuego : public eng::Component {
   // Loads the save through onLoad; without one, or when it finds no save, builds
   // the first-run state. Then the load's repairs, in this order: an empty player
   // name gets a new random one; a challenge book with exactly 4 active challenges
-  // (the shape of older saves) is replaced by a new book; a missing or short
-  // knivesPlayed becomes 90 flags (false where the file had none).
+  // (the shape of older saves) is replaced by a new book. (A missing or short
+  // knivesPlayed is already 90 flags: the save's reading mends it.)
   void Cargar();
   // Deletes the save file (and its backup), if there is one, and loads again (now
   // the first-run state). Without a file nothing changes in memory.

@@ -71,7 +71,7 @@ struct Decoded {
 // record or a member holding a value of the wrong kind (a text where a number belongs, a
 // record of another class) is refused with the reason; missing members, null records and
 // arrays, null list entries and enumeration values out of range are mended (first-run
-// values) and listed in `repairs`. Arrays keep the length they have in the file.
+// values; numbers, dates and spans at the nearest end of their range) and listed in `repairs`.
 Outcome<Decoded> FromGraph(const nrbf::Graph& graph);
 // The same from the bytes of a file.
 //
