@@ -6,6 +6,8 @@
 #include "Managers/FrameRateManager.h"
 #include "Managers/SoundManager.h"
 #include "Services/RewardedVideo.h"
+#include "scenes/AdShopScene.h"
+#include "scenes/AvatarShopScene.h"
 #include "scenes/BattleScene.h"
 #include "scenes/CardsScene.h"
 #include "scenes/FortressScene.h"
@@ -41,6 +43,8 @@ void RegisterAll() {
   RegisterFortressScene();
   RegisterWarriorsScene();
   RegisterTrainingScene();
+  RegisterAdShopScene();
+  RegisterAvatarShopScene();
   // Last: every screen still without a builder gets a placeholder.
   RegisterPlaceholders();
 }

@@ -27,12 +27,12 @@
 namespace {
 
 // How a case brings its screen up, from a returning player on the menu.
-enum class Open { Menu, Tour, Map, Battle, BattlePaused, Loading, Prize, Collection };
+enum class Open { Menu, Tour, Map, Battle, BattlePaused, Loading, Prize, Collection, Shop };
 
 struct ScreenCase {
   const char* name;
   Open open;
-  const char* entry = "";  // the team zone's button, for a collection screen
+  const char* entry = "";  // the team zone's button, for a collection screen (the shop zone's, for a shop)
   const char* scene = "";  // the scene loaded
 };
 
@@ -48,6 +48,8 @@ const ScreenCase kScreens[] = {
     {"Cards", Open::Collection, "ButtonCards", "CanvasCardsScene"},
     {"Fortress", Open::Collection, "ButtonFortress", "CanvasFortressScene"},
     {"Training", Open::Collection, "ButtonTraining", "CanvasTrainingScene"},
+    {"AdShop", Open::Shop, "ButtonAdShop", "CanvasAdCoinsShopScene"},
+    {"ProfileShop", Open::Shop, "ButtonAvatarShop", "CanvasAvatarShopScene"},
 };
 
 // Cases found and not mended yet; each belongs to its screen's design. A text
@@ -165,6 +167,11 @@ class Legibility : public CollectionTest, public testing::WithParamInterface<std
         if (!OpenScreen(c.entry, c.scene)) return false;
         Frames(30, kFrame);
         return true;
+      case Open::Shop:
+        if (!OpenMenu() || !GoTo("Tienda") || !eng::UiTest::ClickPath(std::string("ZoneTienda/") + c.entry))
+          return false;
+        Frames(30, kFrame);
+        return eng::SceneManager::IsSceneLoaded(c.scene);
       default:
         if (!eng::SceneManager::LoadScene(c.scene)) return false;
         Frames(90, kFrame);
