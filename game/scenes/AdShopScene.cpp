@@ -11,6 +11,7 @@
 
 #include "DMComponents/MultiLangTextController.h"
 #include "Managers/EstadoJuego.h"
+#include "Managers/SoundManager.h"
 #include "UI/ManageCanvasAdShop.h"
 #include "UI/ManageCanvasCoins.h"
 #include "UI/UiKit.h"
@@ -141,13 +142,15 @@ void BuildVideos(GameObject* canvas, ManageCanvasAdShop* manager, const Screen& 
                 Call(screen, &ManageCanvasAdShop::Button_ShowAd), "ui/button_green", 44);
 }
 
-// Shows the ad coins a video paid while its animation plays.
+// Shows the ad coins a video paid, with a coin's ring, while its animation plays.
 class AdCoinsPopup : public eng::Component {
  public:
   eng::Ref<GameObject> content;
+  std::shared_ptr<eng::AudioClip> coinSFX;
   void Awake() override {
     RegisterMessage("ShowAdCoins", [this] {
       if (content) content->SetActive(true);
+      if (SoundManager* sm = SoundManager::soundManager.get()) sm->playSfx(coinSFX, 0.5f);
     });
     RegisterMessage("HideAdCoins", [this] {
       if (content) content->SetActive(false);
@@ -165,7 +168,9 @@ void BuildAdCoinsReward(GameObject* canvas, ManageCanvasAdShop* manager) {
                                "+" + std::to_string(AdShop::ADS_COINS_PER_VIDEO), 64, eng::TextAnchor::MiddleCenter,
                                ui::kDarkInk));
   content->SetActive(false);
-  popup->AddComponent<AdCoinsPopup>()->content = content;
+  auto* shown = popup->AddComponent<AdCoinsPopup>();
+  shown->content = content;
+  shown->coinSFX = eng::AudioClip::Load("ui/coin");
   auto* animation = popup->AddComponent<eng::Animation>();
   eng::AnimationClip clip;
   clip.name = "AdCoinsReward";

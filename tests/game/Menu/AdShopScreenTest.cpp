@@ -238,6 +238,7 @@ TEST_F(AdShopScreenTest, AWatchedVideoPaysFortyAdCoinsAndRestartsTheBatch) {
   const DateTime batch = state->adShop.startBatchAdsDate;
   EXPECT_GT(batch, kTen);  // the batch starts at the video
   EXPECT_TRUE(Shown("CanvasAdShop/AdCoinsReward/Content"));
+  EXPECT_EQ(Recorder().PlayCount("ui/coin"), 1);
 
   // That hour counts down in minutes and seconds.
   SetClock(batch + TimeSpan::FromMinutes(30));
