@@ -1,6 +1,7 @@
 #include "DMComponents/TweenyCodeIA.h"
 
 #include <eng/ui.h>
+#include <eng/ui/rich_text_escape.h>
 
 #include <cmath>
 #include <numbers>
@@ -219,16 +220,15 @@ eng::Routine TweenyCodeIA::ShowTextByChar(eng::Text* uiText, eng::GameObject* bo
   text->richText = true;
   static constexpr std::string_view kPlayerName = "playerName";
   if (full.find(kPlayerName) != std::string::npos) {
+    // The name shows as the player typed it, never as markup.
     const EstadoJuego* state = EstadoJuego::estadoJuego.get();
-    const std::string name = state ? state->equipment.playerName : std::string();
+    const std::string name = eng::EscapeRichText(state ? state->equipment.playerName : std::string());
     for (std::size_t at = full.find(kPlayerName); at != std::string::npos;
          at = full.find(kPlayerName, at + name.size()))
       full.replace(at, kPlayerName.size(), name);
   }
-  const std::size_t length = eng::Utf16Length(full);
+  const std::size_t length = eng::Utf16Length(eng::StripRichText(full));
   std::size_t index = 0;
-  std::string shown;
-  shown.reserve(2 * full.size() + 32);
   bool mostrarBoca = false;
   float tiempoBoca = 0;
   constexpr float frecuenciaBoca = 0.1f;
@@ -242,12 +242,7 @@ eng::Routine TweenyCodeIA::ShowTextByChar(eng::Text* uiText, eng::GameObject* bo
     }
     ++index;
     // The rest is laid out but fully transparent, so the text keeps its final layout.
-    shown.clear();
-    shown += eng::Utf16Substring(full, 0, index);
-    shown += "<color=#FFFFFF00>";
-    shown += eng::Utf16Substring(full, index);
-    shown += "</color>";
-    text->text = shown;
+    text->text = eng::RevealRichText(full, index);
     if (boca) {
       tiempoBoca += eng::Time::deltaTime();
       if (tiempoBoca >= frecuenciaBoca) {

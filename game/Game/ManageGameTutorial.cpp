@@ -4,6 +4,7 @@
 #include <eng/animation.h>
 #include <eng/audio.h>
 #include <eng/ui.h>
+#include <eng/ui/rich_text_escape.h>
 
 #include "DMComponents/MultiLangText.h"
 #include "DMComponents/MultiLangTextController.h"
@@ -14,7 +15,7 @@
 #include "Game/ManageGameMana.h"
 #include "Game/ManageGameUI.h"
 #include "Game/ManageGameUnits.h"
-#include "Game/Nickname.h"
+#include "Domain/Nickname.h"
 #include "Managers/EstadoJuego.h"
 #include "Managers/Messages.h"
 #include "Managers/NotificationCenter.h"
@@ -27,8 +28,6 @@ namespace {
 constexpr const char* kLoadingScene = "LoadingGameScene";
 constexpr const char* kBattleScene = "GameScene";
 constexpr const char* kMenuScene = "MainScene";
-constexpr const char* kHiddenRest = "<color=#FFFFFF00>";
-constexpr const char* kHiddenRestEnd = "</color>";
 constexpr const char* kNamePlaceholder = "playerName";
 constexpr const char* kPauseButtonName = "ButtonPause";
 constexpr const char* kSpeedButtonName = "ButtonSpeed";
@@ -137,9 +136,15 @@ void ManageGameTutorial::RefreshConfirm() {
   if (!nicknameHint || !texts) return;
   const EstadoJuego* state = State();
   const BilingualText* hint = &texts->hintReady;
-  switch (Nickname::Check(TypedNickname(), state ? state->equipment.playerName : std::string())) {
+  BilingualText ruleHint;
+  switch (const Nickname::Verdict verdict =
+              Nickname::Check(TypedNickname(), state ? state->equipment.playerName : std::string())) {
     case Nickname::Verdict::Empty: hint = &texts->hintEmptyName; break;
     case Nickname::Verdict::SameAsCurrent: hint = &texts->hintSameName; break;
+    case Nickname::Verdict::TooLong:
+      ruleHint = Nickname::Explain(verdict);
+      hint = &ruleHint;
+      break;
     case Nickname::Verdict::Ok:
       if (selectedAvatar < 0) hint = &texts->hintChooseAvatar;
       break;
@@ -180,15 +185,15 @@ eng::Routine ManageGameTutorial::TypeText(eng::Ref<eng::Text> text, eng::Ref<eng
   if (state && state->languageDetected == 1)
     if (const auto* label = text->gameObject()->GetComponent<MultiLangText>()) source = label->englishText;
   text->richText = true;
-  if (state) ReplaceAll(source, kNamePlaceholder, state->equipment.playerName);
+  // The name shows as the player typed it, never as markup.
+  if (state) ReplaceAll(source, kNamePlaceholder, eng::EscapeRichText(state->equipment.playerName));
 
   // Shown characters first, the rest laid out but invisible, so the lines do
   // not jump while the text grows.
-  const int length = Nickname::CodePoints(source);
-  for (int n = 1; n <= length; ++n) {
+  const std::size_t length = eng::Utf16Length(eng::StripRichText(source));
+  for (std::size_t n = 1; n <= length; ++n) {
     if (!text) co_return;
-    const std::string shown = Nickname::Truncate(source, n);
-    text->text = shown + kHiddenRest + source.substr(shown.size()) + kHiddenRestEnd;
+    text->text = eng::RevealRichText(source, n);
     co_await eng::WaitForEndOfFrame{};
   }
   if (!text) co_return;

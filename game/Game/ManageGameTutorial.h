@@ -5,6 +5,8 @@
 
 #include <eng/core.h>
 
+#include "Domain/Nickname.h"
+
 namespace eng {
 class Animator;
 class Button;
@@ -76,7 +78,7 @@ class ManageGameTutorial : public eng::Component {
   // The hint under the nickname field (two-language label) and its words.
   eng::Ref<eng::Text> nicknameHint;
   const TutorialTexts* texts = nullptr;
-  int nicknameMaxLength = 16;  // characters
+  int nicknameMaxLength = Nickname::MAX_LENGTH;  // characters the field takes
 
   // ---- state ----
   int tutorialStep = 0;

@@ -1,5 +1,7 @@
 #include "Scriptables/MenuTexts.h"
 
+#include <eng/ui/rich_text_escape.h>
+
 #include <cstring>
 
 namespace {
@@ -23,7 +25,7 @@ std::string MenuTexts::WithName(const std::string& text, const std::string& name
   std::size_t from = 0;
   for (std::size_t at = text.find(NAME_MARK); at != std::string::npos; at = text.find(NAME_MARK, from)) {
     out.append(text, from, at - from);
-    out += name;
+    out += eng::EscapeRichText(name);  // shown as typed, never as markup
     from = at + markLength;
   }
   out.append(text, from, std::string::npos);

@@ -1,5 +1,6 @@
 #include "Scriptables/OnlineAssets.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "Domain/Challenges.h"
@@ -9,6 +10,10 @@
 namespace {
 
 EstadoJuego* State() { return EstadoJuego::estadoJuego.get(); }
+
+bool Contains(const std::vector<int>& list, int index) {
+  return std::find(list.begin(), list.end(), index) != list.end();
+}
 
 template <class T>
 const T* At(const std::vector<T>& list, int index) {
@@ -53,6 +58,16 @@ bool OnlineAssets::SetEquippedSubname(int subnameIndex) const {
   return true;
 }
 
+bool OnlineAssets::OwnsAvatar(int avatarIndex) const {
+  const EstadoJuego* state = State();
+  return avatarIndex == 0 || (state && Contains(state->equipment.playerAvatarsPurchased, avatarIndex));
+}
+
+bool OnlineAssets::OwnsSubname(int subnameIndex) const {
+  const EstadoJuego* state = State();
+  return subnameIndex == 0 || (state && Contains(state->equipment.playerSubnamesPurchased, subnameIndex));
+}
+
 const OnlineAssets::SpriteMessage* OnlineAssets::GetSpriteMessage(int spriteIndex) const {
   return At(spritesMessages, spriteIndex);
 }
@@ -69,7 +84,7 @@ bool OnlineAssets::BuyNickname(const std::string& newNickname) const {
 bool OnlineAssets::BuyAvatar(int avatarIndex) const {
   EstadoJuego* state = State();
   const AvatarData* offer = At(avatars, avatarIndex);
-  if (!state || !offer) return false;
+  if (!state || !offer || OwnsAvatar(avatarIndex)) return false;
   if (state->equipment.coins < offer->price || Levels::GetProgressWorld(true) < offer->minWorld) return false;
   state->equipment.coins -= offer->price;
   state->equipment.playerAvatarsPurchased.push_back(avatarIndex);
@@ -81,7 +96,7 @@ bool OnlineAssets::BuyAvatar(int avatarIndex) const {
 bool OnlineAssets::BuySubname(int subnameIndex) const {
   EstadoJuego* state = State();
   const SubnameData* offer = At(subnames, subnameIndex);
-  if (!state || !offer) return false;
+  if (!state || !offer || OwnsSubname(subnameIndex)) return false;
   if (state->equipment.coins < offer->price || state->numOnlineGames < offer->minOnlineGames) return false;
   state->equipment.coins -= offer->price;
   state->equipment.playerSubnamesPurchased.push_back(subnameIndex);

@@ -64,10 +64,15 @@ class OnlineAssets {
   // Pays NICKNAME_PRICE and takes the new name (unchecked: the profile shop
   // checks it), then saves; false without enough coins.
   bool BuyNickname(const std::string& newNickname) const;
-  // Pays the offer's price and records the index as purchased (buying again
-  // pays again). False, with nothing spent, when the coins are short or the
-  // total world reached is below minWorld. Counts a bought-avatar challenge
-  // event. Buying does not equip. Saves.
+  // Entry 0 is every player's own; the others once bought.
+  bool OwnsAvatar(int avatarIndex) const;
+  bool OwnsSubname(int subnameIndex) const;
+
+  // Pays the offer's price and records the index as purchased. False, with
+  // nothing spent, when the offer is already owned (entry 0 included), the
+  // coins are short or the total world reached is below minWorld: an offer is
+  // never paid twice. Counts a bought-avatar challenge event. Buying does not
+  // equip. Saves.
   bool BuyAvatar(int avatarIndex) const;
   // The same for a title, gated by the online battles played; no challenge event.
   bool BuySubname(int subnameIndex) const;

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "Domain/Nickname.h"
 #include "Utils/BilingualText.h"
 
 
@@ -13,8 +14,9 @@
 struct TutorialTexts {
   static constexpr int NUM_NARRATOR_TEXTS = 14;
   static constexpr int NUM_STORY_IMAGES = 3;
-  // The longest nickname, in characters (code points).
-  static constexpr int DEFAULT_NICKNAME_LENGTH = 16;
+  // The longest nickname the panel's field takes, in characters (code
+  // points): the nickname rule's, unless the file asks for fewer.
+  static constexpr int DEFAULT_NICKNAME_LENGTH = Nickname::MAX_LENGTH;
 
   struct StoryImage {
     std::string sprite;  // sprite key

@@ -1,6 +1,7 @@
 // Loading and checking of tutorial.json: the first-run battle's texts.
 #include <string>
 
+#include "Domain/Nickname.h"
 #include "content/ContentFiles.h"
 #include "content/Record.h"
 
@@ -11,7 +12,8 @@ using nlohmann::json;
 namespace {
 
 const char* const kFile = "tutorial.json";
-constexpr int kLongestNickname = 64;
+// The field never takes more than the nickname rule allows.
+constexpr int kLongestNickname = Nickname::MAX_LENGTH;
 
 // A {"spanish", "english"} pair; `record` names where it stands.
 BilingualText ReadPair(const json& value, const std::string& record, Problems& problems) {

@@ -246,6 +246,7 @@ void BuildBattleScene(eng::Scene&) {
   playerName->fontStyle = eng::FontStyle::Bold;
   playerName->color = kHudText;
   playerName->alignment = eng::TextAnchor::MiddleLeft;
+  playerName->richText = false;  // a typed name shows as typed
   eng::Text* playerSubname = AddText("PlayerSubname", canvasObject);
   Place(playerSubname->gameObject(), {-560, 458}, {520, 36});
   playerSubname->fontSize = 26;

@@ -243,10 +243,14 @@ GameObject* BuildQuitConfirm(GameObject* canvasUI, const eng::Ref<ManageMainScen
   return root;
 }
 
-// The profile: avatar, name, title and the greeting below.
+// The profile: avatar, name, title and the greeting below. The plate is a
+// button that opens the profile shop.
 void BuildProfile(GameObject* canvasUI, ManageMainScene* menu, MenuGreeting* greeting) {
-  GameObject* profile = ui::Node("Profile", canvasUI, {-690, 440}, {520, 170});
-  ui::AddImage(profile, eng::Color{}, "ui/panel_dark");
+  eng::Ref<ManageMainScene> m(menu);
+  GameObject* profile = ui::AddButton("Profile", canvasUI, {-690, 440}, {520, 170}, "", "",
+                                      [m] { if (m) m->LoadSceneAdditive("CanvasAvatarShopScene"); },
+                                      "ui/panel_dark")
+                            ->gameObject();
   GameObject* frame = ui::Node("AvatarFrame", profile, {-180, 0}, {140, 140});
   ui::AddImage(frame, ui::kAccent, "ui/circle")->raycastTarget = false;
   GameObject* avatar = ui::Node("Avatar", frame, {0, 0}, {124, 124});
@@ -254,8 +258,11 @@ void BuildProfile(GameObject* canvasUI, ManageMainScene* menu, MenuGreeting* gre
   menu->playerAvatarImage->raycastTarget = false;
   menu->playerName =
       ui::AddText(ui::Node("PlayerName", profile, {80, 30}, {330, 56}), "", 38, eng::TextAnchor::MiddleLeft);
+  menu->playerName->richText = false;  // a typed name shows as typed
+  menu->playerName->raycastTarget = false;
   menu->playerSubname = ui::AddText(ui::Node("PlayerSubname", profile, {80, -30}, {330, 44}), "", 30,
                                     eng::TextAnchor::MiddleLeft, ui::kAccent);
+  menu->playerSubname->raycastTarget = false;
   greeting->greetingText = ui::AddLabel(ui::Node("Greeting", canvasUI, {-560, 330}, {780, 50}), "", "", 30,
                                         eng::TextAnchor::MiddleLeft, ui::kInk);
 }
@@ -376,13 +383,19 @@ void BuildMainScene(eng::Scene&) {
   menu->firstTimeTutorial = BuildMenuTour(content ? &content->menuTour : nullptr);
 
   menu->quitConfirm = BuildQuitConfirm(canvasUI, m);
-  menu->canvasCoins = BuildCanvasCoins(20);
+  // On the menu the coin and ad-coin counters open the ad shop.
+  menu->canvasCoins = BuildCanvasCoins(20, [m] { if (m) m->Button_OpenCanvasWithConnection("CanvasAdCoinsShopScene"); });
   controller->SetActive(true);
 }
 
-// An icon and a number side by side.
-eng::Text* Counter(const std::string& name, GameObject* parent, Vector2 at, const std::string& icon) {
+// An icon and a number side by side; a button when it has something to open.
+eng::Text* Counter(const std::string& name, GameObject* parent, Vector2 at, const std::string& icon,
+                   const std::function<void()>& onClick = {}) {
   GameObject* group = ui::Node(name, parent, at, {220, 70});
+  if (onClick) {
+    ui::AddImage(group, eng::Color{1, 1, 1, 0});  // takes the taps over the whole counter
+    group->AddComponent<eng::Button>()->onClick.AddListener(onClick);
+  }
   ui::AddImage(ui::Node("Icon", group, {-75, 0}, {64, 64}), eng::Color{}, icon)->raycastTarget = false;
   return ui::AddText(ui::Node("Text", group, {35, 0}, {150, 60}), "0", 40, eng::TextAnchor::MiddleLeft);
 }
@@ -394,14 +407,14 @@ void BuildCoinsScene(eng::Scene&) {
 
 }  // namespace
 
-GameObject* BuildCanvasCoins(int sortingOrder) {
+GameObject* BuildCanvasCoins(int sortingOrder, const std::function<void()>& openShop) {
   GameObject* canvas = ui::OverlayCanvas("CanvasCoins", sortingOrder);
   canvas->SetActive(false);  // starts once every field is set
   auto* coins = canvas->AddComponent<ManageCanvasCoins>();
   GameObject* bar = ui::Node("Bar", canvas, {450, 470}, {760, 96});
   ui::AddImage(bar, eng::Color{}, "ui/panel_dark");
-  coins->coinsText = Counter("Coins", bar, {-250, 0}, "icons/coin");
-  coins->adsCoinsText = Counter("AdsCoins", bar, {0, 0}, "icons/gem");
+  coins->coinsText = Counter("Coins", bar, {-250, 0}, "icons/coin", openShop);
+  coins->adsCoinsText = Counter("AdsCoins", bar, {0, 0}, "icons/gem", openShop);
   const eng::Ref<ManageCanvasCoins> c(coins);
   eng::Button* potions = ui::AddButton("ButtonPotions", bar, {270, 0}, {180, 80}, "", "", [c] {
     ui::ClickSound();

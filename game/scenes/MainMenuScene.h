@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 namespace eng {
@@ -15,8 +16,10 @@ inline constexpr const char* kCanvasCoinsScene = "CanvasCoinsScene";
 void RegisterMainMenuScenes();
 
 // The currency bar: an overlay canvas named "CanvasCoins" with the coins, ad
-// coins, the elixir button and the elixir panel (hidden).
-eng::GameObject* BuildCanvasCoins(int sortingOrder);
+// coins, the elixir button and the elixir panel (hidden). With `openShop`
+// the coin and ad-coin counters are buttons that call it; without, they are
+// plain (where no shop can open).
+eng::GameObject* BuildCanvasCoins(int sortingOrder, const std::function<void()>& openShop = {});
 
 // World x of each zone of the menu, in the order Tienda, Tesoros, Equipo, Jugar.
 inline constexpr float kZoneX[4] = {-28.8f, -9.6f, 9.6f, 28.8f};

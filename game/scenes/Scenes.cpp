@@ -7,6 +7,8 @@
 #include "Managers/SoundManager.h"
 #include "Services/RewardedVideo.h"
 #include "scenes/BattlePassScene.h"
+#include "scenes/AdShopScene.h"
+#include "scenes/AvatarShopScene.h"
 #include "scenes/BattleScene.h"
 #include "scenes/CardsScene.h"
 #include "scenes/ChallengesScene.h"
@@ -49,6 +51,8 @@ void RegisterAll() {
   RegisterRewardsScene();
   RegisterBattlePassScene();
   RegisterChallengesScene();
+  RegisterAdShopScene();
+  RegisterAvatarShopScene();
   // Last: every screen still without a builder gets a placeholder.
   RegisterPlaceholders();
 }

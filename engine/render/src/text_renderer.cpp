@@ -93,7 +93,17 @@ std::vector<RichSpan> ParseRichSpans(const std::string& text, int baseSize, bool
   };
   // Tokens: runs of text and the tags this markup knows.
   std::vector<Token> tokens;
+  static constexpr std::string_view kNoParse = "<noparse>", kNoParseEnd = "</noparse>";
   for (size_t i = 0; i < text.size();) {
+    // Everything up to the next </noparse> (or the end) is shown as written.
+    if (std::string_view(text).substr(i, kNoParse.size()) == kNoParse) {
+      const size_t from = i + kNoParse.size();
+      const size_t end = std::min(text.find(kNoParseEnd, from), text.size());
+      if (tokens.empty() || tokens.back().kind != Kind::Text) tokens.push_back({});
+      tokens.back().text.append(text, from, end - from);
+      i = std::min(text.size(), end + kNoParseEnd.size());
+      continue;
+    }
     if (text[i] == '<') {
       const size_t close = text.find('>', i + 1);
       if (close != std::string::npos) {

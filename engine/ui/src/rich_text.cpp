@@ -1,6 +1,9 @@
 #include "eng/ui/rich_text.h"
+#include "eng/ui/rich_text_escape.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdint>
 
 namespace eng {
@@ -91,6 +94,8 @@ bool ParseTag(std::string_view body, Token& t) {
   return false;
 }
 
+constexpr std::string_view kNoParse = "<noparse>", kNoParseEnd = "</noparse>";
+
 std::vector<Token> Tokenize(std::string_view s) {
   std::vector<Token> out;
   size_t textStart = 0, i = 0;
@@ -103,6 +108,18 @@ std::vector<Token> Tokenize(std::string_view s) {
   while (i < s.size()) {
     if (s[i] != '<') {
       ++i;
+      continue;
+    }
+    // Everything up to the next </noparse> (or the end) is shown as written.
+    if (s.substr(i, kNoParse.size()) == kNoParse) {
+      flushText(i);
+      const size_t from = i + kNoParse.size();
+      const size_t end = std::min(s.find(kNoParseEnd, from), s.size());
+      Token t;
+      t.raw = s.substr(from, end - from);
+      if (!t.raw.empty()) out.push_back(t);
+      i = std::min(s.size(), end + kNoParseEnd.size());
+      textStart = i;
       continue;
     }
     const size_t close = s.find('>', i + 1);
@@ -250,6 +267,65 @@ std::string StripRichText(std::string_view text) {
   std::string out;
   for (const TextRun& r : ParseRichText(text, Color{})) out += r.text;
   return out;
+}
+
+std::string EscapeRichText(std::string_view text) {
+  if (text.find('<') == std::string_view::npos) return std::string(text);  // nothing could be a tag
+  std::string out(kNoParse);
+  // A "</noparse>" inside the text would end the region: split it between two.
+  for (size_t from = 0;;) {
+    const size_t at = text.find(kNoParseEnd, from);
+    if (at == std::string_view::npos) {
+      out.append(text.substr(from));
+      break;
+    }
+    out.append(text.substr(from, at + 1 - from));  // up to and with its '<'
+    out.append(kNoParseEnd);
+    out.append(kNoParse);
+    from = at + 1;
+  }
+  out.append(kNoParseEnd);
+  return out;
+}
+
+namespace {
+
+std::string HexByte(float channel) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  const int v = int(std::lround(std::clamp(channel, 0.f, 1.f) * 255));
+  return {kDigits[v >> 4], kDigits[v & 15]};
+}
+
+// One run back as markup; `color` none leaves the colour to what encloses it.
+void AppendRun(std::string& out, std::string_view text, const std::optional<Color>& color, const TextRun& style) {
+  if (text.empty()) return;
+  if (style.size > 0) out += "<size=" + std::to_string(style.size) + ">";
+  if (style.bold) out += "<b>";
+  if (style.italic) out += "<i>";
+  if (color) out += "<color=#" + HexByte(color->r) + HexByte(color->g) + HexByte(color->b) + HexByte(color->a) + ">";
+  out += EscapeRichText(text);
+  if (color) out += "</color>";
+  if (style.italic) out += "</i>";
+  if (style.bold) out += "</b>";
+  if (style.size > 0) out += "</size>";
+}
+
+}  // namespace
+
+std::string RevealRichText(std::string_view text, std::size_t shownUnits) {
+  // A colour no markup can write stands for the label's own.
+  static constexpr Color kOwn{-1, -1, -1, -1};
+  const std::vector<TextRun> runs = ParseRichText(text, kOwn);
+  std::string shown, hidden;
+  std::size_t left = shownUnits;
+  for (const TextRun& run : runs) {
+    const std::optional<Color> color = run.color == kOwn ? std::nullopt : std::optional<Color>(run.color);
+    const std::string visible = Utf16TruncateTo(run.text, left);
+    left -= Utf16Length(visible);
+    AppendRun(shown, visible, color, run);
+    AppendRun(hidden, std::string_view(run.text).substr(visible.size()), std::nullopt, run);
+  }
+  return shown + "<color=#FFFFFF00>" + hidden + "</color>";
 }
 
 std::size_t Utf16Length(std::string_view utf8) {

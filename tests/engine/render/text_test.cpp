@@ -1,6 +1,7 @@
 // Text: markup, wrapping and the letters of both languages.
 #include <SDL_ttf.h>
 #include <eng/render.h>
+#include <eng/ui/rich_text_escape.h>
 
 #include "fixture.h"
 
@@ -38,7 +39,22 @@ INSTANTIATE_TEST_SUITE_P(
                       MarkupCase{"<blink>x</blink>", {{"<blink>x</blink>", std::nullopt, false, false, 20}}},
                       MarkupCase{"1 < 2 > 0", {{"1 < 2 > 0", std::nullopt, false, false, 20}}},
                       MarkupCase{"<color=#GG0000>x</color>",
-                                 {{"<color=#GG0000>x</color>", std::nullopt, false, false, 20}}}));
+                                 {{"<color=#GG0000>x</color>", std::nullopt, false, false, 20}}},
+                      // Plain text inside a line: drawn as written, as the UI counts it.
+                      MarkupCase{"<color=red>Hi <noparse><b>Zed</b></noparse>!</color>",
+                                 {{"Hi <b>Zed</b>!", kRed, false, false, 20}}},
+                      MarkupCase{"<noparse><size=200>x", {{"<size=200>x", std::nullopt, false, false, 20}}}));
+
+// What the UI escapes, the renderer draws as written.
+TEST(Markup, EscapedTextIsDrawnAsWritten) {
+  for (const char* typed : {"<color=red>x</color>", "<b>", "<size=200>big</size>", "a</noparse>b<i>c</i>"}) {
+    const auto spans = eng::ParseRichSpans("<b>" + eng::EscapeRichText(typed) + "</b>", 20, false);
+    ASSERT_EQ(spans.size(), 1u) << typed;
+    EXPECT_EQ(spans[0].text, typed);
+    EXPECT_TRUE(spans[0].bold);
+    EXPECT_EQ(spans[0].size, 20);
+  }
+}
 
 class Text : public RenderTest {
  protected:

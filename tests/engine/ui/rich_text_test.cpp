@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <eng/ui/rich_text.h>
+#include <eng/ui/rich_text_escape.h>
 
 namespace {
 
@@ -67,6 +68,68 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"EmptyPairDropped", "<color=red></color>x", {{"x", kWhite}}},
         RunCase{"Utf8Kept", "<color=red>año</color>", {{"año", kRed}}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Text a player typed shows exactly as typed inside any marked-up line.
+TEST(RichText, EscapedTextShowsAsWritten) {
+  struct Case {
+    const char* typed;
+    bool changed;  // without a bracket nothing needs escaping
+  };
+  const Case cases[] = {
+      {"Ana", false},
+      {"Ñandú 🐉", false},
+      {"<color=red>x</color>", true},
+      {"<b>", true},
+      {"<size=200>big</size>", true},
+      {"<noparse>x", true},
+      {"</noparse>", true},
+      {"a</noparse>b</noparse></noparse>c", true},
+      {"<", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const std::string escaped = eng::EscapeRichText(c.typed);
+    EXPECT_EQ(escaped != c.typed, c.changed);
+    EXPECT_EQ(eng::ParseRichText(escaped, kWhite), (std::vector<TextRun>{{c.typed, kWhite}}));
+    // Inside a coloured line the line's style reaches the typed text, nothing of it escapes.
+    EXPECT_EQ(eng::ParseRichText("<color=red>[" + escaped + "]</color> ok", kWhite),
+              (std::vector<TextRun>{{std::string("[") + c.typed + "]", kRed}, {" ok", kWhite}}));
+  }
+  EXPECT_EQ(eng::EscapeRichText(""), "");
+  // An unclosed region runs to the end.
+  EXPECT_EQ(eng::ParseRichText("a<noparse><b>x</b>", kWhite), (std::vector<TextRun>{{"a<b>x</b>", kWhite}}));
+}
+
+// The typewriter's frames: the first n characters seen, the rest laid out
+// but transparent; no tag and no escaped name is ever cut in half.
+TEST(RichText, RevealShowsTheFirstCharactersOnly) {
+  const Color kHidden{1, 1, 1, 0};
+  const std::string line = "Hi <color=red>" + eng::EscapeRichText("<b>Zed</b>") + "</color>!";
+  struct Case {
+    std::size_t shown;
+    std::vector<TextRun> runs;
+  };
+  const Case cases[] = {
+      {0, {{"Hi <b>Zed</b>!", kHidden}}},
+      {2, {{"Hi", kWhite}, {" <b>Zed</b>!", kHidden}}},
+      {5, {{"Hi ", kWhite}, {"<b", kRed}, {">Zed</b>!", kHidden}}},
+      {13, {{"Hi ", kWhite}, {"<b>Zed</b>", kRed}, {"!", kHidden}}},
+      {14, {{"Hi ", kWhite}, {"<b>Zed</b>", kRed}, {"!", kWhite}}},
+      {99, {{"Hi ", kWhite}, {"<b>Zed</b>", kRed}, {"!", kWhite}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    const std::string frame = eng::RevealRichText(line, c.shown);
+    EXPECT_EQ(eng::ParseRichText(frame, kWhite), c.runs) << frame;
+    EXPECT_EQ(eng::StripRichText(frame), "Hi <b>Zed</b>!");
+  }
+  // Bold and size survive on both sides of the cut; a plain line keeps its plain form.
+  EXPECT_EQ(eng::ParseRichText(eng::RevealRichText("<b>ab</b><size=30>c</size>", 1), kWhite),
+            (std::vector<TextRun>{{"a", kWhite, true, false, 0},
+                                  {"b", kHidden, true, false, 0},
+                                  {"c", kHidden, false, false, 30}}));
+  EXPECT_EQ(eng::RevealRichText("Hola", 1), "H<color=#FFFFFF00>ola</color>");
+}
 
 TEST(RichText, StripKeepsShownCharacters) {
   EXPECT_EQ(eng::StripRichText("<color=red>Vida</color> <b>100</b>"), "Vida 100");

@@ -259,6 +259,20 @@ TEST_F(BattleControllerTest, ProfileHeaderShowsNameTitleInTheLanguageAndAvatar) 
   EXPECT_EQ(game->playerSubname->text, assets.subnames[1].subnameEN);
 }
 
+TEST_F(BattleControllerTest, AMarkedUpNameShowsAsTypedInTheHeader) {
+  for (const char* name : {"<color=red>x</color>", "<b>Zed</b>", "<size=200>Bo"}) {
+    SCOPED_TRACE(name);
+    state->equipment.playerName = name;
+    ASSERT_NE(BuildCampaignBattle(0), nullptr);
+    const std::vector<eng::TextRun> runs = game->playerName->Runs();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].text, name);
+    EXPECT_EQ(runs[0].size, 0);
+    EXPECT_FALSE(runs[0].bold);
+    EXPECT_EQ(runs[0].color, game->playerName->color);
+  }
+}
+
 TEST_F(BattleControllerTest, LeavingTheSceneReleasesThePreloadedAssets) {
   std::vector<std::string> released;
   ManageGame::onReleaseAsset = [&](const std::string& key) { released.push_back(key); };

@@ -31,12 +31,12 @@
 namespace {
 
 // How a case brings its screen up, from a returning player on the menu.
-enum class Open { Menu, Tour, Map, Battle, BattlePaused, BattleWon, BattleLost, Loading, Prize, Collection, TestingPanel, Entry };
+enum class Open { Menu, Tour, Map, Battle, BattlePaused, BattleWon, BattleLost, Loading, Prize, Collection, TestingPanel, Entry, Shop };
 
 struct ScreenCase {
   const char* name;
   Open open;
-  const char* entry = "";  // the team zone's button, for a collection screen; a menu path for Entry
+  const char* entry = "";  // the zone's button, for a collection screen or a shop; a menu path for Entry
   const char* scene = "";  // the scene loaded
   const char* zone = "Equipo";  // the menu zone of the entry, for a collection screen
 };
@@ -60,6 +60,8 @@ const ScreenCase kScreens[] = {
     {"TestingPanel", Open::TestingPanel},
     {"BattlePass", Open::Entry, "CanvasUI/BattlePass", "CanvasBattlePassScene"},
     {"Challenges", Open::Entry, "ZoneTesoros/ButtonChallenges", "CanvasChallengesScene"},
+    {"AdShop", Open::Shop, "ButtonAdShop", "CanvasAdCoinsShopScene"},
+    {"ProfileShop", Open::Shop, "ButtonAvatarShop", "CanvasAvatarShopScene"},
 };
 
 // Cases found and not mended yet; each belongs to its screen's design. A text
@@ -205,6 +207,11 @@ class Legibility : public CollectionTest, public testing::WithParamInterface<std
         Frames(30, kFrame);
         return eng::SceneManager::IsSceneLoaded(c.scene);
       }
+      case Open::Shop:
+        if (!OpenMenu() || !GoTo("Tienda") || !eng::UiTest::ClickPath(std::string("ZoneTienda/") + c.entry))
+          return false;
+        Frames(30, kFrame);
+        return eng::SceneManager::IsSceneLoaded(c.scene);
       default:
         if (!eng::SceneManager::LoadScene(c.scene)) return false;
         Frames(90, kFrame);

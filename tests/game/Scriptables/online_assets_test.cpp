@@ -91,15 +91,27 @@ TEST_F(OnlineAssetsTest, AvatarPurchaseNeedsCoinsAndTheWorld) {
   }
 }
 
-TEST_F(OnlineAssetsTest, BuyingTheSameAvatarTwiceChargesTwice) {
-  equipment().coins = 2500;
+TEST_F(OnlineAssetsTest, AnOwnedAvatarOrTitleIsNeverPaidTwice) {
+  equipment().coins = 10000;
   state->levelsProgress.indexLastLevel = 60;
+  state->numOnlineGames = 10;
   EXPECT_TRUE(shop.BuyAvatar(1));
-  EXPECT_TRUE(shop.BuyAvatar(1));
-  EXPECT_FALSE(shop.BuyAvatar(1));
-  EXPECT_EQ(equipment().coins, 500);
-  EXPECT_EQ(equipment().playerAvatarsPurchased, (std::vector<int>{1, 1}));
-  EXPECT_EQ(BuyAvatarEvents(), 2);
+  EXPECT_TRUE(shop.BuySubname(1));
+  state->saveRequests = 0;
+  Challenges::recordedEvents.clear();
+  // Bought ones, and entry 0 that every player owns, are refused untouched.
+  for (int index : {1, 0}) {
+    SCOPED_TRACE(index);
+    EXPECT_FALSE(shop.BuyAvatar(index));
+    EXPECT_FALSE(shop.BuySubname(index));
+  }
+  EXPECT_EQ(equipment().coins, 10000 - 1000 - 800);
+  EXPECT_EQ(equipment().playerAvatarsPurchased, std::vector<int>{1});
+  EXPECT_EQ(equipment().playerSubnamesPurchased, std::vector<int>{1});
+  EXPECT_EQ(BuyAvatarEvents(), 0);
+  EXPECT_EQ(state->saveRequests, 0);
+  EXPECT_TRUE(shop.OwnsAvatar(0) && shop.OwnsAvatar(1) && !shop.OwnsAvatar(2));
+  EXPECT_TRUE(shop.OwnsSubname(0) && shop.OwnsSubname(1) && !shop.OwnsSubname(2));
 }
 
 TEST_F(OnlineAssetsTest, TitlePurchaseNeedsCoinsAndOnlineBattles) {

@@ -3,7 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Game/Nickname.h"
+#include "Domain/Nickname.h"
 #include "content/ArtCheck.h"
 #include "content/ContentFiles.h"
 #include "content/ContentLoader.h"
@@ -17,7 +17,7 @@ TEST(Nickname, CleanTrimsAndDropsWhatCannotBeShown) {
       {"  Ana  ", "Ana"},
       {"\tBo\xC2\xA0", "Bo"},                       // tab and no-break space
       {"\xE3\x80\x80Li Na\xE3\x80\x80", "Li Na"},   // ideographic spaces; the inner space stays
-      {"<b>Zed</b>", "bZed/b"},                     // no markup in the narrator's lines
+      {"<b>Zed</b>", "<b>Zed</b>"},                 // kept as typed: labels never read it as markup
       {"Ca\x07t\x7F", "Cat"},                       // control characters
       {"Jo\xFF\xC3", "Jo"},                         // bytes that are not UTF-8
       {"\xC0\xAFx", "x"},                           // an overlong form
@@ -38,6 +38,30 @@ TEST(Nickname, Verdicts) {
   EXPECT_EQ(Nickname::Check("", "Old"), Nickname::Verdict::Empty);
   EXPECT_EQ(Nickname::Check("Old", "Old"), Nickname::Verdict::SameAsCurrent);
   EXPECT_EQ(Nickname::Check("old", "Old"), Nickname::Verdict::Ok);
+  // The length counts characters: 16 of them pass, however many bytes they take.
+  struct Case {
+    std::string name;
+    Nickname::Verdict verdict;
+  };
+  const Case cases[] = {
+      {std::string(16, 'a'), Nickname::Verdict::Ok},
+      {std::string(17, 'a'), Nickname::Verdict::TooLong},
+      {"ÑandúÑandúÑandú🐉", Nickname::Verdict::Ok},
+      {"ÑandúÑandúÑandú🐉x", Nickname::Verdict::TooLong},
+      {"<size=200>x", Nickname::Verdict::Ok},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Nickname::Check(c.name, "Old"), c.verdict) << c.name;
+}
+
+TEST(Nickname, EveryVerdictButOkIsExplainedInBothLanguages) {
+  EXPECT_EQ(Nickname::Explain(Nickname::Verdict::Ok), BilingualText{});
+  for (Nickname::Verdict v : {Nickname::Verdict::Empty, Nickname::Verdict::TooLong, Nickname::Verdict::SameAsCurrent}) {
+    const BilingualText t = Nickname::Explain(v);
+    EXPECT_FALSE(t.spanish.empty());
+    EXPECT_FALSE(t.english.empty());
+    EXPECT_NE(t.spanish, t.english);
+  }
+  EXPECT_NE(Nickname::Explain(Nickname::Verdict::TooLong).english.find("16"), std::string::npos);
 }
 
 namespace {

@@ -1,4 +1,4 @@
-#include "Game/Nickname.h"
+#include "Domain/Nickname.h"
 
 #include <cstdint>
 #include <vector>
@@ -60,7 +60,6 @@ bool IsBlank(char32_t c) {
 }
 
 bool IsDropped(char32_t c) {
-  if (c == U'<' || c == U'>') return true;
   if (IsBlank(c)) return false;  // kept inside the name, trimmed at the ends
   return c < 0x20 || (c >= 0x7F && c < 0xA0);
 }
@@ -103,8 +102,21 @@ std::string Truncate(std::string_view utf8, int maxCodePoints) {
 
 Verdict Check(const std::string& cleaned, const std::string& currentName) {
   if (cleaned.empty()) return Verdict::Empty;
+  if (CodePoints(cleaned) > MAX_LENGTH) return Verdict::TooLong;
   if (cleaned == currentName) return Verdict::SameAsCurrent;
   return Verdict::Ok;
+}
+
+BilingualText Explain(Verdict verdict) {
+  const std::string max = std::to_string(MAX_LENGTH);
+  switch (verdict) {
+    case Verdict::Ok: return {};
+    case Verdict::Empty: return {"Escribe tu nombre.", "Type your name."};
+    case Verdict::TooLong:
+      return {"Tu nombre puede tener hasta " + max + " letras.", "Your name can have up to " + max + " letters."};
+    case Verdict::SameAsCurrent: return {"Elige un nombre nuevo.", "Choose a new name."};
+  }
+  return {};
 }
 
 }  // namespace Nickname
