@@ -194,10 +194,10 @@ TEST(ArtLetters, HasLetterTellsLettersFromSymbols) {
 
 TEST(ArtLetters, NoDrawingInAnyArtFileCarriesLetters) {
   // Words are allowed only where the words are what the sprite shows: a spell
-  // card's title, a chat message, the speed buttons' figures and the store's
-  // button. Portraits, units, the story's pictures and the narrators carry no
+  // card's title, a chat message, the speed buttons' figures, the store's
+  // button and the ad shop's "x2" boosts. Portraits, units, the story's pictures and the narrators carry no
   // text at all, not even a symbol.
-  const std::vector<std::string> words = {"cards/", "chat/", "hud/speed_", "menu/store_badge_"};
+  const std::vector<std::string> words = {"cards/", "chat/", "hud/speed_", "menu/store_badge_", "shops/boost_"};
   const std::vector<std::string> pictures = {"units/", "avatars/", "tutorial/", "tour/", "training/trainer"};
   auto starts = [](const std::string& key, const std::vector<std::string>& prefixes) {
     return std::any_of(prefixes.begin(), prefixes.end(), [&](const std::string& p) { return key.rfind(p, 0) == 0; });
