@@ -143,15 +143,13 @@ void ManageGame::UpdateProfile() {
 // Registry and queries
 
 void ManageGame::AddObjectToScene(eng::GameObject* obj) {
-  if (obj) objectsOnScene.emplace_back(obj);
+  if (obj) objectsOnScene.push_back({obj, obj->GetComponent<DisplayUnit>(), obj->GetComponent<DisplayFortress>()});
 }
 
 void ManageGame::RemoveObjectToScene(eng::GameObject* obj) {
   for (auto it = objectsOnScene.begin(); it != objectsOnScene.end(); ++it) {
     if (it->get() != obj) continue;
-    if (obj) {
-      if (const DisplayUnit* u = obj->GetComponent<DisplayUnit>()) ++(u->playerUnit ? tallyPlayer : tallyEnemy).unitsLost;
-    }
+    if (const DisplayUnit* u = it->unit.get()) ++(u->playerUnit ? tallyPlayer : tallyEnemy).unitsLost;
     objectsOnScene.erase(it);
     return;
   }
@@ -171,11 +169,11 @@ eng::GameObject* ManageGame::GetTheNearestEnemy(eng::GameObject* source, bool so
   Candidate best{};
   const bool sorcerer = StartsWith(source->name, "BillySorcerer");
   const bool bombBarrel = StartsWith(source->name, "SkullBombBarrel");
-  for (const auto& ref : objectsOnScene) {
-    eng::GameObject* obj = ref.get();
+  for (const OnField& entry : objectsOnScene) {
+    eng::GameObject* obj = entry.get();
     if (!obj || obj == source) continue;
-    const DisplayUnit* unit = obj->GetComponent<DisplayUnit>();
-    const DisplayFortress* fortress = unit ? nullptr : obj->GetComponent<DisplayFortress>();
+    const DisplayUnit* unit = entry.unit.get();
+    const DisplayFortress* fortress = unit ? nullptr : entry.fortress.get();
     if (unit ? unit->playerUnit == sourceIsPlayer : (!fortress || fortress->playerFortress == sourceIsPlayer)) continue;
     const eng::Vector3 at = obj->transform().position();
     if (sourceIsPlayer ? !(at.x > from.x) : !(at.x < from.x)) continue;
@@ -201,20 +199,19 @@ eng::GameObject* ManageGame::GetTheNearestEnemy(eng::GameObject* source, bool so
 
 int ManageGame::CountUnitsInBattle(bool playerUnits) const {
   int n = 0;
-  for (const auto& ref : objectsOnScene) {
-    const eng::GameObject* obj = ref.get();
-    if (!obj) continue;
-    if (const DisplayUnit* u = obj->GetComponent<DisplayUnit>(); u && u->playerUnit == playerUnits) ++n;
+  for (const OnField& entry : objectsOnScene) {
+    if (!entry.get()) continue;
+    if (const DisplayUnit* u = entry.unit.get(); u && u->playerUnit == playerUnits) ++n;
   }
   return n;
 }
 
 std::vector<eng::GameObject*> ManageGame::GetUnitsInBattle(bool playerUnits) const {
   std::vector<eng::GameObject*> out;
-  for (const auto& ref : objectsOnScene) {
-    eng::GameObject* obj = ref.get();
+  for (const OnField& entry : objectsOnScene) {
+    eng::GameObject* obj = entry.get();
     if (!obj) continue;
-    if (const DisplayUnit* u = obj->GetComponent<DisplayUnit>(); u && u->playerUnit == playerUnits) out.push_back(obj);
+    if (const DisplayUnit* u = entry.unit.get(); u && u->playerUnit == playerUnits) out.push_back(obj);
   }
   return out;
 }
@@ -312,8 +309,8 @@ void ManageGame::GameSuccess() {
 }
 
 void ManageGame::DeactiveObjectsOnScene(bool playerWins) {
-  const std::vector<eng::Ref<eng::GameObject>> copy = objectsOnScene;
-  for (const auto& ref : copy) {
+  const std::vector<OnField> copy = objectsOnScene;
+  for (const OnField& ref : copy) {
     eng::GameObject* obj = ref.get();
     if (!obj) continue;
     if (eng::Animator* anim = obj->GetComponentInChildren<eng::Animator>(true); anim && anim->IsInState("Walk"))
@@ -328,11 +325,12 @@ void ManageGame::DeactiveObjectsOnScene(bool playerWins) {
 }
 
 void ManageGame::Revive() {
-  const std::vector<eng::Ref<eng::GameObject>> copy = objectsOnScene;
-  for (const auto& ref : copy) {
+  const std::vector<OnField> copy = objectsOnScene;
+  for (const OnField& ref : copy) {
     eng::GameObject* obj = ref.get();
     if (!obj || !obj->GetComponent<DisplayUnit>()) continue;
-    objectsOnScene.erase(std::find(objectsOnScene.begin(), objectsOnScene.end(), ref));
+    objectsOnScene.erase(std::find_if(objectsOnScene.begin(), objectsOnScene.end(),
+                                      [obj](const OnField& e) { return e.get() == obj; }));
     eng::Destroy(obj);
   }
   battleResult = 0;

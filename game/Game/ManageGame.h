@@ -14,6 +14,8 @@ class Text;
 class Image;
 }  // namespace eng
 
+class DisplayFortress;
+class DisplayUnit;
 class Level;
 class OnlineAssets;
 class ManageGameTimer;
@@ -51,7 +53,20 @@ class ManageGame : public eng::Component {
 
   // ---- made at set-up ----
   std::shared_ptr<ManageGameUsedCards> manageGameUsedCards;
-  std::vector<eng::Ref<eng::GameObject>> objectsOnScene;
+  // One fighting object on the battlefield. Its unit or fortress part is looked
+  // up once, when it enters (the target queries walk the field every frame):
+  // the parts are those the object had then, and an entry reads as null parts
+  // once they are destroyed. It reads as its object (get, ->, bool).
+  struct OnField {
+    eng::Ref<eng::GameObject> object;
+    eng::Ref<DisplayUnit> unit;
+    eng::Ref<DisplayFortress> fortress;
+
+    eng::GameObject* get() const { return object.get(); }
+    eng::GameObject* operator->() const { return object.get(); }
+    explicit operator bool() const { return get() != nullptr; }
+  };
+  std::vector<OnField> objectsOnScene;
 
   int totalUnitsKilled = 0, infantryUnitsKilled = 0, rangedUnitsKilled = 0, epicUnitsKilled = 0;
   int totalUnitsInvoked = 0, infantryUnitsInvoked = 0, rangedUnitsInvoked = 0, epicUnitsInvoked = 0;

@@ -611,9 +611,9 @@ const std::vector<Component*>& ComponentsInCreationOrder() { return World::Get()
 
 std::uint64_t HierarchyVersion() { return World::Get().hierarchyVersion; }
 
-void ForEachEnabledSystemDriven(const std::function<void(Component*)>& f) {
+void ForEachEnabledSystemDriven(void (*f)(void* context, Component* c), void* context) {
   World& w = World::Get();
-  World::WalkInOrder(w.enabled[World::kSystemPhase], w.nextOrder, f);
+  World::WalkInOrder(w.enabled[World::kSystemPhase], w.nextOrder, [f, context](Component* c) { f(context, c); });
 }
 
 }  // namespace detail

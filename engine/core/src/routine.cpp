@@ -18,30 +18,50 @@ constexpr double kEps = 1e-7;
 
 // Timed waits, soonest first; waits for the same time in the order they began
 // (seq), so the order routines wake in depends only on what they asked for.
-struct TimedEntry {
-  double at;
-  std::uint64_t seq;
-  StatePtr s;
-  bool operator>(const TimedEntry& o) const { return at != o.at ? at > o.at : seq > o.seq; }
-};
-class TimedHeap {
+// (at, seq) is unique, so the order taken out is the sorted order whatever the
+// heap's layout. The heap itself moves only small plain entries; each waiting
+// routine is kept alive in `parked_`, at the slot its entry names, until it is
+// taken out again (a slot taken out is reused by a later wait).
+class TimedQueue {
  public:
-  bool empty() const { return items_.empty(); }
-  const TimedEntry& top() const { return items_.front(); }
-  void push(TimedEntry e) {
-    items_.push_back(std::move(e));
-    std::push_heap(items_.begin(), items_.end(), std::greater<>{});
+  bool empty() const { return heap_.empty(); }
+  double soonest() const { return heap_.front().at; }
+  void push(double at, std::uint64_t seq, StatePtr&& s) {
+    std::uint32_t slot;
+    if (free_.empty()) {
+      slot = static_cast<std::uint32_t>(parked_.size());
+      parked_.push_back(std::move(s));
+    } else {
+      slot = free_.back();
+      free_.pop_back();
+      parked_[slot] = std::move(s);
+    }
+    heap_.push_back({at, seq, slot});
+    std::push_heap(heap_.begin(), heap_.end(), std::greater<>{});
   }
-  TimedEntry pop() {
-    std::pop_heap(items_.begin(), items_.end(), std::greater<>{});
-    TimedEntry e = std::move(items_.back());
-    items_.pop_back();
-    return e;
+  StatePtr pop() {
+    std::pop_heap(heap_.begin(), heap_.end(), std::greater<>{});
+    const std::uint32_t slot = heap_.back().slot;
+    heap_.pop_back();
+    free_.push_back(slot);
+    return std::move(parked_[slot]);
   }
-  void clear() { items_.clear(); }
+  void clear() {
+    heap_.clear();
+    parked_.clear();
+    free_.clear();
+  }
 
  private:
-  std::vector<TimedEntry> items_;
+  struct Entry {
+    double at;
+    std::uint64_t seq;
+    std::uint32_t slot;
+    bool operator>(const Entry& o) const { return at != o.at ? at > o.at : seq > o.seq; }
+  };
+  std::vector<Entry> heap_;
+  std::vector<StatePtr> parked_;
+  std::vector<std::uint32_t> free_;
 };
 
 // The frame's waits. A resume walks a batch taken out of its list while the
@@ -49,7 +69,7 @@ class TimedHeap {
 // emptied and kept (`spare`), so that a warm frame allocates nothing.
 struct Scheduler {
   std::vector<StatePtr> nextFrame, endOfFrame, fixed, polled;  // polled: Until, While, Async
-  TimedHeap scaled, realtime;
+  TimedQueue scaled, realtime;
   std::vector<std::vector<StatePtr>> spare;  // emptied batches, capacity kept
   std::uint64_t seq = 0, nextId = 1;
   std::size_t live = 0;
@@ -71,7 +91,8 @@ struct Scheduler {
     spare.push_back(std::move(batch));
   }
 };
-Scheduler& S() {
+// Asked on every resume and wait: kept inline, a call here costs more than the look-up.
+[[gnu::always_inline]] inline Scheduler& S() {
   static Scheduler s;
   return s;
 }
@@ -149,10 +170,10 @@ void ResumeList(std::vector<StatePtr>& list, bool needPreviousFrame) {
 
 // Wakes the routines whose time has come, soonest first. Only the due ones are
 // looked at; one that began its wait this frame goes back with a new seq.
-void ResumeTimed(TimedHeap& heap, double now) {
+void ResumeTimed(TimedQueue& queue, double now) {
   std::vector<StatePtr> notYet;
-  while (!heap.empty() && heap.top().at <= now + kEps) {
-    StatePtr sp = heap.pop().s;
+  while (!queue.empty() && queue.soonest() <= now + kEps) {
+    StatePtr sp = queue.pop();
     if (sp->stopped || sp->done) continue;
     if (!Due(*sp)) {
       notYet.push_back(std::move(sp));
@@ -160,7 +181,7 @@ void ResumeTimed(TimedHeap& heap, double now) {
     }
     ResumeState(sp);
   }
-  for (auto& sp : notYet) heap.push({sp->wakeAt, ++S().seq, sp});
+  for (auto& sp : notYet) queue.push(sp->wakeAt, ++S().seq, std::move(sp));
 }
 
 void ResumePolled() {
@@ -297,8 +318,8 @@ void Suspend(RoutineState* s) {
     case WaitKind::NextFrame: sc.nextFrame.push_back(std::move(sp)); break;
     case WaitKind::EndOfFrame: sc.endOfFrame.push_back(std::move(sp)); break;
     case WaitKind::Fixed: sc.fixed.push_back(std::move(sp)); break;
-    case WaitKind::Scaled: sc.scaled.push({s->wakeAt, ++sc.seq, std::move(sp)}); break;
-    case WaitKind::Realtime: sc.realtime.push({s->wakeAt, ++sc.seq, std::move(sp)}); break;
+    case WaitKind::Scaled: sc.scaled.push(s->wakeAt, ++sc.seq, std::move(sp)); break;
+    case WaitKind::Realtime: sc.realtime.push(s->wakeAt, ++sc.seq, std::move(sp)); break;
     case WaitKind::Until:
     case WaitKind::While:
     case WaitKind::Async: sc.polled.push_back(std::move(sp)); break;

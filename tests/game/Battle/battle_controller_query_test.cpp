@@ -143,6 +143,27 @@ TEST_F(TargetQueryTest, RegistryKeepsOrderAndRemovesFirstOccurrence) {
   EXPECT_EQ(game->CountUnitsInBattle(false), 1);
 }
 
+// The field keeps each object's unit part from when it entered: a unit part
+// destroyed on an object that stays leaves a plain object, neither counted
+// nor a target, and the object entering again is counted once more.
+TEST_F(TargetQueryTest, AUnitPartDestroyedOnTheFieldStopsCountingAndTargeting) {
+  eng::GameObject* source = Unit("Source", true, 0);
+  eng::GameObject* foe = Unit("Foe", false, 1);
+  ASSERT_EQ(game->GetTheNearestEnemy(source, true, 100), Arrival(foe));
+  ASSERT_EQ(game->CountUnitsInBattle(false), 1);
+  eng::DestroyImmediate(foe->GetComponent<DisplayUnit>());
+  ASSERT_NE(eng::Ref<eng::GameObject>(foe).get(), nullptr) << "the object itself stays";
+  EXPECT_EQ(game->CountUnitsInBattle(false), 0);
+  EXPECT_EQ(game->GetTheNearestEnemy(source, true, 100), nullptr);
+  EXPECT_TRUE(game->GetUnitsInBattle(false).empty());
+  // Removed and entered again with a new unit part: one enemy unit.
+  game->RemoveObjectToScene(foe);
+  foe->AddComponent<DisplayUnit>()->playerUnit = false;
+  game->AddObjectToScene(foe);
+  EXPECT_EQ(game->CountUnitsInBattle(false), 1);
+  EXPECT_EQ(game->GetTheNearestEnemy(source, true, 100), foe);
+}
+
 TEST_F(TargetQueryTest, CountersByUnitType) {
   game->UnitKilledEvent(Unit::UnitType::Infantry);
   game->UnitKilledEvent(Unit::UnitType::Epic);

@@ -61,7 +61,17 @@ std::uint64_t HierarchyVersion();
 // (kSystemDrivenInternal) that the engine has enabled (OnEnable called, OnDisable
 // not yet), without walking the disabled ones. One enabled during the walk is
 // reached if it comes later in creation order; one added during the walk is not.
-void ForEachEnabledSystemDriven(const std::function<void(Component*)>& f);
+// Runs every frame over every animator, so `f` is called through a plain
+// function pointer and `context`, never through a type-erasing wrapper.
+void ForEachEnabledSystemDriven(void (*f)(void* context, Component* c), void* context);
+
+// The same walk calling `f(c)`; `f` is only borrowed for the call.
+template <class F>
+void ForEachEnabledSystemDriven(F&& f) {
+  using Fn = std::remove_reference_t<F>;
+  ForEachEnabledSystemDriven([](void* context, Component* c) { (*static_cast<Fn*>(context))(c); },
+                             const_cast<void*>(static_cast<const void*>(std::addressof(f))));
+}
 }  // namespace detail
 
 class GameObject : public Object {
