@@ -128,7 +128,9 @@ eng::Routine Remark(std::pair<std::string, bool> id, bool playerSide, float seco
 
 }  // namespace
 
-const std::vector<Look>& Looks() { return kLooks; }
+const std::vector<Look>& Looks() {
+  return kLooks;
+}
 
 const Look* LookOf(const std::string& cardName) {
   for (const Look& l : kLooks)
@@ -136,10 +138,13 @@ const Look* LookOf(const std::string& cardName) {
   return nullptr;
 }
 
-std::string TemplateKey(const Look& look) { return std::string("cardfx/") + look.card; }
+std::string TemplateKey(const Look& look) {
+  return std::string("cardfx/") + look.card;
+}
 
 void RegisterTemplates() {
-  for (const Look& l : kLooks) eng::Templates::Register(TemplateKey(l), l.card, [&l](eng::GameObject& root) { Build(root, l); });
+  for (const Look& l : kLooks)
+    eng::Templates::Register(TemplateKey(l), l.card, [&l](eng::GameObject& root) { Build(root, l); });
 }
 
 void Play(eng::Component& host, const Card& card, bool casterIsPlayer, float seconds,

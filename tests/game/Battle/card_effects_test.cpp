@@ -30,18 +30,30 @@ struct CardCase {
 // Where each card of the catalog acts, and how long a card without a span of
 // its own is shown.
 const CardCase kCards[] = {
-    {"Arrow Rain", Place::FoeUnits, 0},          {"Winged Boots", Place::CasterUnits, 0},
-    {"Iron Defense", Place::CasterUnits, 0},     {"Flaming Blade", Place::CasterUnits, 0},
-    {"Coins Of Charon", Place::CasterFortress, 3}, {"Source of Mana", Place::CasterFortress, 3},
-    {"Broken Armor", Place::FoeUnits, 0},        {"Time Control", Place::CasterFortress, 0},
-    {"Burning Spirit", Place::FoeUnits, 0},      {"Demon Rage", Place::CasterUnits, 0},
-    {"Fire Defense", Place::CasterFortress, 3},  {"Fire Storm", Place::FoeUnits, 0},
-    {"Lucky Clover", Place::CasterFortress, 3},  {"Snake Blade", Place::CasterUnits, 0},
-    {"Mirror Shield", Place::CasterUnits, 0},    {"Frozen Spirit", Place::FoeUnits, 0},
-    {"Breath of Life", Place::CasterUnits, 0},   {"Swamp Ground", Place::FoeUnits, 0},
-    {"Toxic Atmosphere", Place::FoeUnits, 0},    {"Poison Defense", Place::CasterFortress, 3},
-    {"Drunk Blacksmith", Place::FoeUnits, 0},    {"Fire Catapult", Place::CasterFortress, 2},
-    {"Silence", Place::FoeFortress, 0},          {"Ghost Guard", Place::CasterFortress, 0},
+    {"Arrow Rain", Place::FoeUnits, 0},
+    {"Winged Boots", Place::CasterUnits, 0},
+    {"Iron Defense", Place::CasterUnits, 0},
+    {"Flaming Blade", Place::CasterUnits, 0},
+    {"Coins Of Charon", Place::CasterFortress, 3},
+    {"Source of Mana", Place::CasterFortress, 3},
+    {"Broken Armor", Place::FoeUnits, 0},
+    {"Time Control", Place::CasterFortress, 0},
+    {"Burning Spirit", Place::FoeUnits, 0},
+    {"Demon Rage", Place::CasterUnits, 0},
+    {"Fire Defense", Place::CasterFortress, 3},
+    {"Fire Storm", Place::FoeUnits, 0},
+    {"Lucky Clover", Place::CasterFortress, 3},
+    {"Snake Blade", Place::CasterUnits, 0},
+    {"Mirror Shield", Place::CasterUnits, 0},
+    {"Frozen Spirit", Place::FoeUnits, 0},
+    {"Breath of Life", Place::CasterUnits, 0},
+    {"Swamp Ground", Place::FoeUnits, 0},
+    {"Toxic Atmosphere", Place::FoeUnits, 0},
+    {"Poison Defense", Place::CasterFortress, 3},
+    {"Drunk Blacksmith", Place::FoeUnits, 0},
+    {"Fire Catapult", Place::CasterFortress, 2},
+    {"Silence", Place::FoeFortress, 0},
+    {"Ghost Guard", Place::CasterFortress, 0},
     {"Soul Mate", Place::CasterFortress, 0},
 };
 
@@ -131,11 +143,12 @@ class CardEffectsTest : public BattleFixture {
         const std::vector<eng::Vector3> marked = Alive(playerSide);
         ASSERT_EQ(marked.size(), 2u);
         for (const eng::Vector3& at : marked) EXPECT_TRUE(MarkOver(*fx, at, 1.f)) << "a unit it acts on is not marked";
-        for (const eng::Vector3& at : Alive(!playerSide)) EXPECT_FALSE(MarkOver(*fx, at, 0.6f)) << "a unit of the other side is marked";
+        for (const eng::Vector3& at : Alive(!playerSide))
+          EXPECT_FALSE(MarkOver(*fx, at, 0.6f)) << "a unit of the other side is marked";
       }
       const double seconds = c.ownSeconds > 0 ? c.ownSeconds
                              : caster         ? double(card->GetActualDuration())
-                                              : double(card->GetActualDurationEnemy(ManageGameUsedCards::GetEnemyCardLevel(0)));
+                                      : double(card->GetActualDurationEnemy(ManageGameUsedCards::GetEnemyCardLevel(0)));
       ASSERT_GT(seconds, 1.0);
       shown.push_back({&c, seconds});
     }
@@ -169,9 +182,13 @@ class CardEffectsTest : public BattleFixture {
 
 }  // namespace
 
-TEST_F(CardEffectsTest, EveryCardOfThePlayerShowsWhereItActsForItsTimeThenGoes) { PlayEveryCard(true); }
+TEST_F(CardEffectsTest, EveryCardOfThePlayerShowsWhereItActsForItsTimeThenGoes) {
+  PlayEveryCard(true);
+}
 
-TEST_F(CardEffectsTest, EveryCardOfTheEnemyShowsWhereItActsForItsTimeThenGoes) { PlayEveryCard(false); }
+TEST_F(CardEffectsTest, EveryCardOfTheEnemyShowsWhereItActsForItsTimeThenGoes) {
+  PlayEveryCard(false);
+}
 
 TEST_F(CardEffectsTest, ACatapultThrownAtNothingTakesItsLookBack) {
   // No enemy on the field: the throw is undone, and so is its look.
