@@ -7,6 +7,7 @@
 
 #include "Domain/Equipment.h"
 #include "Game/BattleState.h"
+#include "Game/CardEffects.h"
 #include "Game/ManageGame.h"
 #include "Game/ManageGameFortress.h"
 #include "Game/ManageGameUsedCards.h"
@@ -350,6 +351,7 @@ void ManageGameCards::EndCardFunctionality_FireCatapult(bool isPlayer) {
 
 void ManageGameCards::CancelFireCatapult(bool isPlayer) {
   EndCardFunctionality_FireCatapult(isPlayer);
+  CardEffects::Stop("Fire Catapult", isPlayer);
   ManageGame* game = Survival() ? nullptr : ManageGame::Instance.get();
   if (isPlayer) {
     const int k = slotIndexFC_Player;
@@ -424,6 +426,8 @@ void ManageGameCards::StartCardFunctionality(int slotIndex, bool isPlayer, const
   if (!card) return;
   const std::string& name = card->cardName;
   const bool rules = Simulates();
+  CardEffects::Play(*this, *card, isPlayer, ManageGameUsedCards::CardDuration(slotIndex, card, isPlayer),
+                    manageGameFortress.get());
   if (const ModifierCard* m = FindModifierCard(name)) {
     if (m->statusIcon >= 0) SetStatusIcons(isPlayer, m->statusIcon, true);
     if (m->sound1) BattleState::PlaySfx(this->*(m->sound1), m->volume1);

@@ -7,6 +7,7 @@
 #include <eng/render.h>
 #include <eng/ui.h>
 
+#include "Game/CardEffects.h"
 #include "Game/DisplayUnit.h"
 #include "Game/GameCard.h"
 #include "Game/GameCoin.h"
@@ -304,6 +305,7 @@ void RegisterPickups() {
 void RegisterAll(const Units& units) {
   RegisterPickups();
   RegisterProjectiles();
+  CardEffects::RegisterTemplates();
   RegisterUnits(units);
 }
 
@@ -319,6 +321,7 @@ void RegisterBattleTemplates() {
     units = EstadoJuego::estadoJuego->units;
   BattleTemplates::RegisterPickups();
   BattleTemplates::RegisterProjectiles();
+  CardEffects::RegisterTemplates();
   if (units) BattleTemplates::RegisterUnits(*units);
 }
 
