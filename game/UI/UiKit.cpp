@@ -57,6 +57,23 @@ MultiLangTextController* AddLabel(eng::GameObject* go, const std::string& spanis
   return go->AddComponent<MultiLangTextController>();
 }
 
+MultiLangTextController* FittedLabel(eng::GameObject* go, const std::string& spanish, const std::string& english,
+                                     int fontSize, eng::Color color, eng::TextAnchor alignment) {
+  MultiLangTextController* label = AddLabel(go, spanish, english, fontSize, alignment, color);
+  auto* text = go->GetComponent<eng::Text>();
+  text->resizeTextForBestFit = true;
+  text->resizeTextMinSize = fontSize / 2;
+  text->resizeTextMaxSize = fontSize;
+  return label;
+}
+
+eng::Outline* DarkRim(eng::GameObject* go) {
+  auto* rim = go->AddComponent<eng::Outline>();
+  rim->effectColor = eng::Color{0, 0, 0, 0.85f};
+  rim->effectDistance = {2, -2};
+  return rim;
+}
+
 eng::Color LabelColorFor(const std::string& face) {
   return face == "ui/button_yellow" || face == "ui/button_grey" ? kDarkInk : kInk;
 }
@@ -73,11 +90,7 @@ eng::Button* AddButton(const std::string& name, eng::GameObject* parent, eng::Ve
     Stretch(label, 6);
     AddLabel(label, spanish, english, fontSize, eng::TextAnchor::MiddleCenter, LabelColorFor(face));
     // Light letters on a saturated face get a dark rim, so they never melt into it.
-    if (LabelColorFor(face) == kInk) {
-      auto* rim = label->AddComponent<eng::Outline>();
-      rim->effectColor = eng::Color{0, 0, 0, 0.85f};
-      rim->effectDistance = {2, -2};
-    }
+    if (LabelColorFor(face) == kInk) DarkRim(label);
   }
   return button;
 }

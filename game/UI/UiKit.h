@@ -43,6 +43,14 @@ MultiLangTextController* AddLabel(eng::GameObject* go, const std::string& spanis
                                   int fontSize, eng::TextAnchor alignment = eng::TextAnchor::MiddleCenter,
                                   eng::Color color = kInk);
 
+// A two-language label that shrinks to fit its box (down to half its size).
+MultiLangTextController* FittedLabel(eng::GameObject* go, const std::string& spanish, const std::string& english,
+                                     int fontSize, eng::Color color = kInk,
+                                     eng::TextAnchor alignment = eng::TextAnchor::MiddleCenter);
+// A dark rim around the letters of the text on `go`, so light letters read on
+// any face or picture.
+eng::Outline* DarkRim(eng::GameObject* go);
+
 // The label colour that reads on a button face: dark ink on the light faces
 // (yellow, grey), light ink on every other.
 eng::Color LabelColorFor(const std::string& face);

@@ -26,6 +26,7 @@ using eng::Vector2;
 using Screen = eng::Ref<ManageCanvasAdShop>;
 using collection::Picture;
 using collection::Sliced;
+using ui::FittedLabel;
 
 const eng::Color kWhite{1, 1, 1, 1};
 
@@ -33,18 +34,6 @@ std::function<void()> Call(const Screen& screen, void (ManageCanvasAdShop::*op)(
   return [screen, op] {
     if (screen) (screen.get()->*op)();
   };
-}
-
-// A label that shrinks to fit its box.
-MultiLangTextController* FittedLabel(GameObject* go, const std::string& es, const std::string& en, int fontSize,
-                                     eng::Color color = ui::kInk,
-                                     eng::TextAnchor alignment = eng::TextAnchor::MiddleCenter) {
-  MultiLangTextController* label = ui::AddLabel(go, es, en, fontSize, alignment, color);
-  auto* text = go->GetComponent<eng::Text>();
-  text->resizeTextForBestFit = true;
-  text->resizeTextMinSize = fontSize / 2;
-  text->resizeTextMaxSize = fontSize;
-  return label;
 }
 
 // An icon and a number side by side.
@@ -181,26 +170,10 @@ void BuildAdCoinsReward(GameObject* canvas, ManageCanvasAdShop* manager) {
 }
 
 void BuildNoAds(GameObject* canvas, ManageCanvasAdShop* manager) {
-  GameObject* root = ui::Node("NoAdsAvailablePanel", canvas);
-  ui::Stretch(root);
-  ui::AddImage(ui::Node("Veil", root), eng::Color{0, 0, 0, 0.6f});
-  ui::Stretch(root->FindChild("Veil"));
-  GameObject* panel = ui::Node("Panel", root, {0, 0}, {1100, 500});
-  Sliced(panel, "ui/panel");
-  FittedLabel(ui::Node("Title", panel, {0, 150}, {1000, 90}), "Sin vídeos", "No videos", 60, ui::kDarkInk);
-  FittedLabel(ui::Node("Body", panel, {0, 20}, {980, 130}),
-              "Ahora mismo no hay ningún vídeo disponible. Inténtalo más tarde: no has gastado nada.",
-              "No video is available right now. Try again later: nothing was spent.", 38, ui::kDarkInk);
-  const eng::Ref<GameObject> self(root);
-  ui::AsBack(ui::AddButton(
-      "ButtonClose", panel, {0, -160}, {320, 110}, "Cerrar", "Close",
-      [self] {
-        ui::ClickSound();
-        if (self) self->SetActive(false);
-      },
-      "ui/button_red", 40));
-  root->SetActive(false);
-  manager->noAdsAvailablePanel = root;
+  manager->noAdsAvailablePanel = collection::MessagePanel(
+      "NoAdsAvailablePanel", canvas, "Sin vídeos", "No videos",
+      "Ahora mismo no hay ningún vídeo disponible. Inténtalo más tarde: no has gastado nada.",
+      "No video is available right now. Try again later: nothing was spent.");
 }
 
 // The shop's own purse: the ad coins and the elixirs they buy.
@@ -214,14 +187,9 @@ void BuildPurse(GameObject* canvas) {
 }
 
 void BuildAdShop(eng::Scene&) {
-  if (!EstadoJuego::estadoJuego) eng::GameObject::Create("EstadoJuego")->AddComponent<EstadoJuego>();
-  // Opened on its own (tools, tests): a camera to draw on.
-  if (eng::SceneManager::sceneCount() <= 1) ui::MenuCamera();
+  collection::PrepareScreen();
 
-  GameObject* canvas = ui::OverlayCanvas("CanvasAdShop", collection::kScreenSortingOrder);
-  // The whole reference screen stays in view on any window shape.
-  canvas->GetComponent<eng::CanvasScaler>()->screenMatchMode = eng::CanvasScaler::ScreenMatchMode::Expand;
-  canvas->SetActive(false);  // starts once every field is set
+  GameObject* canvas = collection::ScreenCanvas("CanvasAdShop");  // starts once every field is set
   auto* manager = canvas->AddComponent<ManageCanvasAdShop>();
   const Screen screen(manager);
   manager->canvasComp = canvas->GetComponent<eng::Canvas>();

@@ -22,6 +22,7 @@ using eng::GameObject;
 using eng::Vector2;
 using collection::Picture;
 using collection::Sliced;
+using ui::FittedLabel;
 
 constexpr const char* kPictureRow = "shops/PictureRow";
 constexpr const char* kTitleRow = "shops/TitleRow";
@@ -29,29 +30,13 @@ constexpr Vector2 kPictureCell{230, 250};
 constexpr Vector2 kTitleRowSize{720, 96};
 const eng::Color kEquippedInk = eng::Color::FromBytes(120, 220, 130);
 
-MultiLangTextController* FittedLabel(GameObject* go, const std::string& es, const std::string& en, int fontSize,
-                                     eng::Color color = ui::kInk,
-                                     eng::TextAnchor alignment = eng::TextAnchor::MiddleCenter) {
-  MultiLangTextController* label = ui::AddLabel(go, es, en, fontSize, alignment, color);
-  auto* text = go->GetComponent<eng::Text>();
-  text->resizeTextForBestFit = true;
-  text->resizeTextMinSize = fontSize / 2;
-  text->resizeTextMaxSize = fontSize;
-  label->GetComponent<eng::Text>()->raycastTarget = false;
-  return label;
-}
-
 constexpr const char* kBuyFace = "ui/button_green";
 
 // A price on a button face, inked as the face's own label is.
 eng::Text* PriceText(GameObject* go, const std::string& price, int fontSize, eng::TextAnchor alignment) {
   eng::Text* text = collection::Bold(ui::AddText(go, price, fontSize, alignment, ui::LabelColorFor(kBuyFace)));
   text->raycastTarget = false;
-  if (ui::LabelColorFor(kBuyFace) == ui::kInk) {
-    auto* rim = go->AddComponent<eng::Outline>();
-    rim->effectColor = eng::Color{0, 0, 0, 0.85f};
-    rim->effectDistance = {2, -2};
-  }
+  if (ui::LabelColorFor(kBuyFace) == ui::kInk) ui::DarkRim(go);
   return text;
 }
 
@@ -184,12 +169,9 @@ void BuildPurse(GameObject* canvas) {
 }
 
 void BuildAvatarShop(eng::Scene&) {
-  if (!EstadoJuego::estadoJuego) eng::GameObject::Create("EstadoJuego")->AddComponent<EstadoJuego>();
-  if (eng::SceneManager::sceneCount() <= 1) ui::MenuCamera();
+  collection::PrepareScreen();
 
-  GameObject* canvas = ui::OverlayCanvas("CanvasAvatarShop", collection::kScreenSortingOrder);
-  canvas->GetComponent<eng::CanvasScaler>()->screenMatchMode = eng::CanvasScaler::ScreenMatchMode::Expand;
-  canvas->SetActive(false);  // starts once every field is set
+  GameObject* canvas = collection::ScreenCanvas("CanvasAvatarShop");  // starts once every field is set
   auto* manager = canvas->AddComponent<ManageCanvasAvatarShop>();
   manager->canvasComp = canvas->GetComponent<eng::Canvas>();
 

@@ -27,8 +27,8 @@ using Screen = eng::Ref<ManageCanvasBattlePass>;
 using collection::Anchored;
 using collection::Bold;
 using collection::Picture;
-using pass::DarkRim;
-using pass::FittedLabel;
+using ui::DarkRim;
+using ui::FittedLabel;
 
 const eng::Color kWhite{1, 1, 1, 1};
 
@@ -157,21 +157,13 @@ void BuildTrack(GameObject* canvas, ManageCanvasBattlePass* screen, const Battle
 // ---------------------------------------------------------------- the screen
 
 void BuildBattlePass(eng::Scene&) {
-  if (!EstadoJuego::estadoJuego) eng::GameObject::Create("EstadoJuego")->AddComponent<EstadoJuego>();
-  // Opened on its own (tools, tests): a camera to draw on and the clock read.
-  if (eng::SceneManager::sceneCount() <= 1) {
-    ui::MenuCamera();
-    pass::ReadClockIfUnread();
-  }
+  if (collection::PrepareScreen()) pass::ReadClockIfUnread();
 
   const Content::GameContent* content = Content::Current();
   const BattlePassTrack* track =
       content && content->Loaded(BattlePassTrack::FILE_NAME) ? &content->battlePassTrack : nullptr;
 
-  GameObject* canvas = ui::OverlayCanvas("CanvasBattlePass", collection::kScreenSortingOrder);
-  // The whole reference screen stays in view on any window shape.
-  canvas->GetComponent<eng::CanvasScaler>()->screenMatchMode = eng::CanvasScaler::ScreenMatchMode::Expand;
-  canvas->SetActive(false);  // starts once every field is set
+  GameObject* canvas = collection::ScreenCanvas("CanvasBattlePass");  // starts once every field is set
   auto* screen = canvas->AddComponent<ManageCanvasBattlePass>();
   const Screen ref(screen);
   screen->canvasComp = canvas->GetComponent<eng::Canvas>();

@@ -25,8 +25,8 @@ using Screen = eng::Ref<ManageCanvasChallenges>;
 using collection::Anchored;
 using collection::Bold;
 using collection::Picture;
-using pass::DarkRim;
-using pass::FittedLabel;
+using ui::DarkRim;
+using ui::FittedLabel;
 
 const eng::Color kWhite{1, 1, 1, 1};
 
@@ -164,17 +164,9 @@ void BuildHeader(GameObject* canvas, ManageCanvasChallenges* screen, const Scree
 // ---------------------------------------------------------------- the screen
 
 void BuildChallenges(eng::Scene&) {
-  if (!EstadoJuego::estadoJuego) eng::GameObject::Create("EstadoJuego")->AddComponent<EstadoJuego>();
-  // Opened on its own (tools, tests): a camera to draw on and the clock read.
-  if (eng::SceneManager::sceneCount() <= 1) {
-    ui::MenuCamera();
-    pass::ReadClockIfUnread();
-  }
+  if (collection::PrepareScreen()) pass::ReadClockIfUnread();
 
-  GameObject* canvas = ui::OverlayCanvas("CanvasChallenges", collection::kScreenSortingOrder);
-  // The whole reference screen stays in view on any window shape.
-  canvas->GetComponent<eng::CanvasScaler>()->screenMatchMode = eng::CanvasScaler::ScreenMatchMode::Expand;
-  canvas->SetActive(false);  // starts once every field is set
+  GameObject* canvas = collection::ScreenCanvas("CanvasChallenges");  // starts once every field is set
   auto* screen = canvas->AddComponent<ManageCanvasChallenges>();
   const Screen ref(screen);
   screen->canvasComp = canvas->GetComponent<eng::Canvas>();

@@ -1,6 +1,7 @@
 #include "scenes/CollectionKit.h"
 
 #include "DMComponents/MultiLangTextController.h"
+#include "Managers/EstadoJuego.h"
 #include "UI/UiKit.h"
 
 namespace scenes::collection {
@@ -10,6 +11,20 @@ namespace {
 const eng::Color kWhite{1, 1, 1, 1};
 
 }  // namespace
+
+bool PrepareScreen() {
+  if (!EstadoJuego::estadoJuego) eng::GameObject::Create("EstadoJuego")->AddComponent<EstadoJuego>();
+  if (eng::SceneManager::sceneCount() > 1) return false;
+  ui::MenuCamera();
+  return true;
+}
+
+eng::GameObject* ScreenCanvas(const std::string& name) {
+  eng::GameObject* canvas = ui::OverlayCanvas(name, kScreenSortingOrder);
+  canvas->GetComponent<eng::CanvasScaler>()->screenMatchMode = eng::CanvasScaler::ScreenMatchMode::Expand;
+  canvas->SetActive(false);
+  return canvas;
+}
 
 eng::GameObject* Anchored(const std::string& name, eng::GameObject* parent, eng::Vector2 anchor, eng::Vector2 at,
                           eng::Vector2 size, std::optional<eng::Vector2> pivot) {
@@ -54,6 +69,29 @@ void ScreenFrame(eng::GameObject* canvas, const std::string& titleES, const std:
   rt->SetAnchors({1, 1}, {1, 1});
   rt->SetPivot({1, 1});
   rt->SetAnchoredPosition({-40, -30});
+}
+
+eng::GameObject* MessagePanel(const std::string& name, eng::GameObject* parent, const std::string& titleES,
+                              const std::string& titleEN, const std::string& bodyES, const std::string& bodyEN) {
+  eng::GameObject* root = ui::Node(name, parent);
+  ui::Stretch(root);
+  eng::GameObject* veil = ui::Node("Veil", root);
+  ui::Stretch(veil);
+  ui::AddImage(veil, eng::Color{0, 0, 0, 0.6f});
+  eng::GameObject* panel = ui::Node("Panel", root, {0, 0}, {1100, 500});
+  Sliced(panel, "ui/panel");
+  ui::FittedLabel(ui::Node("Title", panel, {0, 150}, {1000, 90}), titleES, titleEN, 60, ui::kDarkInk);
+  ui::FittedLabel(ui::Node("Body", panel, {0, 20}, {980, 130}), bodyES, bodyEN, 38, ui::kDarkInk);
+  const eng::Ref<eng::GameObject> self(root);
+  ui::AsBack(ui::AddButton(
+      "ButtonClose", panel, {0, -160}, {320, 110}, "Cerrar", "Close",
+      [self] {
+        ui::ClickSound();
+        if (self) self->SetActive(false);
+      },
+      "ui/button_red", 40));
+  root->SetActive(false);
+  return root;
 }
 
 }  // namespace scenes::collection

@@ -5,23 +5,6 @@
 
 namespace scenes::pass {
 
-MultiLangTextController* FittedLabel(eng::GameObject* go, const std::string& es, const std::string& en, int fontSize,
-                                     eng::Color color, eng::TextAnchor alignment) {
-  MultiLangTextController* label = ui::AddLabel(go, es, en, fontSize, alignment, color);
-  auto* text = go->GetComponent<eng::Text>();
-  text->resizeTextForBestFit = true;
-  text->resizeTextMinSize = fontSize / 2;
-  text->resizeTextMaxSize = fontSize;
-  return label;
-}
-
-eng::Outline* DarkRim(eng::GameObject* go) {
-  auto* rim = go->AddComponent<eng::Outline>();
-  rim->effectColor = eng::Color{0, 0, 0, 0.85f};
-  rim->effectDistance = {2, -2};
-  return rim;
-}
-
 eng::Slider* ProgressBar(eng::GameObject* go, eng::Color fill) {
   eng::Image* back = ui::AddImage(go, eng::Color{1, 1, 1, 1}, "pass/bar_back");
   back->type = eng::Image::Type::Sliced;

@@ -11,12 +11,6 @@ class MultiLangTextController;
 
 namespace scenes::pass {
 
-// A two-language label that shrinks to fit its box (down to half its size).
-MultiLangTextController* FittedLabel(eng::GameObject* go, const std::string& es, const std::string& en, int fontSize,
-                                     eng::Color color = ui::kInk,
-                                     eng::TextAnchor alignment = eng::TextAnchor::MiddleCenter);
-// A dark rim around the letters of the text on `go`, so light letters read on any picture.
-eng::Outline* DarkRim(eng::GameObject* go);
 // A progress bar from 0 to 1 on `go` (placed by the caller) that the player
 // cannot drag: its back, and its fill in `fill`.
 eng::Slider* ProgressBar(eng::GameObject* go, eng::Color fill);

@@ -26,46 +26,6 @@ class AdCoinsContent : public eng::Component {
 
 }  // namespace
 
-MultiLangTextController* FittedLabel(eng::GameObject* go, const std::string& es, const std::string& en, int fontSize,
-                                     eng::Color color, eng::TextAnchor alignment) {
-  MultiLangTextController* label = ui::AddLabel(go, es, en, fontSize, alignment, color);
-  auto* text = go->GetComponent<eng::Text>();
-  text->resizeTextForBestFit = true;
-  text->resizeTextMinSize = fontSize / 2;
-  text->resizeTextMaxSize = fontSize;
-  return label;
-}
-
-eng::Text* Rimmed(eng::Text* text) {
-  auto* rim = text->gameObject()->AddComponent<eng::Outline>();
-  rim->effectColor = eng::Color{0, 0, 0, 0.85f};
-  rim->effectDistance = {2, -2};
-  return text;
-}
-
-eng::GameObject* MessagePanel(const std::string& name, eng::GameObject* parent, const std::string& titleES,
-                              const std::string& titleEN, const std::string& bodyES, const std::string& bodyEN) {
-  eng::GameObject* root = ui::Node(name, parent);
-  ui::Stretch(root);
-  eng::GameObject* veil = ui::Node("Veil", root);
-  ui::Stretch(veil);
-  ui::AddImage(veil, eng::Color{0, 0, 0, 0.6f});
-  eng::GameObject* panel = ui::Node("Panel", root, {0, 0}, {1100, 500});
-  collection::Sliced(panel, "ui/panel");
-  FittedLabel(ui::Node("Title", panel, {0, 150}, {1000, 90}), titleES, titleEN, 60, ui::kDarkInk);
-  FittedLabel(ui::Node("Body", panel, {0, 20}, {980, 130}), bodyES, bodyEN, 38, ui::kDarkInk);
-  const eng::Ref<eng::GameObject> self(root);
-  ui::AsBack(ui::AddButton(
-      "ButtonClose", panel, {0, -160}, {320, 110}, "Cerrar", "Close",
-      [self] {
-        ui::ClickSound();
-        if (self) self->SetActive(false);
-      },
-      "ui/button_red", 40));
-  root->SetActive(false);
-  return root;
-}
-
 eng::Animation* AdCoinsPopup(eng::GameObject* popup, const std::string& amount) {
   eng::GameObject* content = ui::Node("Content", popup);
   ui::Stretch(content);

@@ -52,32 +52,27 @@ GameObject* BuildDay(int i, GameObject* days) {
   GameObject* card = ui::Node("Card", slot);
   ui::Stretch(card);
   collection::Sliced(card, last ? "rewards/day_card_gold" : "rewards/day_card")->raycastTarget = false;
-  collection::Bold(rewards::FittedLabel(ui::Node("Day", card, {0, 245}, {220, 70}), "Día " + std::to_string(i + 1),
+  collection::Bold(ui::FittedLabel(ui::Node("Day", card, {0, 245}, {220, 70}), "Día " + std::to_string(i + 1),
                                         "Day " + std::to_string(i + 1), 46, ui::kDarkInk)
                        ->GetComponent<eng::Text>());
   Picture(ui::Node("Prize", card, {0, 60}, {220, 220}), look.picture);
-  rewards::FittedLabel(ui::Node("Amount", card, {0, -110}, {230, 60}), look.amountES, look.amountEN, 36,
+  ui::FittedLabel(ui::Node("Amount", card, {0, -110}, {230, 60}), look.amountES, look.amountEN, 36,
                        ui::kDarkInk);
   GameObject* claimed = ui::Node("ClaimedMark", card, {0, -220}, {220, 100});
   Picture(ui::Node("Check", claimed, {-70, 0}, {80, 80}), "rewards/claimed");
-  rewards::FittedLabel(ui::Node("Text", claimed, {40, 0}, {140, 60}), "Recogido", "Claimed", 32, kClaimedInk);
+  ui::FittedLabel(ui::Node("Text", claimed, {40, 0}, {140, 60}), "Recogido", "Claimed", 32, kClaimedInk);
   ui::AddButton("ButtonClaim", card, {0, -220}, {220, 100}, "Recoger", "Claim", {}, "ui/button_green", 38);
   GameObject* cover = ui::Node("Cover", card);
   ui::Stretch(cover);
   ui::AddImage(cover, eng::Color{1, 1, 1, 1}, "rewards/locked_cover");  // takes the taps of a locked day
-  rewards::FittedLabel(ui::Node("Text", cover, {0, -220}, {220, 60}), "Bloqueado", "Locked", 34);
+  ui::FittedLabel(ui::Node("Text", cover, {0, -220}, {220, 60}), "Bloqueado", "Locked", 34);
   return slot;
 }
 
 void BuildRewards(eng::Scene&) {
-  if (!EstadoJuego::estadoJuego) eng::GameObject::Create("EstadoJuego")->AddComponent<EstadoJuego>();
-  // Opened on its own (tools, tests): a camera to draw on.
-  if (eng::SceneManager::sceneCount() <= 1) ui::MenuCamera();
+  collection::PrepareScreen();
 
-  GameObject* canvas = ui::OverlayCanvas("CanvasRewards", collection::kScreenSortingOrder);
-  // The whole reference screen stays in view on any window shape.
-  canvas->GetComponent<eng::CanvasScaler>()->screenMatchMode = eng::CanvasScaler::ScreenMatchMode::Expand;
-  canvas->SetActive(false);  // starts once every field is set
+  GameObject* canvas = collection::ScreenCanvas("CanvasRewards");  // starts once every field is set
   auto* manager = canvas->AddComponent<ManageCanvasDailyRewards>();
   const eng::Ref<ManageCanvasDailyRewards> screen(manager);
   manager->canvasComp = canvas->GetComponent<eng::Canvas>();
@@ -85,7 +80,7 @@ void BuildRewards(eng::Scene&) {
   collection::ScreenFrame(canvas, "Recompensas diarias", "Daily rewards", [screen] {
     if (screen) screen->UnloadScene();
   });
-  rewards::FittedLabel(ui::Node("Subtitle", canvas, {0, 330}, {1600, 60}),
+  ui::FittedLabel(ui::Node("Subtitle", canvas, {0, 330}, {1600, 60}),
                        "Juega días seguidos: cada día abre un premio y el séptimo trae un cofre",
                        "Play on consecutive days: each day opens a prize and the seventh brings a chest", 38,
                        ui::kAccent);

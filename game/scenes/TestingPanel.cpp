@@ -79,7 +79,7 @@ GameObject* BuildTestingPanel(GameObject* canvasUI) {
   // Below the currency bar, which the menu draws over its own interface.
   GameObject* box = ui::Node("Panel", root, {0, -20}, {1400, 780});
   collection::Sliced(box, "ui/panel_dark");
-  rewards::FittedLabel(ui::Node("Title", box, {0, 320}, {1200, 80}), "Panel de pruebas", "Testing panel", 60);
+  ui::FittedLabel(ui::Node("Title", box, {0, 320}, {1200, 80}), "Panel de pruebas", "Testing panel", 60);
   manager->serverTimeText = ui::AddText(ui::Node("ServerTime", box, {0, 225}, {1200, 110}), "Server Time\n-", 40,
                                         eng::TextAnchor::MiddleCenter, ui::kAccent);
   GameObject* buttons = ui::Node("Buttons", box, {0, -30}, {1320, 420});

@@ -17,6 +17,7 @@
 #include "UI/UiKit.h"
 #include "content/Startup.h"
 #include "scenes/CollectionKit.h"
+#include "scenes/RewardsKit.h"
 #include "scenes/UnitCards.h"
 
 namespace scenes {
@@ -28,6 +29,7 @@ using eng::Vector2;
 using Screen = eng::Ref<ManageCanvasTraining>;
 using collection::Picture;
 using collection::Sliced;
+using ui::FittedLabel;
 
 const eng::Color kWhite{1, 1, 1, 1};
 
@@ -70,18 +72,6 @@ void Anchor(GameObject* go, Vector2 anchor, Vector2 at, Vector2 size) {
   rt->SetAnchors(anchor, anchor);
   rt->SetSizeDelta(size);
   rt->SetAnchoredPosition(at);
-}
-
-// A label that shrinks to fit its box.
-MultiLangTextController* FittedLabel(GameObject* go, const std::string& es, const std::string& en, int fontSize,
-                                     eng::Color color = ui::kInk,
-                                     eng::TextAnchor alignment = eng::TextAnchor::MiddleCenter) {
-  MultiLangTextController* label = ui::AddLabel(go, es, en, fontSize, alignment, color);
-  auto* text = go->GetComponent<eng::Text>();
-  text->resizeTextForBestFit = true;
-  text->resizeTextMinSize = fontSize / 2;
-  text->resizeTextMaxSize = fontSize;
-  return label;
 }
 
 // A veil over the whole screen that takes the taps meant for what lies below.
@@ -262,59 +252,17 @@ void BuildResult(GameObject* canvas, ManageCanvasTraining* manager) {
   manager->unitTrainingCompleted = holder;
 }
 
-// Shows the ad coins the finish-now ad paid while its animation plays.
-class AdCoinsPopup : public eng::Component {
- public:
-  eng::Ref<GameObject> content;
-  void Awake() override {
-    RegisterMessage("ShowAdCoins", [this] {
-      if (content) content->SetActive(true);
-    });
-    RegisterMessage("HideAdCoins", [this] {
-      if (content) content->SetActive(false);
-    });
-  }
-};
-
 void BuildAdCoins(GameObject* canvas, ManageCanvasTraining* manager) {
   GameObject* popup = ui::Node("AdCoinsReward", canvas, {0, 380}, {420, 130});
-  GameObject* content = ui::Node("Content", popup);
-  ui::Stretch(content);
-  ui::AddImage(content, kWhite, "ui/panel_dark")->raycastTarget = false;
-  Picture(ui::Node("Icon", content, {-100, 0}, {96, 96}), "icons/gem");
-  ui::AddText(ui::Node("Amount", content, {60, 0}, {220, 100}),
-              "+" + std::to_string(ManageCanvasTraining::kFinishNowAdCoins), 64, eng::TextAnchor::MiddleCenter,
-              ui::kAccent);
-  content->SetActive(false);
-  popup->AddComponent<AdCoinsPopup>()->content = content;
-  auto* animation = popup->AddComponent<eng::Animation>();
-  eng::AnimationClip clip;
-  clip.name = "AdCoinsReward";
-  clip.length = 1.5f;
-  clip.events = {{0, "ShowAdCoins"}, {1.5f, "HideAdCoins"}};
-  animation->AddClip(clip);
-  manager->adCoinsReward = animation;
+  manager->adCoinsReward =
+      rewards::AdCoinsPopup(popup, "+" + std::to_string(ManageCanvasTraining::kFinishNowAdCoins));
 }
 
 void BuildNoAds(GameObject* canvas, ManageCanvasTraining* manager) {
-  GameObject* root = Overlay("NoAdsAvailablePanel", canvas);
-  Veil(root);
-  GameObject* panel = ui::Node("Panel", root, {0, 0}, {1100, 500});
-  Sliced(panel, "ui/panel");
-  FittedLabel(ui::Node("Title", panel, {0, 150}, {1000, 90}), "Sin anuncios", "No ads", 60, ui::kDarkInk);
-  FittedLabel(ui::Node("Body", panel, {0, 20}, {980, 130}),
-              "Ahora mismo no hay ningún anuncio disponible. Inténtalo más tarde: el entrenamiento sigue.",
-              "No ad is available right now. Try again later: the training goes on.", 38, ui::kDarkInk);
-  const eng::Ref<GameObject> self(root);
-  ui::AsBack(ui::AddButton(
-      "ButtonClose", panel, {0, -160}, {320, 110}, "Cerrar", "Close",
-      [self] {
-        ui::ClickSound();
-        if (self) self->SetActive(false);
-      },
-      "ui/button_red", 40));
-  root->SetActive(false);
-  manager->noAdsAvailablePanel = root;
+  manager->noAdsAvailablePanel = collection::MessagePanel(
+      "NoAdsAvailablePanel", canvas, "Sin anuncios", "No ads",
+      "Ahora mismo no hay ningún anuncio disponible. Inténtalo más tarde: el entrenamiento sigue.",
+      "No ad is available right now. Try again later: the training goes on.");
 }
 
 void BuildTutorial(GameObject* canvas, ManageCanvasTraining* manager, const Screen& screen,
@@ -345,17 +293,12 @@ void BuildTutorial(GameObject* canvas, ManageCanvasTraining* manager, const Scre
 // ---------------------------------------------------------------- the screen
 
 void BuildTraining(eng::Scene&) {
-  if (!EstadoJuego::estadoJuego) eng::GameObject::Create("EstadoJuego")->AddComponent<EstadoJuego>();
-  // Opened on its own (tools, tests): a camera to draw on.
-  if (eng::SceneManager::sceneCount() <= 1) ui::MenuCamera();
+  collection::PrepareScreen();
 
   const Content::GameContent* content = Content::Current();
   const TrainingTexts* texts = content && content->Loaded(TrainingTexts::FILE_NAME) ? &content->trainingTexts : nullptr;
 
-  GameObject* canvas = ui::OverlayCanvas("CanvasTraining", collection::kScreenSortingOrder);
-  // The whole reference screen stays in view on any window shape.
-  canvas->GetComponent<eng::CanvasScaler>()->screenMatchMode = eng::CanvasScaler::ScreenMatchMode::Expand;
-  canvas->SetActive(false);  // starts once every field is set
+  GameObject* canvas = collection::ScreenCanvas("CanvasTraining");  // starts once every field is set
   auto* manager = canvas->AddComponent<ManageCanvasTraining>();
   const Screen screen(manager);
   manager->canvasComp = canvas->GetComponent<eng::Canvas>();

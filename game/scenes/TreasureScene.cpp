@@ -63,7 +63,7 @@ void BuildChest(GameObject* base, ManageCanvasTreasure* manager, const Screen& s
   GameObject* chest = ui::Node("Chest", panel, {0, 170}, {520, 400});
   rewards::ChestPicture* picture = chest->AddComponent<rewards::ChestPicture>();
   picture->image = Picture(chest, rewards::kChestFilling);
-  rewards::FittedLabel(ui::Node("Caption", panel, {0, -70}, {720, 50}), "Monedas en el cofre", "Coins in the chest", 36);
+  ui::FittedLabel(ui::Node("Caption", panel, {0, -70}, {720, 50}), "Monedas en el cofre", "Coins in the chest", 36);
   GameObject* amount = ui::Node("Accumulated", panel, {0, -140}, {600, 90});
   Picture(ui::Node("Icon", amount, {-170, 0}, {84, 84}), "icons/coin");
   manager->accumulatedText = collection::Bold(
@@ -78,13 +78,13 @@ void BuildChest(GameObject* base, ManageCanvasTreasure* manager, const Screen& s
                                      "ui/button_blue");
   // The label first and the ad mark second: the disabled look greys both
   // (and the enabled one turns the label white).
-  rewards::Rimmed(rewards::FittedLabel(ui::Node("Text", twice->gameObject(), {40, 0}, {230, 90}), "Recoger x2",
-                                       "Collect x2", 40)
-                      ->GetComponent<eng::Text>());
+  GameObject* twiceText = ui::Node("Text", twice->gameObject(), {40, 0}, {230, 90});
+  ui::FittedLabel(twiceText, "Recoger x2", "Collect x2", 40);
+  ui::DarkRim(twiceText);
   Picture(ui::Node("Icon", twice->gameObject(), {-120, 0}, {80, 80}), "results/ad");
   manager->collectDoubleAccumulatedButton = twice->gameObject();
-  rewards::FittedLabel(ui::Node("Hint", panel, {0, -360}, {740, 50}),
-                       "Cofre lleno: dóblalo con un anuncio", "Chest full: double it with an ad", 30, ui::kAccent);
+  ui::FittedLabel(ui::Node("Hint", panel, {0, -360}, {740, 50}),
+                  "Cofre lleno: dóblalo con un anuncio", "Chest full: double it with an ad", 30, ui::kAccent);
 }
 
 // ---------------------------------------------------------------- upgrades
@@ -113,20 +113,22 @@ UpgradeParts BuildUpgrade(const UpgradeLook& look, GameObject* base, Vector2 at,
   GameObject* panel = ui::Node(std::string(look.name) + "Panel", base, at, {860, 380});
   Sliced(panel, "ui/panel_dark")->raycastTarget = false;
   Picture(ui::Node("Icon", panel, {-300, 20}, {220, 220}), look.icon);
-  rewards::FittedLabel(ui::Node("Title", panel, {90, 130}, {560, 70}), look.titleES, look.titleEN, 52);
+  ui::FittedLabel(ui::Node("Title", panel, {90, 130}, {560, 70}), look.titleES, look.titleEN, 52);
   UpgradeParts parts{};
   parts.value = collection::Bold(
       ui::AddText(ui::Node("Value", panel, {90, 55}, {560, 80}), "0", 64, eng::TextAnchor::MiddleCenter, ui::kAccent));
-  rewards::FittedLabel(ui::Node("Unit", panel, {90, -5}, {560, 44}), look.unitES, look.unitEN, 32);
+  ui::FittedLabel(ui::Node("Unit", panel, {90, -5}, {560, 44}), look.unitES, look.unitEN, 32);
 
   eng::Button* buy = ui::AddButton(std::string("Button") + look.name + "Up", panel, {90, -110}, {500, 110}, "", "",
                                    std::move(onBuy), "ui/button_green");
   GameObject* max = ui::Node("MaxMark", buy->gameObject());
   ui::Stretch(max, 8);
-  rewards::Rimmed(rewards::FittedLabel(max, "NIVEL MÁXIMO", "MAX LEVEL", 44)->GetComponent<eng::Text>());
+  ui::FittedLabel(max, "NIVEL MÁXIMO", "MAX LEVEL", 44);
+  ui::DarkRim(max);
   max->SetActive(false);
   GameObject* caption = ui::Node("Caption", buy->gameObject(), {-110, 0}, {240, 80});
-  rewards::Rimmed(rewards::FittedLabel(caption, "Mejorar", "Upgrade", 42)->GetComponent<eng::Text>());
+  ui::FittedLabel(caption, "Mejorar", "Upgrade", 42);
+  ui::DarkRim(caption);
   GameObject* coin = ui::Node("Coin", buy->gameObject(), {50, 0}, {64, 64});
   Picture(coin, "icons/coin");
   parts.price = ui::AddText(ui::Node("Price", buy->gameObject(), {160, 0}, {150, 80}), "0", 40,
@@ -134,7 +136,7 @@ UpgradeParts BuildUpgrade(const UpgradeLook& look, GameObject* base, Vector2 at,
   parts.price->resizeTextForBestFit = true;
   parts.price->resizeTextMinSize = 24;
   parts.price->resizeTextMaxSize = 40;
-  rewards::Rimmed(parts.price);
+  ui::DarkRim(parts.price->gameObject());
   parts.button = buy->gameObject();
   parts.buttonChilds = {max, caption, coin, parts.price->gameObject()};
   return parts;
@@ -149,7 +151,7 @@ void BuildAdCoins(GameObject* canvas, ManageCanvasTreasure* manager) {
 }
 
 void BuildNoAds(GameObject* canvas, ManageCanvasTreasure* manager) {
-  manager->noAdsAvailablePanel = rewards::MessagePanel(
+  manager->noAdsAvailablePanel = collection::MessagePanel(
       "NoAdsAvailablePanel", canvas, "Sin anuncios", "No ads",
       "Ahora mismo no hay ningún anuncio disponible. Inténtalo más tarde: tu cofre sigue a salvo.",
       "No ad is available right now. Try again later: your chest stays safe.");
@@ -176,7 +178,7 @@ void BuildTutorial(GameObject* canvas, ManageCanvasTreasure* manager, const Scre
   for (std::size_t i = 0; i < kTutorial.size(); ++i) {
     GameObject* bubble = ui::Node("Bubble_" + std::to_string(i), panel, {300, 160}, {1080, 420});
     ui::AddImage(bubble, eng::Color{1, 1, 1, 1}, "rewards/bubble")->raycastTarget = false;
-    MultiLangTextController* text = rewards::FittedLabel(ui::Node("Text", bubble, {0, 10}, {980, 340}),
+    MultiLangTextController* text = ui::FittedLabel(ui::Node("Text", bubble, {0, 10}, {980, 340}),
                                                          kTutorial[i].es, kTutorial[i].en, 46, ui::kDarkInk);
     bubble->SetActive(i == 0);
     manager->textParents.emplace_back(bubble);
@@ -204,15 +206,10 @@ void RegisterCollectVfx() {
 // ---------------------------------------------------------------- the screen
 
 void BuildTreasure(eng::Scene&) {
-  if (!EstadoJuego::estadoJuego) eng::GameObject::Create("EstadoJuego")->AddComponent<EstadoJuego>();
-  // Opened on its own (tools, tests): a camera to draw on.
-  if (eng::SceneManager::sceneCount() <= 1) ui::MenuCamera();
+  collection::PrepareScreen();
   RegisterCollectVfx();
 
-  GameObject* canvas = ui::OverlayCanvas("CanvasTreasure", collection::kScreenSortingOrder);
-  // The whole reference screen stays in view on any window shape.
-  canvas->GetComponent<eng::CanvasScaler>()->screenMatchMode = eng::CanvasScaler::ScreenMatchMode::Expand;
-  canvas->SetActive(false);  // starts once every field is set
+  GameObject* canvas = collection::ScreenCanvas("CanvasTreasure");  // starts once every field is set
   auto* manager = canvas->AddComponent<ManageCanvasTreasure>();
   const Screen screen(manager);
   manager->canvasComp = canvas->GetComponent<eng::Canvas>();

@@ -6,6 +6,7 @@
 #include "CollectionFixture.h"
 #include "UI/ManageCanvasCards.h"
 #include "UI/ManageCanvasFortress.h"
+#include "support/art_keys.h"
 
 namespace {
 
@@ -16,27 +17,16 @@ class ScreensArtTest : public CollectionTest {
     eng::ArtLibrary::Default().SetDataDirectory(VELLMORA_TEST_DATA_DIR);
     eng::AudioLibrary::Default().SetDataDirectory(VELLMORA_TEST_DATA_DIR);
   }
-  // The sprite keys of every image under `root`, hidden ones included.
-  static std::vector<std::string> Sprites(eng::GameObject* root) {
-    std::vector<std::string> keys;
-    for (eng::Image* image : root->GetComponentsInChildren<eng::Image>(true))
-      if (!image->sprite.empty()) keys.push_back(image->sprite);
-    return keys;
-  }
-  static void ExpectDescribed(const std::vector<std::string>& sprites, const std::vector<std::string>& clips) {
-    for (const std::string& key : sprites) EXPECT_TRUE(eng::ArtLibrary::Default().Has(key)) << key;
-    for (const std::string& key : clips) EXPECT_TRUE(eng::AudioLibrary::Default().Has(key)) << key;
-  }
 };
 
 TEST_F(ScreensArtTest, TheSpellCardsScreen) {
   OpenTeamZone();
   ASSERT_TRUE(OpenScreen("ButtonCards", ManageCanvasCards::kSceneName));
   const ManageCanvasCards* screen = eng::FindObjectsOfType<ManageCanvasCards>(true).front();
-  std::vector<std::string> sprites = Sprites(Find("CanvasCards"));
+  std::vector<std::string> sprites = testsupport::SpriteKeys(Find("CanvasCards"));
   sprites.push_back(screen->noCardSprite);
   EXPECT_GT(sprites.size(), 40u);
-  ExpectDescribed(sprites, {screen->upgradeSFX->key(), screen->cardSFX->key(), screen->wrongSFX->key()});
+  testsupport::ExpectDescribed(sprites, {screen->upgradeSFX->key(), screen->cardSFX->key(), screen->wrongSFX->key()});
   EXPECT_TRUE(eng::ArtLibrary::Default().problems().empty());
   EXPECT_TRUE(eng::AudioLibrary::Default().problems().empty());
 }
@@ -53,9 +43,9 @@ TEST_F(ScreensArtTest, TheFortressScreenAndItsAnimation) {
   for (const eng::AnimationEvent& e : controller->state(upgrade).timeline.events())
     if (e.functionName == "PlayAnimSFX") clips.push_back(std::get<std::string>(e.argument));
   EXPECT_EQ(clips.size(), 4u);
-  const std::vector<std::string> sprites = Sprites(Find("CanvasFortress"));
+  const std::vector<std::string> sprites = testsupport::SpriteKeys(Find("CanvasFortress"));
   EXPECT_GT(sprites.size(), 40u);
-  ExpectDescribed(sprites, clips);
+  testsupport::ExpectDescribed(sprites, clips);
   EXPECT_TRUE(eng::ArtLibrary::Default().problems().empty());
   EXPECT_TRUE(eng::AudioLibrary::Default().problems().empty());
 }

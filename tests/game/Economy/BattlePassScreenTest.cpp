@@ -318,19 +318,7 @@ TEST_F(BattlePassScreenTest, ThePremiumTailDrawsACardOrARelicAndRecordsTheKindIt
 
 TEST_F(BattlePassScreenTest, TheCloseButtonAndEscapeGoBackToTheMenu) {
   PassPlayer(2);
-  for (const bool escape : {false, true}) {
-    SCOPED_TRACE(escape ? "Escape" : "close button");
-    ASSERT_NE(Open(), nullptr);
-    const int clicks = Clicks();
-    if (escape)
-      testsupport::PressEscape();
-    else
-      eng::UiTest::ClickPath("CanvasBattlePass/ButtonClose");  // goes with its scene
-    Frames(2, kFrame);
-    EXPECT_FALSE(Loaded(kScene));
-    EXPECT_TRUE(Loaded(scenes::kMainScene));
-    EXPECT_EQ(Clicks(), clicks + 1);
-  }
+  ExpectClosesToMenu([this] { return Open() != nullptr; }, "CanvasBattlePass/ButtonClose", kScene);
 }
 
 }  // namespace

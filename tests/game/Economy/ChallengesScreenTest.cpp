@@ -309,19 +309,7 @@ TEST_F(ChallengesScreenTest, TheTabsSwitchTheListsAndEndWithTheChosenOneInPlace)
 
 TEST_F(ChallengesScreenTest, TheCloseButtonAndEscapeGoBackToTheMenu) {
   Player();
-  for (const bool escape : {false, true}) {
-    SCOPED_TRACE(escape ? "Escape" : "close button");
-    ASSERT_NE(Open(), nullptr);
-    const int clicks = Clicks();
-    if (escape)
-      testsupport::PressEscape();
-    else
-      eng::UiTest::ClickPath("CanvasChallenges/ButtonClose");  // goes with its scene
-    Frames(2, kFrame);
-    EXPECT_FALSE(Loaded(kScene));
-    EXPECT_TRUE(Loaded(scenes::kMainScene));
-    EXPECT_EQ(Clicks(), clicks + 1);
-  }
+  ExpectClosesToMenu([this] { return Open() != nullptr; }, "CanvasChallenges/ButtonClose", kScene);
 }
 
 }  // namespace

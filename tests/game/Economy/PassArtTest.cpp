@@ -6,6 +6,7 @@
 #include "PassFixture.h"
 #include "UI/ManageCanvasBattlePass.h"
 #include "scenes/Placeholders.h"
+#include "support/art_keys.h"
 
 namespace {
 
@@ -14,13 +15,6 @@ class PassArtTest : public PassTest {
   void SetUp() override {
     PassTest::SetUp();
     eng::ArtLibrary::Default().SetDataDirectory(VELLMORA_TEST_DATA_DIR);
-  }
-  // The sprite keys of every image under `root`, hidden ones included.
-  static std::vector<std::string> Sprites(eng::GameObject* root) {
-    std::vector<std::string> keys;
-    for (eng::Image* image : root->GetComponentsInChildren<eng::Image>(true))
-      if (!image->sprite.empty()) keys.push_back(image->sprite);
-    return keys;
   }
 };
 
@@ -43,9 +37,9 @@ TEST_F(PassArtTest, EveryDrawingAndSoundOfBothScreensIsDescribed) {
     ASSERT_TRUE(Tap(c.entry));
     eng::GameObject* canvas = Find(c.canvas);
     ASSERT_NE(canvas, nullptr);
-    const std::vector<std::string> sprites = Sprites(canvas);
+    const std::vector<std::string> sprites = testsupport::SpriteKeys(canvas);
     EXPECT_GE(sprites.size(), c.atLeast);
-    for (const std::string& key : sprites) EXPECT_TRUE(eng::ArtLibrary::Default().Has(key)) << key;
+    testsupport::ExpectDescribed(sprites);
     for (const ManageCanvasBattlePass* screen : eng::FindObjectsOfType<ManageCanvasBattlePass>(true)) {
       ASSERT_NE(screen->failedSFX, nullptr);
       EXPECT_TRUE(eng::AudioLibrary::Default().Has(screen->failedSFX->key()));

@@ -16,6 +16,8 @@
 #include "UI/ManageCanvasGotPrize.h"
 #include "Utils/ManagePrizes.h"
 #include "Utils/EventListenersChallenges.h"
+#include "scenes/MainMenuScene.h"
+#include "support/window_events.h"
 
 class PassTest : public CollectionTest {
  protected:
@@ -67,6 +69,25 @@ class PassTest : public CollectionTest {
     return tapped;
   }
   static bool Loaded(const char* scene) { return eng::SceneManager::IsSceneLoaded(scene); }
+  // Opens the screen with `open` (true when it opened) and closes it twice,
+  // by its close button `closePath` and by Escape: each time scene `scene`
+  // unloads, the menu stays and one click sounds.
+  template <class Open>
+  static void ExpectClosesToMenu(Open open, const std::string& closePath, const char* scene) {
+    for (const bool escape : {false, true}) {
+      SCOPED_TRACE(escape ? "Escape" : "close button");
+      ASSERT_TRUE(open());
+      const int clicks = Clicks();
+      if (escape)
+        testsupport::PressEscape();
+      else
+        eng::UiTest::ClickPath(closePath);  // goes with its scene
+      Frames(2, kFrame);
+      EXPECT_FALSE(Loaded(scene));
+      EXPECT_TRUE(Loaded(scenes::kMainScene));
+      EXPECT_EQ(Clicks(), clicks + 1);
+    }
+  }
   // Lets the overlay show what it was given and taps Skip until it has gone.
   static void SkipOverlay() {
     for (int i = 0; i < 60 && Loaded(ManagePrizes::GOT_PRIZE_SCENE); ++i) {

@@ -6,7 +6,7 @@
 
 #include "Managers/Messages.h"
 #include "Managers/NotificationCenter.h"
-#include "MenuFixture.h"
+#include "ScreenFixture.h"
 #include "Scriptables/Unit.h"
 #include "Scriptables/Units.h"
 #include "Services/Analytics.h"
@@ -22,21 +22,11 @@ using eng::UiTest;
 
 constexpr const char* kCanvas = "CanvasAdShop";
 constexpr const char* kVideos = "CanvasAdShop/Videos";
-const DateTime kTen = DateTime::Utc(2026, 3, 4, 10, 0, 0);
 
 std::string Offer(const std::string& product) { return std::string(kCanvas) + "/Offers/Offer_" + product; }
 
-class AdShopScreenTest : public MenuTest {
+class AdShopScreenTest : public ScreenTest {
  protected:
-  void SetUp() override {
-    MenuTest::SetUp();
-    Analytics::Clear();
-  }
-  void TearDown() override {
-    for (const std::string& e : errors) ADD_FAILURE() << "logged: " << e;
-    MenuTest::TearDown();
-  }
-
   // The menu, the shop zone and its ad-shop entry, the clock reading 10:00
   // as it opens; the screen's controller.
   ManageCanvasAdShop* Open() {
@@ -48,48 +38,13 @@ class AdShopScreenTest : public MenuTest {
     return go ? go->GetComponent<ManageCanvasAdShop>() : nullptr;
   }
 
-  // Makes the game clock read `now` at this moment (a quarter past a whole
-  // real second, so the clock's rounding never falls on a half).
-  static void SetClock(DateTime now) {
-    while (Fraction() < 0.2 || Fraction() > 0.3) Frames(1, kFrame);
-    EstadoJuego* state = EstadoJuego::estadoJuego.get();
-    state->serverTime = now;
-    state->realtimeSinceGetDate = EstadoJuego::RoundHalfToEven(eng::Time::realtimeSinceStartupAsDouble());
-  }
-  static double Fraction() {
-    const double t = eng::Time::realtimeSinceStartupAsDouble();
-    return t - double(static_cast<long long>(t));
-  }
-  // One second of real time and a frame: the routines make their next pass.
-  static void OneSecond() { Frames(61, kFrame); }
-
-  static bool Shown(const std::string& path) {
-    GameObject* go = UiTest::FindPath(path);
-    return go && go->activeInHierarchy();
-  }
   static bool Enabled(const std::string& path) {
     GameObject* go = UiTest::FindPath(path);
     auto* button = go ? go->GetComponent<eng::Button>() : nullptr;
     return button && button->interactable;
   }
-  static int Count(const std::string& event) {
-    int n = 0;
-    for (const std::string& name : Analytics::eventNames()) n += name == event;
-    return n;
-  }
   static int Refused() { return Recorder().PlayCount("shops/refused"); }
   static int Bought() { return Recorder().PlayCount("shops/bought"); }
-
-  // Saves go to the save file from here on; the next run reads it back.
-  static void SaveToDisk() {
-    EstadoJuego::onSave = &EstadoJuego::SaveToFile;
-    EstadoJuego::onLoad = &EstadoJuego::LoadFromFile;
-  }
-  EstadoJuego* NextLaunch() {
-    eng::Engine::Reset();
-    SaveToDisk();
-    return State();
-  }
 };
 
 // ---------------------------------------------------------------- prices

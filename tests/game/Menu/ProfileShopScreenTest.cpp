@@ -4,7 +4,7 @@
 
 #include "Managers/Messages.h"
 #include "Managers/NotificationCenter.h"
-#include "MenuFixture.h"
+#include "ScreenFixture.h"
 #include "Scriptables/Levels.h"
 #include "Scriptables/OnlineAssets.h"
 #include "Services/Analytics.h"
@@ -22,17 +22,8 @@ constexpr const char* kBuyName = "CanvasAvatarShop/Nickname/ButtonBuyNickname";
 std::string Picture(int i) { return std::string(kCanvas) + "/Pictures/Viewport/Content/Picture_" + std::to_string(i); }
 std::string Title(int i) { return std::string(kCanvas) + "/Titles/Viewport/Content/Title_" + std::to_string(i); }
 
-class ProfileShopScreenTest : public MenuTest {
+class ProfileShopScreenTest : public ScreenTest {
  protected:
-  void SetUp() override {
-    MenuTest::SetUp();
-    Analytics::Clear();
-  }
-  void TearDown() override {
-    for (const std::string& e : errors) ADD_FAILURE() << "logged: " << e;
-    MenuTest::TearDown();
-  }
-
   // A returning player named "Warrior_7" on world 1, no online games.
   EstadoJuego* Player(int language = 1) {
     EstadoJuego* state = State(language);
@@ -54,10 +45,6 @@ class ProfileShopScreenTest : public MenuTest {
   static std::string Field() {
     return UiTest::FindPath(std::string(kNickname) + "/NicknameInput")->GetComponent<eng::InputField>()->text();
   }
-  static bool Shown(const std::string& path) {
-    GameObject* go = UiTest::FindPath(path);
-    return go && go->activeInHierarchy();
-  }
   static bool Enabled(const std::string& path) {
     GameObject* go = UiTest::FindPath(path);
     auto* button = go ? go->GetComponent<eng::Button>() : nullptr;
@@ -65,11 +52,6 @@ class ProfileShopScreenTest : public MenuTest {
   }
   static int Done() { return Recorder().PlayCount("shops/bought"); }
   static int Failed() { return Recorder().PlayCount("shops/refused"); }
-  static int Count(const std::string& event) {
-    int n = 0;
-    for (const std::string& name : Analytics::eventNames()) n += name == event;
-    return n;
-  }
   // What the player sees of a label: its markup read as the renderer reads it.
   static std::string Seen(const std::string& path) {
     GameObject* go = UiTest::FindPath(path);
@@ -78,16 +60,6 @@ class ProfileShopScreenTest : public MenuTest {
     std::string seen;
     for (const eng::TextRun& run : text->Runs()) seen += run.text;
     return seen;
-  }
-
-  static void SaveToDisk() {
-    EstadoJuego::onSave = &EstadoJuego::SaveToFile;
-    EstadoJuego::onLoad = &EstadoJuego::LoadFromFile;
-  }
-  EstadoJuego* NextLaunch() {
-    eng::Engine::Reset();
-    SaveToDisk();
-    return State();
   }
 };
 

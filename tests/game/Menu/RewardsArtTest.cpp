@@ -6,6 +6,7 @@
 
 #include "RewardsFixture.h"
 #include "UI/ManageCanvasTreasure.h"
+#include "support/art_keys.h"
 
 namespace {
 
@@ -16,22 +17,6 @@ class RewardsArtTest : public RewardsTest {
     eng::ArtLibrary::Default().SetDataDirectory(VELLMORA_TEST_DATA_DIR);
     eng::AudioLibrary::Default().SetDataDirectory(VELLMORA_TEST_DATA_DIR);
   }
-  // The sprite keys of every image under `root`, hidden ones included.
-  static std::vector<std::string> Sprites(eng::GameObject* root) {
-    std::vector<std::string> keys;
-    for (eng::Image* image : root->GetComponentsInChildren<eng::Image>(true))
-      if (!image->sprite.empty()) keys.push_back(image->sprite);
-    return keys;
-  }
-  static int Undescribed(const std::vector<std::string>& sprites) {
-    int missing = 0;
-    for (const std::string& key : sprites) {
-      const bool has = eng::ArtLibrary::Default().Has(key);
-      EXPECT_TRUE(has) << key;
-      missing += !has;
-    }
-    return missing;
-  }
 };
 
 TEST_F(RewardsArtTest, TheMenuEntriesTheChestAndTheDailyRewards) {
@@ -40,7 +25,7 @@ TEST_F(RewardsArtTest, TheMenuEntriesTheChestAndTheDailyRewards) {
   std::vector<std::string> sprites;
   int pictures = 0;
   for (const char* zone : {"ZoneTienda", "ZoneTesoros", "ZoneEquipo", "ZoneJugar"})
-    for (const std::string& key : Sprites(eng::GameObject::FindByName(zone))) {
+    for (const std::string& key : testsupport::SpriteKeys(eng::GameObject::FindByName(zone))) {
       pictures += key.rfind("menu_entries/", 0) == 0;
       sprites.push_back(key);
     }
@@ -50,7 +35,7 @@ TEST_F(RewardsArtTest, TheMenuEntriesTheChestAndTheDailyRewards) {
   ASSERT_TRUE(GoTo("Tesoros"));
   ASSERT_TRUE(OpenFromMenu("ButtonTreasure", "CanvasTreasureScene"));
   const auto* chest = eng::GameObject::FindByName("CanvasTreasure")->GetComponent<ManageCanvasTreasure>();
-  for (const std::string& key : Sprites(chest->gameObject())) sprites.push_back(key);
+  for (const std::string& key : testsupport::SpriteKeys(chest->gameObject())) sprites.push_back(key);
   sprites.push_back("rewards/chest_full");
   sprites.push_back("rewards/coin_burst");
   for (const auto& clip : {chest->successBuySFX, chest->failedBuySFX, chest->treasureSFX})
@@ -58,10 +43,11 @@ TEST_F(RewardsArtTest, TheMenuEntriesTheChestAndTheDailyRewards) {
   ASSERT_TRUE(Close("CanvasTreasure/ButtonClose", "CanvasTreasureScene"));
 
   ASSERT_TRUE(OpenFromMenu("ButtonRewards", "CanvasRewardsScene"));
-  for (const std::string& key : Sprites(eng::GameObject::FindByName("CanvasRewards"))) sprites.push_back(key);
+  for (const std::string& key : testsupport::SpriteKeys(eng::GameObject::FindByName("CanvasRewards")))
+    sprites.push_back(key);
 
   EXPECT_GT(sprites.size(), 60u);
-  EXPECT_EQ(Undescribed(sprites), 0);
+  EXPECT_EQ(testsupport::ExpectDescribed(sprites), 0);
   EXPECT_TRUE(eng::ArtLibrary::Default().problems().empty());
   EXPECT_TRUE(eng::AudioLibrary::Default().problems().empty());
 }

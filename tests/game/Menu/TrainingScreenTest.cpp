@@ -4,7 +4,7 @@
 
 #include "Managers/Messages.h"
 #include "Managers/NotificationCenter.h"
-#include "MenuFixture.h"
+#include "ScreenFixture.h"
 #include "Scriptables/Unit.h"
 #include "Scriptables/Units.h"
 #include "Services/Analytics.h"
@@ -27,19 +27,8 @@ std::string Room(int n) {
   return std::string(kCanvas) + "/Rooms/Room_" + std::to_string(n);
 }
 
-class TrainingScreenTest : public MenuTest {
+class TrainingScreenTest : public ScreenTest {
  protected:
-  void SetUp() override {
-    MenuTest::SetUp();
-    Analytics::Clear();
-  }
-  // Nothing on the screen's paths logs an error (a missing object, a routine
-  // started on a hidden one, a training started without the clock).
-  void TearDown() override {
-    for (const std::string& e : errors) ADD_FAILURE() << "logged: " << e;
-    MenuTest::TearDown();
-  }
-
   // A fresh run on the fixture's clock.
   static void Fresh() {
     NewRun();
@@ -74,27 +63,6 @@ class TrainingScreenTest : public MenuTest {
     return go ? go->GetComponent<ManageCanvasTraining>() : nullptr;
   }
 
-  // Makes the game clock read `now` at this moment. Before, frames are run
-  // until the real-time counter is a quarter past a whole second, so that the
-  // clock's rounding to whole seconds never falls on a half.
-  static void SetClock(DateTime now) {
-    while (Fraction() < 0.2 || Fraction() > 0.3) Frames(1, kFrame);
-    EstadoJuego* state = EstadoJuego::estadoJuego.get();
-    state->serverTime = now;
-    state->realtimeSinceGetDate = EstadoJuego::RoundHalfToEven(eng::Time::realtimeSinceStartupAsDouble());
-  }
-  static double Fraction() {
-    const double t = eng::Time::realtimeSinceStartupAsDouble();
-    return t - double(static_cast<long long>(t));
-  }
-  // One second of real time and a frame: the countdowns make their next pass.
-  static void OneSecond() { Frames(61, kFrame); }
-
-  static GameObject* Find(const std::string& path) { return UiTest::FindPath(path); }
-  static bool Shown(const std::string& path) {
-    GameObject* go = Find(path);
-    return go && go->activeInHierarchy();
-  }
   static bool Enabled(const std::string& path) {
     GameObject* go = Find(path);
     auto* button = go ? go->GetComponent<eng::Button>() : nullptr;
@@ -119,30 +87,7 @@ class TrainingScreenTest : public MenuTest {
   static int TrainingLevel(int unitId, UnitAttrTypes attr) {
     return EstadoJuego::estadoJuego->units->GetUnitById(unitId)->GetActualTrainingLevel(attr);
   }
-  static int Count(const std::string& event) {
-    int n = 0;
-    for (const std::string& name : Analytics::eventNames()) n += name == event;
-    return n;
-  }
-
-  // Saves go to the save file from here on; NextLaunch reads it back.
-  void SaveToDisk() {
-    EstadoJuego::onSave = &EstadoJuego::SaveToFile;
-    EstadoJuego::onLoad = &EstadoJuego::LoadFromFile;
-  }
-  // A new run of the game at `now` that loads the save file.
-  EstadoJuego* NextLaunch(DateTime now) {
-    eng::Engine::Reset();
-    SaveToDisk();
-    EstadoJuego::deviceUtcNow = [now] { return now; };
-    EstadoJuego* state = State();
-    return state;
-  }
-
-  static const DateTime kTen;
 };
-
-const DateTime TrainingScreenTest::kTen = DateTime::Utc(2026, 3, 4, 10, 0, 0);
 
 // ---------------------------------------------------------------- countdown
 
