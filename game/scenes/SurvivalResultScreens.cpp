@@ -1,0 +1,7 @@
+#include "scenes/SurvivalResultScreens.h"
+
+namespace scenes {
+
+void BuildSurvivalResultScreens(ManageSurvivalGameUI*, eng::GameObject*) {}
+
+}  // namespace scenes
