@@ -31,8 +31,10 @@ class ManageSurvivalGame : public eng::Component {
 
   // Stops the battlefield: units of the side `playerWins` stop, the others die.
   void DeactiveObjectsOnScene(bool playerWins);
-  // Reports the wave's statistics to the challenges (won or lost alike).
-  void NotifyChallenges(bool success);
+  // Reports the wave's statistics to the challenges (won or lost alike);
+  // `coinPacks` is the wave's count of coin packs picked up, taken before the
+  // coin prize resets the counter.
+  void NotifyChallenges(bool success, int coinPacks);
   // After a paid revive: every unit leaves the field, the player's fortress
   // stands again, and the wave goes on (a new streak, or the clear check).
   void ReviveWave();
