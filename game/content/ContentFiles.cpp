@@ -7,6 +7,7 @@
 #include "content/MenuTextsFile.h"
 #include "content/MenuTourFile.h"
 #include "content/MapStylesFile.h"
+#include "content/SurvivalTextsFile.h"
 #include "content/TrainingTextsFile.h"
 
 namespace Content {
@@ -31,6 +32,7 @@ const std::vector<FileEntry>& ContentFiles() {
       {MenuTexts::FILE_NAME, &LoadMenuTexts, &CheckMenuTexts},
       {MenuTour::FILE_NAME, &LoadMenuTour, &CheckMenuTour},
       {TrainingTexts::FILE_NAME, &LoadTrainingTexts, &CheckTrainingTexts},
+      {SurvivalTexts::FILE_NAME, &LoadSurvivalTexts, &CheckSurvivalTexts},
       {"map_styles.json", &LoadMapStyles, &CheckMapStyles},
       {"progression.json", &LoadProgression, &CheckProgression},
       // Further data files: {"levels.json", &LoadLevels, &CheckLevels}, ...

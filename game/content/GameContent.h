@@ -16,6 +16,7 @@
 #include "Scriptables/MapStyle.h"
 #include "Scriptables/OnlineAssets.h"
 #include "Scriptables/SurvivalLevel.h"
+#include "Scriptables/SurvivalTexts.h"
 #include "Scriptables/TrainingTexts.h"
 #include "Scriptables/TutorialTexts.h"
 #include "Scriptables/Units.h"
@@ -40,6 +41,7 @@ struct GameContent {
   MenuTexts menuTexts;
   MenuTour menuTour;  // menu_tour.json
   TrainingTexts trainingTexts;  // training_texts.json
+  SurvivalTexts survivalTexts;  // survival_texts.json
   std::vector<MapStyle> mapStyles;
   std::vector<MapMotivationText> mapMotivationTexts;
   Backgrounds backgrounds;

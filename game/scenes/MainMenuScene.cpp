@@ -19,6 +19,7 @@
 #include "UI/VirtualCamera.h"
 #include "content/Startup.h"
 #include "scenes/MenuTourCanvas.h"
+#include "scenes/SurvivalEntryPanel.h"
 #include "scenes/TestingPanel.h"
 
 namespace scenes {
@@ -189,33 +190,6 @@ void BuildPlayZone(GameObject* zone, ManageMainScene* menu, GameObject* survival
                 "ui/button_grey", 40);
   Pictured(leaderboard, "menu_entries/leaderboard", false);
   Intro(zone);
-}
-
-// The survival entrance: a panel inside the menu, hidden until its button.
-GameObject* BuildSurvivalPanel(GameObject* canvasUI) {
-  GameObject* root = ui::Node("CanvasSurvival", canvasUI);
-  ui::Stretch(root);
-  GameObject* veil = ui::Node("Veil", root);
-  ui::Stretch(veil);
-  ui::AddImage(veil, ui::kVeil);
-  GameObject* panel = ui::Node("Panel", root, {0, 0}, {1100, 520});
-  ui::AddImage(panel, eng::Color{}, "ui/panel");
-  ui::AddLabel(ui::Node("Title", panel, {0, 160}, {1000, 90}), "Supervivencia", "Survival", 60,
-               eng::TextAnchor::MiddleCenter, ui::kDarkInk);
-  ui::AddLabel(ui::Node("Body", panel, {0, 20}, {960, 160}),
-               "Resiste oleada tras oleada. La entrada a la supervivencia llegará en una próxima versión.",
-               "Hold out wave after wave. The survival entrance comes in a later version.", 34,
-               eng::TextAnchor::MiddleCenter, ui::kDarkInk);
-  const eng::Ref<GameObject> self(root);
-  ui::AsBack(ui::AddButton("ButtonClose", panel, {0, -170}, {320, 110}, "Cerrar", "Close",
-                           [self] {
-                             ui::ClickSound();
-                             if (self) self->SetActive(false);
-                           },
-                           "ui/button_red"));
-  root->SetActive(false);
-  root->AddComponent<MenuJuicyIntro>();  // the veil stays, the panel pops in
-  return root;
 }
 
 // "Quit the game?" over a veil: Yes quits as the quit button does, No (and

@@ -31,12 +31,12 @@
 namespace {
 
 // How a case brings its screen up, from a returning player on the menu.
-enum class Open { Menu, Tour, Map, Battle, BattlePaused, BattleWon, BattleLost, Loading, Prize, Collection, TestingPanel, Entry, Shop };
+enum class Open { Menu, Tour, Map, Battle, BattlePaused, BattleWon, BattleLost, Loading, Prize, Collection, TestingPanel, Entry, Shop, Survival };
 
 struct ScreenCase {
   const char* name;
   Open open;
-  const char* entry = "";  // the zone's button, for a collection screen or a shop; a menu path for Entry
+  const char* entry = "";  // the zone's button, for a collection screen or a shop; a menu path for Entry; the visit for Survival
   const char* scene = "";  // the scene loaded
   const char* zone = "Equipo";  // the menu zone of the entry, for a collection screen
 };
@@ -62,6 +62,9 @@ const ScreenCase kScreens[] = {
     {"Challenges", Open::Entry, "ZoneTesoros/ButtonChallenges", "CanvasChallengesScene"},
     {"AdShop", Open::Shop, "ButtonAdShop", "CanvasAdCoinsShopScene"},
     {"ProfileShop", Open::Shop, "ButtonAvatarShop", "CanvasAvatarShopScene"},
+    {"SurvivalGate", Open::Survival, "gate"},
+    {"SurvivalGuide", Open::Survival, "first"},
+    {"SurvivalBoard", Open::Survival, "board"},
 };
 
 // Cases found and not mended yet; each belongs to its screen's design. A text
@@ -96,6 +99,7 @@ const Heading kHeadings[] = {
     {"Victory", "¡Victoria!", "Victory!"},
     {"Defeat", "Derrota", "Defeat"},
     {"Menu", "¡Jugar!", "Play!"},
+    {"SurvivalBoard", "El abismo", "The abyss"},
 };
 
 // WCAG's relative luminance and contrast ratio; 3:1 is the least for large text.
@@ -212,6 +216,16 @@ class Legibility : public CollectionTest, public testing::WithParamInterface<std
           return false;
         Frames(30, kFrame);
         return eng::SceneManager::IsSceneLoaded(c.scene);
+      case Open::Survival: {
+        // The survival entry: before the second world, on the first open visit, or the board of a later one.
+        const std::string visit = c.entry;
+        state->levelsProgress.indexLastLevel = visit == "gate" ? 0 : 26;
+        state->isFirstTimeSurvival = visit != "board";
+        state->lastWorldShared = 1;  // the menu's share offer of a new world is a case of the menu's own
+        if (!OpenMenu() || !eng::UiTest::ClickPath("ZoneJugar/ButtonSurvival")) return false;
+        Frames(300, kFrame);  // the board has dropped in, the text is typed out
+        return eng::UiTest::FindPath("CanvasUI/CanvasSurvival")->activeInHierarchy();
+      }
       default:
         if (!eng::SceneManager::LoadScene(c.scene)) return false;
         Frames(90, kFrame);
