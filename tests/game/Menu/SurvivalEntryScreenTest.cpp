@@ -410,7 +410,8 @@ TEST_F(SurvivalEntryTest, TheBoardAndTheGuideAreDrawnInEachLanguage) {
     Frames(30 + kTyped, kFrame);
     const SurvivalTexts::Line& said = c.firstVisit ? Texts().firstVisit[0] : Texts().generic[GenericShown().at(0)];
 
-    auto backend = std::make_unique<eng::OffscreenRenderBackend>(1920, 1080);
+    // Drawn at half size (the software renderer is slow at full size).
+    auto backend = std::make_unique<eng::OffscreenRenderBackend>(960, 540, eng::Vector2{1920, 1080});
     ASSERT_TRUE(backend->ok()) << backend->error();
     eng::OffscreenRenderBackend* frame = backend.get();
     eng::Renderer renderer(std::move(backend));
@@ -421,12 +422,12 @@ TEST_F(SurvivalEntryTest, TheBoardAndTheGuideAreDrawnInEachLanguage) {
     EXPECT_TRUE(eng::SaveSurfacePng(picture, dir / (std::string("survival_entry_") + c.name + ".png"), error)) << error;
     SDL_FreeSurface(picture);
 
-    const eng::Color at = frame->PixelAt(c.x, c.y);
+    const eng::Color at = frame->PixelAt(c.x / 2, c.y / 2);
     EXPECT_GT(at.r, c.r);
     EXPECT_GT(at.g, c.g);
     EXPECT_GT(at.b, c.b);
     // The menu far from the panel's pictures, under the veil.
-    const eng::Color veiled = frame->PixelAt(60, 1000);
+    const eng::Color veiled = frame->PixelAt(30, 500);
     EXPECT_LT(veiled.r + veiled.g + veiled.b, 0.6f);
 
     eng::UiDrawList list;
