@@ -5,7 +5,8 @@ Reads data/units.json, cards.json, fortresses.json and online_assets.json and
 writes data/art/units.json (every unit standing, in its poses, frozen and
 its army icon), cards.json, fortresses.json, avatars.json, story.json (the
 first-run story's pictures), battle.json (the battlefield, shots, status
-icons and heads-up pieces) and,
+icons and heads-up pieces), bosses.json (each world boss's portrait, from
+data/bosses.json) and,
 from data/backgrounds.json, backgrounds.json (the battlefield's picture
 layers and floors).
 The output depends only on the input files: run it again after changing the
@@ -1944,6 +1945,117 @@ def write(path, comment, sprites):
         f.write("\n".join(lines) + "\n")
 
 
+# ---------------------------------------------------------------- world bosses
+
+# Each world's boss is drawn as itself: the figure of a unit of its kind made its
+# own (colours, crown, weapon), standing whole before the land of its world, in
+# its own glow, framed in gold. Keyed by the picture named in data/bosses.json.
+BOSS_LOOKS = {
+    "bosses/Grulak": ("Ogre", dict(crownc=(214, 170, 40), cape=(140, 40, 30), skin=(110, 150, 70)),
+                      "hills", (120, 170, 215), (90, 140, 60), (255, 210, 90)),
+    "bosses/Morgoth": ("Troll", dict(crownc=(90, 90, 100), cape=(70, 70, 85), prop="hammer", skin=(100, 130, 150)),
+                       "bridge", (150, 160, 185), (110, 105, 100), (190, 210, 230)),
+    "bosses/Asterion": ("Minotaur", dict(crowned=True, crownc=(214, 170, 40), cape=(110, 20, 70), skin=(100, 60, 40)),
+                        "columns", (215, 160, 100), (150, 110, 70), (255, 130, 60)),
+    "bosses/Kragmor": ("StoneGolem", dict(crownc=(255, 120, 50), eye=(255, 140, 50), skin=(120, 110, 100), cloth=(110, 100, 90)),
+                       "mountains", (95, 80, 105), (100, 90, 80), (255, 140, 60)),
+    "bosses/Polyphem": ("Cyclops", dict(cape=(60, 110, 140)),
+                        "sea", (140, 200, 235), (210, 190, 130), (255, 235, 150)),
+    "bosses/Brontes": ("Cyclops", dict(skin=(150, 160, 195), cape=(50, 60, 130), crownc=(250, 240, 120), prop="hammer", cloth=(60, 60, 90)),
+                       "storm", (50, 55, 95), (70, 70, 95), (200, 225, 255)),
+    "bosses/Yrsa": ("Yeti", dict(crownc=(110, 190, 255), eye=(210, 40, 40), cape=(90, 140, 200)),
+                    "snow", (185, 212, 240), (240, 245, 250), (150, 210, 255)),
+    "bosses/Gorgath": ("Behemoth", dict(mcolour=(80, 55, 60), mscale=1.3),
+                       "flames", (125, 60, 40), (90, 60, 40), (255, 110, 40)),
+    "bosses/Hydrania": ("Hydra", dict(cloth=(40, 110, 135), trim=(230, 200, 90)),
+                        "sea", (70, 120, 145), (40, 90, 110), (120, 255, 200)),
+    "bosses/Ignis": ("Phoenix", dict(cloth=(255, 140, 40), trim=(255, 240, 150)),
+                     "flames", (90, 30, 35), (60, 30, 30), (255, 200, 60)),
+    "bosses/Hrimthur": ("FrostGiant", dict(crownc=(150, 220, 255), cape=(50, 80, 160), skin=(140, 190, 230)),
+                        "peaks", (115, 145, 200), (220, 235, 245), (200, 240, 255)),
+    "bosses/Oldroot": ("Treant", dict(crownc=(250, 200, 80), hand=(130, 180, 70), skin=(95, 70, 45)),
+                       "forest", (150, 200, 140), (70, 110, 50), (210, 255, 140)),
+    "bosses/Zarkhan": ("Manticore", dict(mcolour=(120, 140, 60), mane=(60, 80, 30), tail=(80, 120, 40)),
+                       "swamp", (95, 115, 75), (70, 90, 50), (170, 255, 80)),
+    "bosses/Sahira": ("Manticore", dict(mcolour=(235, 195, 120), mane=(205, 120, 40), tail=(185, 110, 50), mwings="griffin"),
+                      "dunes", (250, 212, 145), (230, 180, 100), (255, 245, 175)),
+    "bosses/Belzaroth": ("Demon", dict(crowned=True, crownc=(60, 40, 40), skin=(150, 30, 40), eye=(255, 250, 120)),
+                         "flames", (60, 12, 16), (40, 12, 14), (255, 70, 30)),
+    "bosses/Vermithrax": ("Dragon", dict(cloth=(60, 45, 85)),
+                          "night", (30, 30, 62), (42, 40, 62), (165, 125, 255)),
+    "bosses/Kronar": ("Titan", dict(cape=(60, 80, 165), cloth=(190, 190, 200), metal=(200, 205, 215)),
+                      "peaks", (160, 190, 232), (200, 200, 212), (255, 232, 120)),
+    "bosses/Seraphel": ("Archangel", dict(cloth=(80, 70, 95), trim=(150, 40, 60), metal=(120, 110, 135), hair=(45, 35, 45), wings="stone"),
+                        "clouds", (72, 52, 92), (100, 80, 112), (255, 200, 120)),
+}
+
+BOSS_SIZE = 256
+BOSS_GROUND = 214  # the row the figure stands on
+
+
+def boss_backdrop(kind, sky, ground, aura):
+    """The land of a boss's world behind it, inside a BOSS_SIZE square."""
+    S, G = BOSS_SIZE, BOSS_GROUND
+    out = [rect(0, 0, S, S, sky), ellipse(S / 2, 70, 150, 60, shade(sky, 1.15))]
+    far = shade(ground, 0.8)
+    if kind in ("mountains", "peaks"):
+        out += [poly([(4, G), (60, 80), (120, G)], far), poly([(90, G), (170, 60), (250, G)], shade(far, 0.9))]
+        if kind == "peaks":
+            out += [poly([(54, 95), (60, 80), (67, 95)], (245, 248, 252)), poly([(160, 78), (170, 60), (181, 78)], (245, 248, 252))]
+    elif kind == "hills":
+        out += [ellipse(60, G, 90, 50, far), ellipse(200, G, 100, 60, shade(far, 0.9))]
+    elif kind == "bridge":
+        out += [rect(4, 150, S - 8, 16, shade(ground, 0.7)), rect(40, 166, 18, 48, shade(ground, 0.6)), rect(198, 166, 18, 48, shade(ground, 0.6))]
+    elif kind == "columns":
+        for x in (30, 196):
+            out += [rect(x, 90, 28, G - 90, shade(ground, 1.3)), rect(x - 6, 82, 40, 10, shade(ground, 1.4))]
+    elif kind == "sea":
+        out += [rect(4, 150, S - 8, 40, shade(sky, 0.7)), line(20, 165, 70, 165, shade(sky, 1.2), 3), line(150, 175, 220, 175, shade(sky, 1.2), 3)]
+    elif kind == "storm":
+        out += [ellipse(70, 50, 70, 26, shade(sky, 0.7)), ellipse(190, 44, 80, 28, shade(sky, 0.75)),
+                poly([(200, 60), (185, 110), (198, 110), (182, 160), (214, 100), (200, 100), (212, 60)], (250, 240, 130))]
+    elif kind == "snow":
+        out += [ellipse(80, G, 110, 40, shade(ground, 0.92))]
+        for x, y in ((40, 40), (120, 30), (210, 56), (70, 110), (190, 120)):
+            out.append(circle(x, y, 4, (255, 255, 255, 220)))
+    elif kind == "flames":
+        for x, h in ((20, 70), (70, 110), (190, 95), (236, 60)):
+            out.append(poly([(x - 24, G), (x - 8, G - h * 0.6), (x, G - h), (x + 10, G - h * 0.55), (x + 24, G)], (255, 110, 30, 200)))
+    elif kind == "forest":
+        for x, h in ((30, 120), (80, 90), (180, 110), (228, 130)):
+            out += [rect(x - 5, G - h * 0.4, 10, h * 0.4, (90, 60, 40)), circle(x, G - h * 0.6, h * 0.3, shade(ground, 0.85))]
+    elif kind == "swamp":
+        out += [ellipse(70, G - 6, 70, 14, (90, 120, 70)), ellipse(200, G - 10, 60, 12, (90, 120, 70)),
+                circle(60, 150, 6, (170, 220, 90, 160)), circle(210, 140, 8, (170, 220, 90, 160))]
+    elif kind == "dunes":
+        out += [ellipse(70, G, 110, 44, shade(ground, 1.08)), ellipse(210, G + 6, 100, 52, shade(ground, 0.95)), circle(200, 54, 22, (255, 240, 190))]
+    elif kind == "night":
+        out += [circle(196, 52, 22, (235, 235, 250)), circle(186, 46, 20, sky)]
+        for x, y in ((40, 40), (90, 70), (140, 30), (60, 120), (230, 110)):
+            out.append(circle(x, y, 2.5, (255, 255, 230)))
+    elif kind == "clouds":
+        for x, y, r in ((50, 60, 28), (80, 56, 22), (190, 80, 30), (220, 74, 22)):
+            out.append(circle(x, y, r, shade(sky, 1.35)))
+    out += [rect(0, G, S, S - G, ground), circle(S / 2, 128, 92, hexc(aura, 70)), circle(S / 2, 128, 64, hexc(aura, 60))]
+    return out
+
+
+def boss_sprite(key):
+    """A world boss's portrait: its whole figure on its world's land, framed in gold."""
+    base, changes, kind, sky, ground, aura = BOSS_LOOKS[key]
+    L = dict(UNIT_LOOKS[base], **changes)
+    standing = figure(L, "stand", 0)
+    x0, y0, x1, y1 = bbox(standing)
+    avail_w, avail_h = BOSS_SIZE - 40, BOSS_GROUND - 22
+    k = min(avail_w / (x1 - x0), avail_h / (y1 - y0))
+    ox = BOSS_SIZE / 2 - (x0 + x1) / 2 * k
+    oy = BOSS_GROUND + 4 - y1 * k
+    rim = [rect(0, 0, BOSS_SIZE, BOSS_SIZE, None, (214, 170, 40), 10),
+           rect(10, 10, BOSS_SIZE - 20, BOSS_SIZE - 20, None, (120, 84, 20), 2)]
+    shapes = boss_backdrop(kind, sky, ground, aura) + move(standing, k=k, dx=ox, dy=oy) + rim
+    return {"size": [BOSS_SIZE, BOSS_SIZE], "shapes": finish(shapes)}
+
+
 def main(argv):
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     here = os.path.dirname(os.path.abspath(__file__))
@@ -1986,6 +2098,13 @@ def main(argv):
 
     write(os.path.join(art, "battle.json"), note, battle_sprites())
     write(os.path.join(art, "story.json"), note, story_sprites())
+
+    bosses = load(os.path.join(data, "bosses.json"))
+    pictures = [b["picture"] for b in bosses.get("bosses", [])]
+    missing = [p for p in pictures if p not in BOSS_LOOKS]
+    if missing:
+        sys.exit("gen-art.py: no look in BOSS_LOOKS for " + ", ".join(missing))
+    write(os.path.join(art, "bosses.json"), note, {p: boss_sprite(p) for p in pictures})
 
     backgrounds = load(os.path.join(data, "backgrounds.json"))
     sprites = {}

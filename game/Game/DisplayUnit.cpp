@@ -48,6 +48,7 @@ void DisplayUnit::Awake() {
 }
 
 void DisplayUnit::OnDestroy() {
+  effects_.Release();
   if (!observing_) return;
   if (auto* bus = NotificationCenter::DefaultCenter(false)) {
     bus->RemoveObserver(this, Msg::UseCard_BurningSpirit);
@@ -651,10 +652,9 @@ eng::Routine DisplayUnit::RegenerateHealth() {
   while (!IsGameFinished()) {
     const float h = UC::GetExtraHealthBySecond(playerUnit);
     if (h > 0) {
-      if (!beenHealed) {
-        SpawnEffect(breathOfLifeEffect, transform().position() + eng::Vector3{0, 1, 0}, gameObject());
-        beenHealed = true;
-      }
+      // Sparkles at every tick, from one object kept under the unit.
+      SpawnEffect(breathOfLifeEffect, transform().position() + eng::Vector3{0, 1, 0}, gameObject());
+      beenHealed = true;
       runtimeHealth = (runtimeHealth + h <= totalHealth) ? runtimeHealth + h : totalHealth;
       if (healthBarImage && runtimeHealth > totalHealth / 3.f) healthBarImage->color = healthBarColor;
       RefreshHealth();
@@ -713,7 +713,5 @@ void DisplayUnit::WaitProjectilesAndDestroy() {
 }
 
 void DisplayUnit::SpawnEffect(const std::string& key, eng::Vector3 position, eng::GameObject* parent) {
-  if (key.empty() || !eng::Templates::Has(key)) return;
-  eng::GameObject* fx = eng::Instantiate(key, parent);
-  if (fx) fx->transform().SetPosition(position);
+  effects_.Burst(key, position, parent);
 }

@@ -9,6 +9,7 @@
 #include <eng/physics2d.h>
 #include <eng/ui.h>
 
+#include "Game/UnitEffects.h"
 #include "Scriptables/Unit.h"
 #include <eng/per_run.h>
 
@@ -209,6 +210,8 @@ class DisplayUnit final : public eng::Component {
 
   // Death sequences entered (at most one per unit).
   int deathSequencesStarted() const { return deathCount_; }
+  // The unit's bursts (blows, heal ticks, its fall): one object per effect.
+  const UnitEffects::Pool& effects() const { return effects_; }
 
  private:
   void SetDirectEnemy(eng::GameObject* enemy);
@@ -222,4 +225,5 @@ class DisplayUnit final : public eng::Component {
   bool observing_ = false;
   int deathCount_ = 0;
   int textsShown_ = 0;  // floating numbers shown so far: places the next one (look only)
+  UnitEffects::Pool effects_;
 };

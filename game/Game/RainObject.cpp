@@ -3,6 +3,8 @@
 #include <bit>
 #include <cmath>
 
+#include "Game/UnitEffects.h"
+
 void RainObject::Start() {
   rotationZ = isPlayer ? 40.f : -40.f;
   transform().SetEulerZ(rotationZ);
@@ -24,8 +26,8 @@ void RainObject::FixedUpdate() {
 }
 
 void RainObject::SpawnHitParticle(eng::Vector3 position, eng::GameObject* parent) const {
-  if (hitParticle.empty() || !eng::Templates::Has(hitParticle)) return;
-  if (eng::GameObject* fx = eng::Instantiate(hitParticle, parent)) fx->transform().SetPosition(position);
+  // The drop is gone after its splash: the splash ends itself.
+  UnitEffects::BurstOnce(hitParticle, position, parent);
 }
 
 eng::Routine RainObject::Timeout() {

@@ -2,10 +2,13 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <eng/animation.h>
 #include <eng/core.h>
 #include <eng/render.h>
+
+class DisplayUnit;
 
 // A unit's body drawn in the pose of what it is doing. Each pose is a drawing
 // of its own, named after the standing drawing's key (scripts/gen-art.py
@@ -20,12 +23,14 @@
 // The strike is drawn from half the "Hit" clip on, so it shows when the
 // clip's damage event lands (0.5 to 0.67 of the clip for every unit kind).
 //
-// Presentation only: it reads the animator in LateUpdate, after the animator
-// advanced, and writes nothing but the drawing's key. While the animator is
-// disabled (a frozen or stunned unit) the drawing is left as it is, so the
-// frozen look stays until the unit thaws; then its pose is drawn again. A unit
-// whose standing drawing is a picture file (data/art/<key>.png), or that has
-// no pose drawings, shows its standing drawing in every state.
+// Presentation only: it reads the animator and the unit in LateUpdate, after
+// the animator advanced, and writes nothing but the drawing's key. A stunned or
+// frozen unit (its animator halted) stands still: a stride or a blow it was
+// caught in gives way to the standing drawing, while a look set on it meanwhile
+// (the frozen look) stays until the unit thaws; then its pose is drawn again.
+// A halted animator without a unit leaves the drawing as it is. A unit whose
+// standing drawing is a picture file (data/art/<key>.png), or that has no pose
+// drawings, shows its standing drawing in every state.
 class UnitPose final : public eng::Component {
  public:
   // The drawings in the order of Frame.
@@ -36,10 +41,14 @@ class UnitPose final : public eng::Component {
 
   // The drawing of a state at a normalized time (whole loops of a looping state count from 0).
   static Frame FrameFor(std::string_view state, float normalizedTime);
+  // Every drawing a unit of that standing drawing can show: the standing one
+  // first, then its poses when it has them all (the same rule as the body's).
+  static std::vector<std::string> DrawingsOf(const std::string& standing);
 
   eng::Ref<eng::Animator> animator;
   eng::Ref<eng::SpriteRenderer> body;
   std::string standing;  // the standing drawing's key
+  eng::Ref<DisplayUnit> unit;  // whose stun and frost halt the pose; none: the animator alone
 
   void LateUpdate() override;
 

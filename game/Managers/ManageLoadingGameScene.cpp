@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <exception>
 
+#include <eng/render.h>
+
+#include "Game/UnitPose.h"
 #include "Managers/EstadoJuego.h"
 #include "Scriptables/Level.h"
 #include "Scriptables/Levels.h"
@@ -42,6 +45,15 @@ std::shared_ptr<AssetLoad> StartLoad(const std::string& ref, AssetKind kind) {
 
 void ReportFailure(const AssetLoad& op) {
   eng::Debug::LogWarning("ManageLoadingGameScene: could not preload '" + op.key + "': " + op.error);
+}
+
+// A body's drawing in every pose (its key is the standing drawing's), drawn
+// into the art cache now, one body a load, so the battle's first steps and
+// blows draw from the cache.
+void DrawPoses(const std::string& body) {
+  eng::ArtLibrary& art = eng::ArtLibrary::Default();
+  for (const std::string& key : UnitPose::DrawingsOf(body))
+    if (art.Has(key)) art.Get(key);
 }
 
 }  // namespace
@@ -237,6 +249,7 @@ eng::Routine ManageLoadingGameScene::LoadsUnitsPrefabsToMem() {
     if (op) co_await std::shared_ptr<eng::AsyncOperation>(op);
     ++preloadsDone_;
     if (op && !op->Succeeded()) ReportFailure(*op);
+    if (op && op->Succeeded()) DrawPoses(ref);
   }
 }
 

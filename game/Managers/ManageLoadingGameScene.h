@@ -52,6 +52,7 @@ class ManageLoadingGameScene : public eng::Component {
   void LoadSceneAsync();
   // Collects the references of the units the next battle can show and loads
   // them: the frozen sprites, the army icons and the unit bodies side by side.
+  // As each body loads, its drawings in every pose are drawn into the art cache.
   eng::Routine ManageAddressables();
 
   // Each appends the reference to its list of the game state unless the list holds it already.

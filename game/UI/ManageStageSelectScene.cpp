@@ -155,6 +155,14 @@ void ManageStageSelectScene::Start() {
     }
   }
 
+  // The world's boss on its stop.
+  if (!worldStyles.empty()) {
+    const size_t style = static_cast<size_t>(currentWorldIndex % static_cast<int>(worldStyles.size()));
+    const int world = Levels::GetProgressWorld(false);
+    if (style < bossPortraits.size() && bossPortraits[style] && world >= 0 && world < static_cast<int>(bossPictures.size()))
+      bossPortraits[style]->sprite = bossPictures[static_cast<size_t>(world)];
+  }
+
   // 5. The map opens where the highest unlocked level lies.
   if (scrollView) {
     const int p = LastLevel() % kLevelsPerWorld;

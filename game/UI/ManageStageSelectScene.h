@@ -35,6 +35,8 @@ class ManageStageSelectScene : public eng::Component {
   eng::Ref<MultiLangTextController> currentWorldText;
   eng::Ref<eng::ScrollRect> scrollView;
   std::vector<eng::Ref<eng::GameObject>> worldStyles;  // 6
+  std::vector<eng::Ref<eng::Image>> bossPortraits;      // each style's boss stop portrait
+  std::vector<std::string> bossPictures;                // each world's boss portrait (world within a lap)
   eng::Ref<eng::GameObject> panelReview;
   eng::Ref<eng::GameObject> newsletterButton;
   eng::Ref<eng::GameObject> epicModeBG;

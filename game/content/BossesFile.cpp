@@ -1,5 +1,6 @@
 // Loading and checking of bosses.json: one boss per campaign world.
 #include <algorithm>
+#include <map>
 #include <string>
 
 #include "Utils/ConstantsDM.h"
@@ -11,7 +12,7 @@ namespace Content {
 using nlohmann::json;
 
 namespace {
-const char* const kPicturePrefix = "units/";
+const char* const kPicturePrefix = "bosses/";
 }  // namespace
 
 void LoadBosses(const json& root, GameContent& out, Problems& problems) {
@@ -43,6 +44,7 @@ void CheckBosses(const GameContent& content, Problems& problems) {
   std::vector<int> worlds;
   for (const Boss& b : content.bosses.bosses) worlds.push_back(b.world);
   CheckIdRange(worlds, ConstantsDM::NUM_WORLDS, file, problems);
+  std::map<std::string, int> drawnFor;  // portrait: the first world it is drawn for
   for (const Boss& b : content.bosses.bosses) {
     const std::string label = "world " + std::to_string(b.world);
     if (b.nameES.empty()) problems.push_back({file, label, "nameES", "must not be empty"});
@@ -51,16 +53,16 @@ void CheckBosses(const GameContent& content, Problems& problems) {
       problems.push_back({file, label, "picture", "must not be empty"});
       continue;
     }
-    // A unit's drawing: the unit must be in the catalog.
+    // Every boss is drawn as itself: a portrait of its own.
     if (b.picture.rfind(kPicturePrefix, 0) != 0) {
-      problems.push_back({file, label, "picture", "must be a unit drawing \"units/<name>\", found \"" + b.picture + "\""});
+      problems.push_back(
+          {file, label, "picture", "must be a boss portrait \"bosses/<name>\", found \"" + b.picture + "\""});
       continue;
     }
-    if (!content.Loaded("units.json")) continue;
-    const std::string unitName = b.picture.substr(std::string(kPicturePrefix).size());
-    const auto& units = content.units.units;
-    const bool known = std::any_of(units.begin(), units.end(), [&](const Unit& u) { return u.name == unitName; });
-    if (!known) problems.push_back({file, label, "picture", "no unit is named \"" + unitName + "\""});
+    const auto [first, own] = drawnFor.emplace(b.picture, b.world);
+    if (!own)
+      problems.push_back({file, label, "picture",
+                          "\"" + b.picture + "\" is the portrait of world " + std::to_string(first->second) + " too"});
   }
 }
 

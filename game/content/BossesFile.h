@@ -6,7 +6,7 @@
 
 namespace Content {
 
-// bosses.json: one boss per campaign world (name in both languages, picture).
+// bosses.json: one boss per campaign world (name in both languages, a portrait of its own).
 void LoadBosses(const nlohmann::json& root, GameContent& out, Problems& problems);
 void CheckBosses(const GameContent& content, Problems& problems);
 

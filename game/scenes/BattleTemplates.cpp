@@ -15,6 +15,7 @@
 #include "Game/RainObject.h"
 #include "Game/RedirectorUnitAttack.h"
 #include "Game/SideLook.h"
+#include "Game/UnitEffects.h"
 #include "Game/UnitPose.h"
 #include "Managers/EstadoJuego.h"
 #include "Scriptables/Units.h"
@@ -94,6 +95,7 @@ Projectile* ShotBase(eng::GameObject& root, const std::string& sprite, Projectil
 void BuildRainDrop(eng::GameObject& root, const std::string& sprite, RainObject::RainObjectType type) {
   auto* r = root.AddComponent<RainObject>();
   r->type = type;
+  r->hitParticle = type == RainObject::RainObjectType::FIRE ? UnitEffects::kFireLand : UnitEffects::kArrowLand;
   BattleSounds::SetRainDropSound(*r, sprite);
   auto* c = root.AddComponent<eng::BoxCollider2D>();
   c->isTrigger = true;
@@ -146,6 +148,9 @@ void BuildUnit(eng::GameObject& root, const Unit& unit) {
   auto* du = root.AddComponent<DisplayUnit>();
   du->unit = unit;
   BattleSounds::SetUnitSounds(*du, unit);
+  du->hitEffect = UnitEffects::kHit;
+  du->breathOfLifeEffect = UnitEffects::kHeal;
+  du->deadEffect = UnitEffects::kDeath;
   auto* col = root.AddComponent<eng::BoxCollider2D>();
   col->isTrigger = true;
   col->size = {kUnitHeight * 0.6f, kUnitHeight};
@@ -166,6 +171,7 @@ void BuildUnit(eng::GameObject& root, const Unit& unit) {
   pose->animator = animator;
   pose->body = drawing;
   pose->standing = unit.unitPrefabRef;
+  pose->unit = du;
   du->anim = animator;
   // The side's banner on the figure's back; the summoned unit paints it (SideLook).
   eng::GameObject* banner = Child(*animated, SideLook::kBannerName, {-0.24f, 0.05f, 0});
@@ -306,6 +312,7 @@ void RegisterAll(const Units& units) {
   RegisterPickups();
   RegisterProjectiles();
   CardEffects::RegisterTemplates();
+  UnitEffects::RegisterTemplates();
   RegisterUnits(units);
 }
 
@@ -322,6 +329,7 @@ void RegisterBattleTemplates() {
   BattleTemplates::RegisterPickups();
   BattleTemplates::RegisterProjectiles();
   CardEffects::RegisterTemplates();
+  UnitEffects::RegisterTemplates();
   if (units) BattleTemplates::RegisterUnits(*units);
 }
 

@@ -27,6 +27,7 @@ using eng::Vector2;
 
 constexpr Vector2 kLevelStopSize{110, 110};
 constexpr Vector2 kBossStopSize{170, 170};
+constexpr const char* kBossPortrait = "BossPortrait";
 constexpr Vector2 kCardSize{128, 160};
 const Color kLockedTint{0.45f, 0.45f, 0.45f, 1};
 const Color kOutline{0, 0, 0, 0.75f};
@@ -106,6 +107,9 @@ void BuildBossStop(GameObject* stops, int stopIndex, const MapStyle::Stop& at) {
   GameObject* go = StopNode("Stop" + std::to_string(stopIndex), stops, at, kBossStopSize);
   ui::AddImage(go, Color{}, "map/stop_boss");
   go->AddComponent<eng::Button>();
+  // The world's boss, drawn as itself (the map sets whose on opening).
+  GameObject* portrait = ui::Node(kBossPortrait, go, {0, 8}, {120, 120});
+  ui::AddImage(portrait, Color{})->raycastTarget = false;
   GameObject* caption = ui::Node("Caption", go, {0, -100}, {240, 50});
   ui::AddLabel(caption, "Jefe", "Boss", 34);
   caption->AddComponent<eng::Outline>()->effectColor = kOutline;
@@ -186,8 +190,18 @@ void BuildScroll(GameObject* canvas, ManageStageSelectScene* map, const Levels& 
   eng::RectTransform::Of(content)->SetSizeDelta({MapStyle::VIEW_WIDTH, 0});
   map->scrollView = scroll.scroll;
   const std::vector<MapStyle> styles = MapStylesInUse();
-  for (int i = 0; i < static_cast<int>(styles.size()); ++i)
-    map->worldStyles.emplace_back(BuildStyle(content, i, styles[static_cast<size_t>(i)], levels));
+  for (int i = 0; i < static_cast<int>(styles.size()); ++i) {
+    GameObject* style = BuildStyle(content, i, styles[static_cast<size_t>(i)], levels);
+    map->worldStyles.emplace_back(style);
+    GameObject* portrait = style->FindInDescendants(kBossPortrait);
+    map->bossPortraits.emplace_back(portrait ? portrait->GetComponent<eng::Image>() : nullptr);
+  }
+  if (const Content::GameContent* c = Content::Current())
+    for (const Boss& boss : c->bosses.bosses) {
+      if (boss.world < 0) continue;
+      if (map->bossPictures.size() <= static_cast<size_t>(boss.world)) map->bossPictures.resize(static_cast<size_t>(boss.world) + 1);
+      map->bossPictures[static_cast<size_t>(boss.world)] = boss.picture;
+    }
 }
 
 // Returns the button that opens the rating panel.

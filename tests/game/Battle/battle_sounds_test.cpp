@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,6 +15,9 @@
 #include "Game/DisplayUnit.h"
 #include "Game/ManageGame.h"
 #include "Game/ManageGameCards.h"
+#include "Game/ManageGameFortress.h"
+#include "Game/ManageGameUnits.h"
+#include "Scriptables/Card.h"
 #include "Game/RainObject.h"
 #include "Game/RainSpawner.h"
 #include "battle_fixture.h"
@@ -141,6 +145,50 @@ TEST_F(BattleSoundsTest, EverySpellCardSoundOfTheBattleIsSetDescribedAndItsOwn) 
     distinct.insert(cards->*field);
   }
   EXPECT_EQ(distinct.size(), std::size(fields));
+}
+
+TEST_F(BattleSoundsTest, EverySpellCardIsHeardWhenPlayedWithAnAudibleClipOfItsOwn) {
+  ManageGameCards* cards = game->manageGameCards.get();
+  ASSERT_NE(cards, nullptr);
+  // A sturdy foe on the field, for the catapult to throw at.
+  eng::GameObject* foeObject = game->manageGameUnits->InstantiateUnit_Enemy(0);
+  ASSERT_NE(foeObject, nullptr);
+  Step(0.2);
+  auto* foe = foeObject->GetComponent<DisplayUnit>();
+  foe->runtimeHealth = foe->totalHealth = 1e7f;
+  ASSERT_EQ(content().cards.cards.size(), 25u);
+  std::map<std::string, std::set<std::string>> heard;  // card: the spell clips it played
+  for (const Card& card : content().cards.cards) {
+    SCOPED_TRACE(card.cardName);
+    if (card.cardName == "Fire Catapult") {
+      // The foe steps up to the player's gate for the throw.
+      foeObject->transform().SetPosition(cards->manageGameFortress->GetSummoningPointFortress_Player()->position() +
+                                         eng::Vector3{2, 0, 0});
+      ASSERT_TRUE(cards->HasFireCatapultTarget(true));
+    }
+    sounds.clear();
+    cards->StartCardFunctionality(0, true, &card);
+    // The spirits speak first and strike 1.2 s later.
+    Step(2.0);
+    std::set<std::string>& clips = heard[card.cardName];
+    for (const auto& [clip, volume] : sounds)
+      if (clip.rfind("spells/", 0) == 0) {
+        clips.insert(clip);
+        EXPECT_GT(volume, 0.f) << clip;
+      }
+    ASSERT_FALSE(clips.empty()) << "played without a sound";
+    for (const std::string& clip : clips) {
+      ASSERT_TRUE(library.Has(clip)) << clip << " is not described";
+      float peak = 0;
+      for (float v : library.Get(clip)->samples()) peak = std::max(peak, std::fabs(v));
+      EXPECT_GT(peak, 0.1f) << clip << " is silent";
+    }
+    cards->EndCardFunctionality(0, true, &card);
+  }
+  // No two cards sound alike.
+  std::set<std::set<std::string>> distinct;
+  for (const auto& [name, clips] : heard) distinct.insert(clips);
+  EXPECT_EQ(distinct.size(), heard.size());
 }
 
 TEST_F(BattleSoundsTest, EveryKeyTheBattleCanNameIsDescribed) {

@@ -2,13 +2,14 @@
 // them): every unit looks like no other, in battle and on its army icon; each
 // has its poses (walking, striking, falling), which differ from its standing
 // drawing and from each other and stand on the same feet; a unit keeps its
-// size class; and no drawing of any art file carries letters where a picture
-// belongs.
+// size class; every world boss has a portrait of its own, unlike any other;
+// and no drawing of any art file carries letters where a picture belongs.
 #include <SDL.h>
 #include <eng/render.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "Game/UnitPose.h"
+#include "Scriptables/Bosses.h"
 #include "content/Startup.h"
 #include "support/content.h"
 
@@ -182,6 +184,48 @@ bool HasLetter(const std::string& text) {
   return false;
 }
 
+TEST_F(UnitDrawingsTest, EveryWorldBossIsDrawnAsItselfLikeNoOther) {
+  const nlohmann::json bosses = ReadArt(fs::path(VELLMORA_TEST_DATA_DIR) / "art" / "bosses.json");
+  ASSERT_FALSE(bosses.is_discarded());
+  const Bosses& catalog = Content::Current()->bosses;
+  ASSERT_EQ(catalog.bosses.size(), 18u);
+  struct Drawn {
+    std::string key;
+    const eng::ArtImage* image;
+  };
+  std::vector<Drawn> drawn;
+  for (const Boss& b : catalog.bosses) {
+    SCOPED_TRACE(b.nameEN);
+    ASSERT_TRUE(bosses["sprites"].contains(b.picture)) << b.picture << " is not drawn in art/bosses.json";
+    const nlohmann::json& sprite = bosses["sprites"][b.picture];
+    EXPECT_FALSE(sprite.contains("icon") || sprite.contains("label")) << "letters on a portrait";
+    EXPECT_GE(sprite["shapes"].size(), 15u) << "a figure on its land, not a token";
+    EXPECT_FALSE(art["sprites"].contains(b.picture)) << "a unit's drawing";
+    const eng::ArtImage& img = library.Get(b.picture);
+    ASSERT_NE(img.surface, nullptr);
+    EXPECT_FALSE(img.placeholder);
+    drawn.push_back({b.picture, &img});
+  }
+  // Any two differ over a good part of the picture, not only in a detail.
+  auto differing = [](const eng::ArtImage& a, const eng::ArtImage& b) {
+    if (a.width != b.width || a.height != b.height) return 1.0;
+    int n = 0;
+    for (int y = 0; y < a.height; ++y) {
+      const Uint8* ra = static_cast<const Uint8*>(a.surface->pixels) + y * a.surface->pitch;
+      const Uint8* rb = static_cast<const Uint8*>(b.surface->pixels) + y * b.surface->pitch;
+      for (int x = 0; x < a.width * 4; x += 4) {
+        int d = 0;
+        for (int c = 0; c < 4; ++c) d = std::max(d, std::abs(int(ra[x + c]) - int(rb[x + c])));
+        n += d > 48;
+      }
+    }
+    return double(n) / double(a.width * a.height);
+  };
+  for (std::size_t i = 0; i < drawn.size(); ++i)
+    for (std::size_t j = i + 1; j < drawn.size(); ++j)
+      EXPECT_GT(differing(*drawn[i].image, *drawn[j].image), 0.15) << drawn[i].key << " looks like " << drawn[j].key;
+}
+
 TEST(ArtLetters, HasLetterTellsLettersFromSymbols) {
   struct Case {
     const char* text;
@@ -198,7 +242,7 @@ TEST(ArtLetters, NoDrawingInAnyArtFileCarriesLetters) {
   // button and the ad shop's "x2" boosts. Portraits, units, the story's pictures and the narrators carry no
   // text at all, not even a symbol.
   const std::vector<std::string> words = {"cards/", "chat/", "hud/speed_", "menu/store_badge_", "shops/boost_"};
-  const std::vector<std::string> pictures = {"units/", "avatars/", "tutorial/", "tour/", "training/trainer"};
+  const std::vector<std::string> pictures = {"units/", "bosses/", "avatars/", "tutorial/", "tour/", "training/trainer"};
   auto starts = [](const std::string& key, const std::vector<std::string>& prefixes) {
     return std::any_of(prefixes.begin(), prefixes.end(), [&](const std::string& p) { return key.rfind(p, 0) == 0; });
   };

@@ -185,3 +185,40 @@ TEST_F(UnitPoseTest, APictureFileForAUnitShowsInEveryPose) {
 }
 
 }  // namespace
+
+// A unit caught mid-stride by a stun or a frost (without a frozen look of its
+// own) stands still in its standing drawing until it moves again.
+struct HaltCase {
+  const char* label;
+  bool frozen;  // else stunned
+};
+
+class UnitPoseHaltTest : public UnitPoseTest, public ::testing::WithParamInterface<HaltCase> {};
+
+TEST_P(UnitPoseHaltTest, AHaltedUnitStandsStillInsteadOfHoldingItsStride) {
+  DisplayUnit* u = Spawn(swordsman, true, -6);
+  const std::string key = swordsman.unitPrefabRef;
+  const auto striding = [&] { return Body(u)->sprite == key + "/walk_0" || Body(u)->sprite == key + "/walk_1"; };
+  ASSERT_TRUE(StepUntil(striding, 1.0));
+  if (GetParam().frozen) {
+    u->isFrozen = true;
+    u->frozenCoroutine = u->StartCoroutine(u->FrozenCoroutine(2));
+  } else {
+    u->isStunned = true;
+    u->stunnedCoroutine = u->StartCoroutine(u->StunnedCoroutine(2));
+  }
+  const float x = u->transform().position().x;
+  const std::vector<std::string> halted = Drawings(u, 90);  // 1.5 s of the 2 s
+  EXPECT_FALSE(u->anim->enabled());
+  EXPECT_EQ(halted, std::vector<std::string>{key});
+  EXPECT_FLOAT_EQ(u->transform().position().x, x);
+  Step(0.6);  // free again: it strides on
+  EXPECT_FALSE(u->isStunned || u->isFrozen);
+  const std::vector<std::string> after = Drawings(u, 60);
+  EXPECT_TRUE(Has(after, key + "/walk_0") || Has(after, key + "/walk_1"));
+  EXPECT_GT(u->transform().position().x, x);
+}
+
+INSTANTIATE_TEST_SUITE_P(Halts, UnitPoseHaltTest,
+                         ::testing::Values(HaltCase{"Stunned", false}, HaltCase{"Frozen", true}),
+                         [](const auto& info) { return std::string(info.param.label); });

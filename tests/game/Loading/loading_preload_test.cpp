@@ -7,6 +7,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "Game/UnitPose.h"
 #include "Scriptables/Levels.h"
 #include "Scriptables/Unit.h"
 #include "Utils/ConstantsDM.h"
@@ -258,3 +259,28 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PreloadTest, EveryPoseOfTheBattlesUnitsIsDrawnBeforeTheBattle) {
+  EstadoJuego* state = MakeState();
+  state->isFirstTime = false;
+  state->levelsProgress.indexCurrentGameLevel = 30;
+  state->levelsProgress.indexLastLevel = 30;
+  eng::ArtLibrary& art = eng::ArtLibrary::Default();
+  art.ClearImages();  // nothing drawn yet
+  const int before = art.rasterizedCount();
+  EnterAndPreload("GameScene");
+  // The army's units and the level's enemies, in every pose.
+  std::vector<std::string> drawings;
+  Refs battle = PlayerArmy();
+  AddEnemies(battle, content().levels.levels[30].enemyArmy);
+  for (const std::string& body : battle.bodies) {
+    const std::vector<std::string> poses = UnitPose::DrawingsOf(body);
+    EXPECT_EQ(poses.size(), std::size_t(UnitPose::kFrameCount)) << body << " has no poses";
+    drawings.insert(drawings.end(), poses.begin(), poses.end());
+  }
+  const int drawn = art.rasterizedCount();
+  EXPECT_GE(drawn - before, int(drawings.size()));
+  // The battle draws them from the cache: none is drawn again.
+  for (const std::string& key : drawings) art.Get(key);
+  EXPECT_EQ(art.rasterizedCount(), drawn);
+}

@@ -6,6 +6,7 @@
 
 #include "Managers/Messages.h"
 #include "Managers/NotificationCenter.h"
+#include "Utils/ConstantsDM.h"
 #include "map_fixture.h"
 
 namespace {
@@ -108,6 +109,32 @@ TEST_F(MapTest, TheBossStopReArmsTheMotivationPanel) {
   EXPECT_TRUE(state->motivation);
   // Not saved by the map itself: it reaches the file with the next save.
   EXPECT_EQ(state->saveRequests, saves0);
+}
+
+TEST_F(MapTest, TheBossStopShowsTheBossOfTheWorldOnShow) {
+  struct Case {
+    int world, laps;
+  };
+  // Worlds 5 and 11 share a style; a second lap starts over at world 0.
+  const Case cases[] = {{0, 0}, {5, 0}, {11, 0}, {13, 0}, {17, 0}, {0, 1}, {13, 1}};
+  std::set<std::string> shown;
+  for (const Case& c : cases) {
+    SCOPED_TRACE("world " + std::to_string(c.world) + " lap " + std::to_string(c.laps));
+    NewState();
+    Open(c.world * ConstantsDM::LEVELS_PER_WORLD + 3, c.laps);
+    int bossStop = -1;
+    for (int i = 0; i < 35; ++i)
+      if (Levels::IsFinalLevelButton(i)) bossStop = i;
+    ASSERT_GE(bossStop, 0);
+    eng::GameObject* portrait = Stop(bossStop)->FindChild("BossPortrait");
+    ASSERT_NE(portrait, nullptr);
+    EXPECT_TRUE(portrait->activeInHierarchy());
+    const Boss* boss = Content::Current()->bosses.ForWorld(c.world);
+    ASSERT_NE(boss, nullptr);
+    EXPECT_EQ(portrait->GetComponent<eng::Image>()->sprite, boss->picture);
+    if (c.laps == 0) shown.insert(boss->picture);
+  }
+  EXPECT_EQ(shown.size(), 5u);
 }
 
 TEST_F(MapTest, TheFifteenthLevelOffersTheBonusBattleOnceInTheFirstLap) {

@@ -1,4 +1,4 @@
-// bosses.json: one boss per campaign world, with both names and a unit's drawing.
+// bosses.json: one boss per campaign world, with both names and a portrait of its own.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -21,7 +21,7 @@ const Content::GameContent& RealContent() {
   return *content;
 }
 
-TEST(BossesContent, EveryWorldHasItsBossInBothLanguagesWithAUnitsDrawing) {
+TEST(BossesContent, EveryWorldHasItsBossInBothLanguagesWithAPortraitOfItsOwn) {
   const Content::GameContent& content = RealContent();
   ASSERT_TRUE(content.Loaded(Bosses::FILE_NAME));
   ASSERT_EQ(content.bosses.bosses.size(), 18u);
@@ -30,7 +30,7 @@ TEST(BossesContent, EveryWorldHasItsBossInBothLanguagesWithAUnitsDrawing) {
     ASSERT_NE(boss, nullptr) << world;
     EXPECT_FALSE(boss->nameES.empty());
     EXPECT_FALSE(boss->nameEN.empty());
-    EXPECT_EQ(boss->picture.rfind("units/", 0), 0u) << boss->picture;
+    EXPECT_EQ(boss->picture.rfind("bosses/", 0), 0u) << boss->picture;
   }
   EXPECT_EQ(content.bosses.ForWorld(18), nullptr);
 }
@@ -56,8 +56,10 @@ TEST(BossesContent, FaultsAreReportedWithTheirWorldAndField) {
       {"duplicate world", [](json& r) { r["bosses"][3]["world"] = 2; }, "", "2"},
       {"empty Spanish name", [](json& r) { r["bosses"][0]["nameES"] = ""; }, "nameES", "empty"},
       {"empty English name", [](json& r) { r["bosses"][5]["nameEN"] = ""; }, "nameEN", "empty"},
-      {"not a unit drawing", [](json& r) { r["bosses"][1]["picture"] = "ui/panel"; }, "picture", "units/"},
-      {"unknown unit", [](json& r) { r["bosses"][2]["picture"] = "units/Nobody"; }, "picture", "Nobody"},
+      {"not a boss portrait", [](json& r) { r["bosses"][1]["picture"] = "ui/panel"; }, "picture", "bosses/"},
+      {"a unit's drawing", [](json& r) { r["bosses"][2]["picture"] = "units/Ogre"; }, "picture", "units/Ogre"},
+      {"shared portrait", [](json& r) { r["bosses"][13]["picture"] = r["bosses"][12]["picture"]; }, "picture",
+       "world 12 too"},
       {"misspelt key", [](json& r) { r["bosses"][4]["nombre"] = "x"; }, "nombre", ""},
       {"missing picture", [](json& r) { r["bosses"][6].erase("picture"); }, "picture", ""},
   };
