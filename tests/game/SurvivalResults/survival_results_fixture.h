@@ -5,6 +5,7 @@
 // figures (kept inactive, so only the operations the screens call run), the
 // coin-pack counter, and the engine's clock stepped in fixed frames.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <eng/core.h>
 #include <eng/ui.h>
@@ -44,7 +45,9 @@ class SurvivalResultsTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_NE(Content::Current(), nullptr);
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dataDir_ = std::filesystem::path(::testing::TempDir()) / "vellmora-survival-results" /
+    // One folder per test and per process: the save file's lock is not shared with another run.
+    dataDir_ = std::filesystem::path(::testing::TempDir()) /
+               ("vellmora-survival-results-" + std::to_string(::getpid())) /
                (std::string(info->test_suite_name()) + "." + info->name());
     std::filesystem::remove_all(dataDir_);
     std::filesystem::create_directories(dataDir_);
@@ -60,7 +63,10 @@ class SurvivalResultsTest : public ::testing::Test {
     state->speedIndex = 0;
   }
 
-  void TearDown() override { eng::Engine::Reset(); }
+  void TearDown() override {
+    eng::Engine::Reset();
+    std::filesystem::remove_all(dataDir_.parent_path());
+  }
 
   // The wave's screens and figures; the screens start on the next frame.
   void BuildRun() {

@@ -154,6 +154,7 @@ TEST_F(SurvivalResultsTest, ANewWaveStartsWithCleanPrizeRows) {
 
 TEST_F(SurvivalResultsTest, OneRevivePerRunAndALaterDefeatIsPaidAtOnce) {
   state->speedIndex = 1;
+  state->equipment.adsCoins = 25;  // shown on the heads-up canvas from the start
   BuildRun();
   SetWave(4);
   EndWave(false);
@@ -164,6 +165,7 @@ TEST_F(SurvivalResultsTest, OneRevivePerRunAndALaterDefeatIsPaidAtOnce) {
   const int adsCoins = state->equipment.adsCoins;
   const int purse = state->equipment.coins;
   const int saves = state->saveRequests;
+  EXPECT_EQ(screens->adCoinsAmountText->text, std::to_string(adsCoins));
   EXPECT_TRUE(UiTest::ClickPath("CanvasGameOver/PanelGameOverRevive/ButtonRevive"));
   Post(Msg::ReviveReward);  // the ad paid out
   EXPECT_TRUE(screens->reviveUsed);
