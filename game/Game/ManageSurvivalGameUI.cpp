@@ -63,6 +63,8 @@ void ManageSurvivalGameUI::RefreshAdCoins() {
 // A wave's set-up and end
 
 void ManageSurvivalGameUI::ResetWavePrizes() {
+  // Next may be pressed before the last wave's prizes have all been shown.
+  CancelPrizeDisplay();
   expCollected = 0;
   coinsCollected = 0;
   for (const eng::Ref<eng::Text>& t : {basicExpText, extraExpText, premiumExpText, coinsFinalText})

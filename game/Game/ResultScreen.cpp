@@ -328,21 +328,29 @@ eng::Routine ResultScreen::PrizesEffects(bool success) {
 eng::Routine ResultScreen::SuccessPrizesEffects() {
   const EstadoJuego* state = State();
   auto row = [this](int index) { return Child(Child(expBaseSuccess.get(), index), 0); };
+  // A new wave's set-up ends this display wherever it stands.
+  const int round = prizeRound_;
+  auto over = [this, round] { return round != prizeRound_; };
   co_await eng::WaitForSeconds{kTransition};
+  if (over()) co_return;
 
   if (basicExpText) basicExpText->text = std::to_string(expCollected);
   StartCoroutine(RowPulse(row(1)));
   co_await eng::WaitForSeconds{kTransition};
+  if (over()) co_return;
 
   state = State();
   if (state && state->adShop.IsEquippedDoubleExp(state->GetCurrentTime()) && extraExpText)
     extraExpText->text = std::to_string(Trunc(double(expCollected) * 0.3));
   StartCoroutine(RowPulse(row(2)));
   co_await eng::WaitForSeconds{kTransition};
+  if (over()) co_return;
 
   if (premiumExpText) premiumExpText->text = std::to_string(Trunc(double(expCollected) * 0.8));
   co_await RowPulse(row(3));
+  if (over()) co_return;
   co_await eng::WaitForSeconds{0.2f};
+  if (over()) co_return;
 
   if (upLevelBattlePass > 0 && levelUpIco) {
     levelUpIco->SetActive(true);
@@ -351,6 +359,7 @@ eng::Routine ResultScreen::SuccessPrizesEffects() {
     BattleState::PlaySfx(gotLevelSFX, 0.5f);
   }
   co_await eng::WaitForSeconds{kTransition};
+  if (over()) co_return;
 
   eng::GameObject* amount = Child(coinsBaseSuccess.get(), 1);
   if (coinsFinalText) coinsFinalText->text = std::to_string(coinsCollected);
@@ -359,6 +368,7 @@ eng::Routine ResultScreen::SuccessPrizesEffects() {
   state = State();
   if (state && state->adShop.IsEquippedDoubleCoins(state->GetCurrentTime())) {
     co_await eng::WaitForSeconds{1};
+    if (over()) co_return;
     if (eng::GameObject* mark = DoubleCoinsMark()) {
       mark->SetActive(true);
       if (fadeBadges_) FadeIn(mark);
@@ -370,8 +380,10 @@ eng::Routine ResultScreen::SuccessPrizesEffects() {
     StartCoroutine(RowPulse(amount));
   } else {
     co_await eng::WaitForSeconds{kPulseSeconds};
+    if (over()) co_return;
   }
   co_await eng::WaitForSeconds{kTransition};
+  if (over()) co_return;
 
   if (OffersDoubleCoins()) {
     ShowDoubleOffer();

@@ -162,6 +162,9 @@ class ResultScreen : public eng::Component {
   static void SetActive(const eng::Ref<eng::GameObject>& obj, bool on);
   static eng::GameObject* Child(eng::GameObject* obj, int index);
   static int Trunc(double v);
+  // Ends a victory's prize display that is still running: it changes nothing
+  // more and offers nothing.
+  void CancelPrizeDisplay() { ++prizeRound_; }
 
   bool reviveOffered_ = false;
   bool doubleOffered_ = false;
@@ -178,4 +181,5 @@ class ResultScreen : public eng::Component {
 
   float firstWait_;
   bool fadeBadges_;
+  int prizeRound_ = 0;
 };

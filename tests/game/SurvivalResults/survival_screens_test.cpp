@@ -149,6 +149,31 @@ TEST_F(SurvivalResultsTest, ANewWaveStartsWithCleanPrizeRows) {
   EXPECT_EQ(state->equipment.coins, purse);
 }
 
+// Next pressed while the last wave's prizes are still being shown: that
+// display stops, so the new wave's rows stay clean and the last wave's
+// double-coins offer does not turn up after the next one.
+TEST_F(SurvivalResultsTest, NextPressedEarlyEndsTheLastWavesPrizeDisplay) {
+  BuyDoubleCoins();
+  BuildRun();
+  SetWave(0);
+  EndWave(true);
+  Step(kToResult + 1.2);
+  ASSERT_EQ(screens->basicExpText->text, "36");  // the display is under way
+  SetWave(1);
+  Step(5);
+  EXPECT_FALSE(screens->doubleOffered());
+  EXPECT_FALSE(screens->getDoubleButton->activeSelf());
+  EXPECT_FALSE(screens->extraCoinsAdshop->activeSelf());
+  EXPECT_EQ(screens->coinsFinalText->text, "0");
+  EXPECT_EQ(screens->premiumExpText->text, "0");
+
+  EndWave(true);
+  Step(kToVictoryEnd);
+  EXPECT_EQ(screens->coinsFinalText->text, "800");  // 400, shown twice over with the boost
+  EXPECT_TRUE(screens->extraCoinsAdshop->activeSelf());
+  EXPECT_FALSE(screens->doubleOffered());  // wave 1 has none
+}
+
 // ---------------------------------------------------------------------------
 // Revive
 
