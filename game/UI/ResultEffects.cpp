@@ -74,3 +74,21 @@ void AdCoinsGain::Update() {
   p.y += risePerSecond * eng::Time::deltaTime();
   rt->SetAnchoredPosition(p);
 }
+
+void CheckPointBanner::Awake() {
+  RegisterMessage("CheckPointBannerDone", [this] { gameObject()->SetActive(false); });
+}
+
+void CheckPointBanner::OnEnable() {
+  t_ = 0;
+  gameObject()->transform().SetLocalScale({0, 0, 1});
+}
+
+void CheckPointBanner::Update() {
+  t_ += eng::Time::deltaTime();
+  constexpr float kGrow = 0.35f;
+  // Grows to 1.15 and settles at 1.
+  const float k = std::clamp(t_ / kGrow, 0.f, 1.f);
+  const float s = k < 0.7f ? k / 0.7f * 1.15f : 1.15f - (k - 0.7f) / 0.3f * 0.15f;
+  gameObject()->transform().SetLocalScale({s, s, 1});
+}

@@ -44,3 +44,18 @@ class AdCoinsGain : public eng::Component {
   eng::Vector2 start_{};
   bool placed_ = false;
 };
+
+// The banner of a new checkpoint: shown, it grows in from nothing with a small
+// overshoot (game time) and stands until its animation's end event
+// ("CheckPointBannerDone") hides it.
+class CheckPointBanner : public eng::Component {
+ public:
+  static constexpr const char* kClip = "CheckPointBanner";
+  static constexpr float kSeconds = 2.4f;
+  void Awake() override;
+  void OnEnable() override;
+  void Update() override;
+
+ private:
+  float t_ = 0;
+};
