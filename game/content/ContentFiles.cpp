@@ -3,6 +3,7 @@
 #include "content/BossesFile.h"
 #include "content/BackgroundsFile.h"
 #include "content/CampaignFiles.h"
+#include "content/FerianteFile.h"
 #include "content/TipsFile.h"
 #include "content/MenuTextsFile.h"
 #include "content/MenuTourFile.h"
@@ -31,6 +32,7 @@ const std::vector<FileEntry>& ContentFiles() {
       {MenuTexts::FILE_NAME, &LoadMenuTexts, &CheckMenuTexts},
       {MenuTour::FILE_NAME, &LoadMenuTour, &CheckMenuTour},
       {TrainingTexts::FILE_NAME, &LoadTrainingTexts, &CheckTrainingTexts},
+      {FerianteLines::FILE_NAME, &LoadFeriante, &CheckFeriante},
       {"map_styles.json", &LoadMapStyles, &CheckMapStyles},
       {"progression.json", &LoadProgression, &CheckProgression},
       // Further data files: {"levels.json", &LoadLevels, &CheckLevels}, ...
