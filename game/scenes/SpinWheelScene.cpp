@@ -110,11 +110,14 @@ void BuildWheel(GameObject* canvas, SpinWheel* wheel) {
     Picture(ui::Node("Icon", sector, {0, 235}, {140, 140}), kSectors[k].icon);
     if (*kSectors[k].amount) {
       GameObject* amount = ui::Node("Amount", sector, {0, 150}, {116, 44});
-      eng::Text* text = collection::Bold(ui::AddText(amount, kSectors[k].amount, 36, eng::TextAnchor::MiddleCenter, ui::kInk));
+      // Dark on the cream sectors (the odd ones), light with a dark rim on the coloured ones.
+      const bool cream = k % 2 == 1;
+      eng::Text* text = collection::Bold(ui::AddText(amount, kSectors[k].amount, 36, eng::TextAnchor::MiddleCenter,
+                                                     cream ? ui::kDarkInk : ui::kInk));
       text->resizeTextForBestFit = true;
       text->resizeTextMinSize = 20;
       text->resizeTextMaxSize = 36;
-      ui::DarkRim(amount);
+      if (!cream) ui::DarkRim(amount);
     }
   }
   Picture(ui::Node("Hub", outer, {}, {170, 170}), "fairground/hub");
