@@ -312,6 +312,27 @@ TEST_F(SpinWheelTest, BoostAndStopAreIgnoredWhileTheWheelStopsOrRests) {
   EXPECT_EQ(Spins(), 1);
 }
 
+TEST_F(SpinWheelTest, TheSceneIsRevealedAndTheHostCheersTheBoostAndFallsSilentAtStop) {
+  ASSERT_NE(OpenAlone(), nullptr);
+  SpinWheel* wheel = Wheel();
+  auto veil = [] { return UiTest::FindPath("CanvasSpinWheel/FadeOverlay")->GetComponent<eng::Image>()->color.a; };
+  EXPECT_GT(veil(), 0.9f);
+  Run(1.1);
+  EXPECT_FLOAT_EQ(veil(), 0);
+  Run(2);
+  ASSERT_TRUE(HostSays(FerianteMessageType::Welcome)) << HostLine();
+  ASSERT_TRUE(UiTest::ClickPath(kBoost));
+  EXPECT_TRUE(wheel->ferianteMessageManager->ferianteFeliz->activeSelf());
+  Run(2);
+  EXPECT_TRUE(HostSays(FerianteMessageType::Spinning)) << HostLine();
+  ASSERT_TRUE(UiTest::ClickPath(kStop));
+  // Silent at once: the idle picture, then the bubble fades away.
+  EXPECT_TRUE(wheel->ferianteMessageManager->ferianteIdle->activeSelf());
+  EXPECT_FALSE(wheel->ferianteMessageManager->ferianteFeliz->activeSelf());
+  Run(0.3);
+  EXPECT_FALSE(Shown(kBubble));
+}
+
 // ---------------------------------------------------------------- rounds
 
 TEST_F(SpinWheelTest, EachPrizeIsGrantedSavedAndShownInTheOverlay) {
@@ -381,8 +402,11 @@ TEST_P(SpinWheelVisitTest, TwoRoundsAVisitAndAThirdForARewardedVideo) {
   EXPECT_TRUE(HostSays(FerianteMessageType::ExtraRound)) << HostLine();
   EXPECT_EQ(Spins(), 2);
 
+  const int saves = state->saveRequests;
   ASSERT_TRUE(UiTest::ClickPath(kExtra));
   Run(1.5);  // the ad plays to its end, its reply comes in a later frame
+  // The ad coins are saved as soon as they are paid.
+  EXPECT_EQ(state->saveRequests > saves, c.paid);
   EXPECT_EQ(Shown(kNoAds), !c.paid);
   EXPECT_EQ(state->equipment.adsCoins, c.paid ? 3 + 10 : 3);
   EXPECT_EQ(Count("spinwheel_play_extraround"), c.paid ? 1 : 0);
