@@ -2035,7 +2035,7 @@ def wheel_sprites():
         face.append(line(c, c, x, y, (245, 197, 24), 6))
     out["fairground/wheel"] = {"size": [700, 700], "shapes": face}
     out["fairground/sector_glow"] = {"size": [700, 700], "shapes": [
-        poly(slice_points(c, c, r - 8, -22.5, 22.5), (255, 255, 210), (255, 255, 255), 6)]}
+        poly(slice_points(c, c, r - 8, -22.5, 22.5), (255, 214, 40), (255, 255, 255), 10)]}
     R = 410
     ring = [circle(R, R, R - 2, (150, 24, 32), (70, 10, 16), 8), circle(R, R, R - 34, (245, 197, 24), (166, 124, 0), 6),
             circle(R, R, R - 60, (60, 30, 20))]

@@ -475,6 +475,28 @@ TEST_F(SpinWheelTest, FromTheMapsStopIntoTheWheelAndBackWithThePrizesSaved) {
 
 // ---------------------------------------------------------------- the look
 
+TEST_F(SpinWheelTest, TheSectorUnderThePointerShowsThePrizeItPays) {
+  ASSERT_NE(OpenAlone(), nullptr);
+  SpinWheel* wheel = Wheel();
+  wheel->isSpinning = false;  // held still for the look
+  const char* const icons[] = {"rewards/day_coins_small", "rewards/day_cards_2", "rewards/day_chest",
+                               "rewards/day_coins_large", "rewards/day_coins_large", "rewards/day_cards_2",
+                               "rewards/day_chest", "rewards/day_coins_small"};
+  eng::GameObject* face = wheel->wheelTransform.get();
+  for (int k = 0; k < 8; ++k) {
+    SCOPED_TRACE(k);
+    // The middle of sector k turned under the pointer, straight above the centre.
+    face->transform().SetLocalEulerZ(45.f * float(k) + 22.5f);
+    ASSERT_EQ(SpinWheel::SectorAt(45.f * float(k) + 22.5f), k);
+    eng::GameObject* icon = face->GetChild(k)->GetChild(0);
+    EXPECT_EQ(icon->GetComponent<eng::Image>()->sprite, icons[k]);
+    const eng::Vector3 centre = face->transform().position();
+    const eng::Vector3 at = icon->transform().position();
+    EXPECT_NEAR(at.x, centre.x, 1e-3f * std::fabs(at.y - centre.y) + 1e-4f);
+    EXPECT_GT(at.y, centre.y);
+  }
+}
+
 TEST_F(SpinWheelTest, TheWheelIsDrawnFromTheGamesArtInBothLanguages) {
   struct Case {
     int language;
