@@ -11,9 +11,9 @@
 //   each frame (a constant speed, the boost's linear rise, the slow-down's
 //   smoothstep curve in closed form), so the same presses at the same game
 //   times stop on the same sector at 30, 60 or 144 frames per second;
-// - the wheel never rests within 4 degrees of a sector border: a stop that
-//   would falls on creeping clockwise at 22 degrees per second to half a
-//   degree past that margin;
+// - the wheel never rests within 4 degrees of a sector border: a slow-down
+//   that would end there creeps on clockwise at 22 degrees per second to
+//   half a degree past that margin;
 // - the sector of any angle, negative or past 360, is that of the angle
 //   brought into [0, 360): always one of the eight, never an empty prize;
 // - the light sweep's step stays finite at any speed, 0 included;

@@ -511,7 +511,7 @@ TEST_F(SpinWheelTest, TheWheelIsDrawnFromTheGamesArtInBothLanguages) {
     NewState(c.language);
     KnowTheClock();
     ASSERT_NE(OpenFromMap(), nullptr);
-    Run(2);
+    Run(3);  // revealed, and the host's welcome typed out
     EXPECT_EQ(ui::ShownText(UiTest::FindPath("CanvasSpinWheel/Title")), c.title);
     EXPECT_EQ(ui::ShownText(UiTest::FindPath(std::string(kBoost) + "/Text")), c.boost);
     eng::GameObject* canvas = UiTest::FindPath("CanvasSpinWheel");
