@@ -4,7 +4,8 @@
 Reads data/units.json, cards.json, fortresses.json and online_assets.json and
 writes data/art/units.json (every unit standing, in its poses, frozen and
 its army icon), cards.json, fortresses.json, avatars.json, story.json (the
-first-run story's pictures), battle.json (the battlefield, shots, status
+first-run story's pictures), fairground.json (the fairground host and the
+spin wheel), battle.json (the battlefield, shots, status
 icons and heads-up pieces), bosses.json (each world boss's portrait, from
 data/bosses.json) and,
 from data/backgrounds.json, backgrounds.json (the battlefield's picture
@@ -2056,6 +2057,130 @@ def boss_sprite(key):
     return {"size": [BOSS_SIZE, BOSS_SIZE], "shapes": finish(shapes)}
 
 
+# ---------------------------------------------------------------- the fairground
+
+BARKER_RED = (200, 40, 48)
+BARKER_CREAM = (250, 238, 214)
+BARKER_GOLD = (245, 197, 24)
+BARKER_HAT = (34, 30, 40)
+MOUSTACHE = (92, 52, 30)
+
+
+def barker(cheerful):
+    """The fairground host, 400 x 600: top hat, striped jacket, curled
+    moustache and a cane; cheerful he beams with both arms up, idle he leans
+    on the cane with a quiet smile."""
+    sh = [ellipse(200, 588, 150, 12, (0, 0, 0, 70))]
+    # Legs and shoes.
+    sh += [rect(150, 430, 42, 145, (46, 40, 60), DARK, 4), rect(208, 430, 42, 145, (46, 40, 60), DARK, 4),
+           ellipse(165, 578, 34, 13, (20, 18, 24)), ellipse(235, 578, 34, 13, (20, 18, 24))]
+    # Arms behind the jacket's front when raised, in front when leaning.
+    if cheerful:
+        arms = [line(135, 285, 62, 175, BARKER_RED, 36), line(265, 285, 338, 175, BARKER_RED, 36)]
+        hands = [circle(58, 165, 22, (255, 255, 255), DARK, 3), circle(342, 165, 22, (255, 255, 255), DARK, 3)]
+        cane = [line(342, 165, 372, 40, (60, 40, 30), 10), circle(372, 36, 12, BARKER_GOLD, (166, 124, 0), 3)]
+        sh += arms + cane + hands
+    # Jacket: red and cream stripes, gold buttons, lapels.
+    sh += [rrect(110, 250, 180, 200, BARKER_RED, DARK, 5, 40)]
+    for i, x in enumerate(range(128, 282, 26)):
+        sh.append(rect(x, 262, 11, 178, BARKER_CREAM))
+    sh += [poly([(170, 252), (200, 330), (230, 252)], (255, 255, 255), DARK, 3),
+           poly([(150, 252), (200, 360), (170, 252)], (150, 24, 32)), poly([(250, 252), (200, 360), (230, 252)], (150, 24, 32)),
+           circle(200, 380, 8, BARKER_GOLD, (166, 124, 0), 2), circle(200, 410, 8, BARKER_GOLD, (166, 124, 0), 2),
+           rect(110, 425, 180, 18, (60, 40, 30), DARK, 3), rect(188, 423, 24, 22, BARKER_GOLD, (166, 124, 0), 3)]
+    # Bow tie.
+    sh += [poly([(200, 258), (168, 242), (168, 276)], BARKER_GOLD, (166, 124, 0), 3),
+           poly([(200, 258), (232, 242), (232, 276)], BARKER_GOLD, (166, 124, 0), 3), circle(200, 258, 8, (220, 150, 10))]
+    if not cheerful:
+        sh += [line(140, 290, 150, 400, BARKER_RED, 34), line(260, 290, 262, 400, BARKER_RED, 34),
+               line(290, 405, 300, 575, (60, 40, 30), 10), circle(292, 400, 14, BARKER_GOLD, (166, 124, 0), 3),
+               circle(150, 405, 21, (255, 255, 255), DARK, 3), circle(272, 408, 21, (255, 255, 255), DARK, 3)]
+    # Head.
+    sh += [rect(182, 225, 36, 30, shade(SKIN, 0.9)), circle(200, 180, 64, SKIN, shade(SKIN, 0.6), 4),
+           ellipse(136, 186, 9, 15, shade(SKIN, 0.85)), ellipse(264, 186, 9, 15, shade(SKIN, 0.85))]
+    if cheerful:
+        sh += [ellipse(178, 168, 9, 11, (255, 255, 255)), circle(178, 170, 5, DARK),
+               ellipse(222, 168, 9, 11, (255, 255, 255)), circle(222, 170, 5, DARK),
+               line(164, 150, 188, 146, MOUSTACHE, 5), line(212, 146, 236, 150, MOUSTACHE, 5),
+               ellipse(200, 218, 24, 18, (120, 20, 30), DARK, 3), ellipse(200, 226, 13, 7, (230, 100, 110)),
+               circle(160, 200, 10, (240, 140, 130, 150)), circle(240, 200, 10, (240, 140, 130, 150))]
+    else:
+        sh += [line(170, 170, 186, 170, DARK, 5), line(214, 170, 230, 170, DARK, 5),
+               line(166, 156, 188, 156, MOUSTACHE, 5), line(212, 156, 234, 156, MOUSTACHE, 5),
+               line(188, 220, 212, 220, (120, 20, 30), 5)]
+    sh += [circle(200, 192, 13, shade(SKIN, 0.85), shade(SKIN, 0.6), 2),
+           poly([(200, 200), (150, 196), (128, 178), (140, 206), (196, 212)], MOUSTACHE, DARK, 2),
+           poly([(200, 200), (250, 196), (272, 178), (260, 206), (204, 212)], MOUSTACHE, DARK, 2)]
+    # Top hat, tipped a little when he cheers.
+    tilt = 8 if cheerful else 0
+    sh += [poly([(140, 126 - tilt), (150, 30 - tilt), (262, 30 + tilt), (262, 126 + tilt)], BARKER_HAT, DARK, 4),
+           poly([(142, 104 - tilt), (262, 104 + tilt), (262, 122 + tilt), (141, 122 - tilt)], BARKER_RED),
+           ellipse(200, 128, 100, 15, BARKER_HAT, DARK, 4)]
+    return {"size": [400, 600], "shapes": sh}
+
+
+WHEEL_COLOURS = [(206, 44, 52), (250, 236, 206), (40, 92, 180), (250, 236, 206)]
+
+
+def clock_point(cx, cy, r, deg):
+    """The point `deg` degrees clockwise from straight up, in art pixels (y down)."""
+    a = math.radians(deg)
+    return (cx + r * math.sin(a), cy - r * math.cos(a))
+
+
+def slice_points(cx, cy, r, a0, a1, steps=10):
+    return [(cx, cy)] + [clock_point(cx, cy, r, a0 + (a1 - a0) * i / steps) for i in range(steps + 1)]
+
+
+def wheel_sprites():
+    """The spin wheel: its face of eight slices (slice k from k x 45 degrees
+    clockwise from the top of the art, as the sectors count), the ring of
+    lights around it, the pointer, the hub, a sector's glow (one slice
+    centred on the top) and the fairground tent behind."""
+    out = {}
+    c, r = 350, 346
+    face = [circle(c, c, r, (60, 30, 20))]
+    for k in range(8):
+        face.append(poly(slice_points(c, c, r - 6, 45 * k, 45 * k + 45), WHEEL_COLOURS[k % 4], (120, 70, 30), 3))
+    for k in range(8):
+        x, y = clock_point(c, c, r - 6, 45 * k)
+        face.append(line(c, c, x, y, (245, 197, 24), 6))
+    out["fairground/wheel"] = {"size": [700, 700], "shapes": face}
+    out["fairground/sector_glow"] = {"size": [700, 700], "shapes": [
+        poly(slice_points(c, c, r - 8, -22.5, 22.5), (255, 214, 40), (255, 255, 255), 10)]}
+    R = 410
+    ring = [circle(R, R, R - 2, (150, 24, 32), (70, 10, 16), 8), circle(R, R, R - 34, (245, 197, 24), (166, 124, 0), 6),
+            circle(R, R, R - 60, (60, 30, 20))]
+    out["fairground/wheel_ring"] = {"size": [2 * R, 2 * R], "shapes": ring}
+    out["fairground/bulb_off"] = {"size": [48, 48], "shapes": [
+        circle(24, 24, 22, (120, 96, 60), (70, 50, 20), 3), circle(18, 18, 6, (170, 150, 110))]}
+    out["fairground/bulb_on"] = {"size": [48, 48], "shapes": [
+        circle(24, 24, 23, (255, 240, 150, 150)), circle(24, 24, 18, (255, 236, 120), (230, 170, 20), 3),
+        circle(19, 18, 6, (255, 255, 240))]}
+    out["fairground/pointer"] = {"size": [120, 150], "shapes": [
+        poly([(14, 8), (106, 8), (60, 146)], (245, 197, 24), (120, 80, 0), 6), circle(60, 40, 16, (206, 44, 52), (120, 20, 20), 4)]}
+    out["fairground/hub"] = {"size": [200, 200], "shapes": [
+        circle(100, 100, 96, (245, 197, 24), (120, 80, 0), 8), circle(100, 100, 60, (206, 44, 52), (120, 20, 20), 6)]
+        + [poly(star_points(100, 100, 44, 20), (255, 240, 180))]}
+    tent = [rect(0, 0, 480, 270, (120, 22, 30))]
+    for i in range(0, 480, 60):
+        tent.append(poly([(240, -40), (i, 270), (i + 30, 270)], (236, 214, 170)))
+    tent += [rect(0, 230, 480, 40, (70, 40, 30)), rect(0, 226, 480, 6, (245, 197, 24))]
+    tent += [circle(40 + 100 * i, 28, 8, (255, 230, 120)) for i in range(5)]
+    out["fairground/tent"] = {"size": [480, 270], "shapes": tent}
+    return out
+
+
+def fairground_sprites():
+    out = {"fairground/host_cheerful": barker(True), "fairground/host_idle": barker(False)}
+    out.update(wheel_sprites())
+    out["fairground/bubble"] = {"size": [640, 320], "shapes": [
+        poly([(90, 240), (40, 316), (170, 250)], (255, 255, 255), DARK, 5),
+        rrect(6, 6, 628, 250, (255, 255, 255), DARK, 6, 70),
+        poly([(96, 236), (52, 300), (160, 244)], (255, 255, 255))]}
+    return out
+
+
 def main(argv):
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     here = os.path.dirname(os.path.abspath(__file__))
@@ -2098,6 +2223,7 @@ def main(argv):
 
     write(os.path.join(art, "battle.json"), note, battle_sprites())
     write(os.path.join(art, "story.json"), note, story_sprites())
+    write(os.path.join(art, "fairground.json"), note, fairground_sprites())
 
     bosses = load(os.path.join(data, "bosses.json"))
     pictures = [b["picture"] for b in bosses.get("bosses", [])]

@@ -3,6 +3,7 @@
 #include "content/BossesFile.h"
 #include "content/BackgroundsFile.h"
 #include "content/CampaignFiles.h"
+#include "content/FerianteFile.h"
 #include "content/TipsFile.h"
 #include "content/MenuTextsFile.h"
 #include "content/MenuTourFile.h"
@@ -33,6 +34,7 @@ const std::vector<FileEntry>& ContentFiles() {
       {MenuTour::FILE_NAME, &LoadMenuTour, &CheckMenuTour},
       {TrainingTexts::FILE_NAME, &LoadTrainingTexts, &CheckTrainingTexts},
       {SurvivalTexts::FILE_NAME, &LoadSurvivalTexts, &CheckSurvivalTexts},
+      {FerianteLines::FILE_NAME, &LoadFeriante, &CheckFeriante},
       {"map_styles.json", &LoadMapStyles, &CheckMapStyles},
       {"progression.json", &LoadProgression, &CheckProgression},
       // Further data files: {"levels.json", &LoadLevels, &CheckLevels}, ...

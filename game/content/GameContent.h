@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Domain/BattlePassTrack.h"
+#include "Minigames/FerianteMessageList.h"
 #include "Scriptables/LoadingTip.h"
 #include "Scriptables/Bosses.h"
 #include "Scriptables/Backgrounds.h"
@@ -42,6 +43,7 @@ struct GameContent {
   MenuTour menuTour;  // menu_tour.json
   TrainingTexts trainingTexts;  // training_texts.json
   SurvivalTexts survivalTexts;  // survival_texts.json
+  FerianteLines feriante;  // feriante.json
   std::vector<MapStyle> mapStyles;
   std::vector<MapMotivationText> mapMotivationTexts;
   Backgrounds backgrounds;

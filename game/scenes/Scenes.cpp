@@ -18,6 +18,7 @@
 #include "scenes/Placeholders.h"
 #include "scenes/PrizeOverlayScenes.h"
 #include "scenes/RewardsScene.h"
+#include "scenes/SpinWheelScene.h"
 #include "scenes/StageSelectScene.h"
 #include "scenes/TrainingScene.h"
 #include "scenes/TreasureScene.h"
@@ -53,6 +54,7 @@ void RegisterAll() {
   RegisterChallengesScene();
   RegisterAdShopScene();
   RegisterAvatarShopScene();
+  RegisterSpinWheelScene();
   // Last: every screen still without a builder gets a placeholder.
   RegisterPlaceholders();
 }

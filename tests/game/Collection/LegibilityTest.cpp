@@ -65,6 +65,7 @@ const ScreenCase kScreens[] = {
     {"SurvivalGate", Open::Survival, "gate"},
     {"SurvivalGuide", Open::Survival, "first"},
     {"SurvivalBoard", Open::Survival, "board"},
+    {"SpinWheel", Open::Map, "", "CanvasSpinWheelMinigame"},
 };
 
 // Cases found and not mended yet; each belongs to its screen's design. A text
