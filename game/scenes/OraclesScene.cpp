@@ -100,26 +100,27 @@ GameObject* FaceRoot(GameObject& root) {
 void RegisterTemplates() {
   eng::Templates::Register(kOraclesCoinsFace, "CoinsFace", [](GameObject& root) {
     Picture(FaceRoot(root), "oracles/face_coins");
-    GameObject* amount = ui::Node("Amount", &root, {0, -140}, {260, 80});
-    collection::Bold(ui::AddText(amount, "0", 60, eng::TextAnchor::MiddleCenter, ui::kAccent));
+    GameObject* amount = ui::Node("Amount", &root, {0, -136}, {230, 70});
+    collection::Bold(ui::AddText(amount, "0", 54, eng::TextAnchor::MiddleCenter, ui::kAccent));
     ui::DarkRim(amount);
   });
   eng::Templates::Register(kOraclesRelicFace, "RelicFace", [](GameObject& root) {
     Picture(FaceRoot(root), "prizes/card_relic");
-    Picture(ui::Node("Picture", &root, {0, 40}, {230, 230}), "ui/circle");
-    GameObject* amount = ui::Node("Amount", &root, {0, -150}, {260, 80});
-    collection::Bold(ui::AddText(amount, "+1", 60, eng::TextAnchor::MiddleCenter, ui::kAccent));
+    Picture(ui::Node("Picture", &root, {0, 36}, {200, 200}), "ui/circle");
+    GameObject* amount = ui::Node("Amount", &root, {0, -136}, {230, 70});
+    collection::Bold(ui::AddText(amount, "+1", 54, eng::TextAnchor::MiddleCenter, ui::kAccent));
   });
   eng::Templates::Register(kOraclesDeathFace, "DeathFace", [](GameObject& root) {
     Picture(FaceRoot(root), "oracles/face_death");
-    FittedLabel(ui::Node("Name", &root, {0, -150}, {260, 70}), "Muerte", "Death", 50, ui::kInk);
+    FittedLabel(ui::Node("Name", &root, {0, -136}, {220, 60}), "Muerte", "Death", 46, ui::kInk);
   });
   eng::Templates::Register(kOraclesPrizeElement, "PrizeElement", [](GameObject& root) {
     eng::RectTransform::Of(&root)->SetSizeDelta({180, 90});
     Sliced(&root, "oracles/entry")->raycastTarget = false;
-    Picture(ui::Node("Icon", &root, ManageCanvasOracles::kEntryFaceAt, {70, 70}), "icons/coin");
-    GameObject* count = ui::Node("Count", &root, {34, 0}, {104, 80});
-    collection::Bold(ui::AddText(count, "x 1", 40, eng::TextAnchor::MiddleLeft, ui::kInk));
+    Picture(ui::Node("Icon", &root, ManageCanvasOracles::kEntryFaceAt, {60, 60}), "icons/coin");
+    GameObject* count = ui::Node("Count", &root, {30, 0}, {116, 80});
+    eng::Text* text = collection::Bold(ui::AddText(count, "x 1", 30, eng::TextAnchor::MiddleLeft, ui::kInk));
+    text->horizontalOverflow = eng::HorizontalWrapMode::Overflow;  // "x 12000" on one line
   });
 }
 
@@ -185,18 +186,18 @@ void BuildRewards(GameObject* game, ManageCanvasOracles* manager, CanvasOraclesE
 }
 
 void BuildBonus(GameObject* game, CanvasOraclesEffects* fx) {
-  GameObject* bonus = Anchored("BaseBonus", game, {1, 0.5f}, CanvasOraclesEffects::At(130, 12).xy(), {120, 860},
+  GameObject* bonus = Anchored("BaseBonus", game, {1, 0.5f}, CanvasOraclesEffects::At(130, 12).xy(), {120, 780},
                                Vector2{0.5f, 0.5f});
   Sliced(bonus, "ui/panel_dark")->raycastTarget = false;
-  FittedLabel(ui::Node("Title", bonus, {0, 395}, {112, 50}), "Bonus", "Bonus", 34, ui::kAccent);
-  GameObject* content = ui::Node("Content", bonus, {0, -25}, {110, 760});
+  FittedLabel(ui::Node("Title", bonus, {0, 355}, {112, 50}), "Bonus", "Bonus", 34, ui::kAccent);
+  GameObject* content = ui::Node("Content", bonus, {0, -25}, {110, 690});
   for (int k = 0; k < CanvasOraclesEffects::kBonusElements; ++k) {
-    GameObject* element = ui::Node("Bonus_" + std::to_string(k), content, {0, 345 - 63.f * float(k)}, {100, 56});
-    GameObject* highlight = ui::Node("Highlight", element, {0, 0}, {116, 72});
+    GameObject* element = ui::Node("Bonus_" + std::to_string(k), content, {0, 313 - 57.f * float(k)}, {100, 50});
+    GameObject* highlight = ui::Node("Highlight", element, {0, 0}, {116, 64});
     Picture(highlight, "oracles/bonus_glow");
     highlight->SetActive(false);
-    Sliced(ui::Node("Plate", element, {0, 0}, {100, 56}), "oracles/bonus_plate")->raycastTarget = false;
-    collection::Bold(ui::AddText(ui::Node("Text", element, {0, 0}, {96, 52}),
+    Sliced(ui::Node("Plate", element, {0, 0}, {100, 50}), "oracles/bonus_plate")->raycastTarget = false;
+    collection::Bold(ui::AddText(ui::Node("Text", element, {0, 0}, {96, 48}),
                                  std::to_string(ManageCanvasOracles::kBonusEvery * (k + 1)), 34,
                                  eng::TextAnchor::MiddleCenter, ui::kInk));
   }
@@ -206,13 +207,14 @@ void BuildBonus(GameObject* game, CanvasOraclesEffects* fx) {
 }
 
 void BuildUpgradesPerRound(GameObject* game, ManageCanvasOracles* manager) {
-  GameObject* strip = ui::Node("UpgradesPerRound", game, {0, -490}, {1400, 80});
+  GameObject* strip = ui::Node("UpgradesPerRound", game, {0, -496}, {1580, 72});
   Sliced(strip, "oracles/entry")->raycastTarget = false;
-  FittedLabel(ui::Node("Title", strip, {-470, 0}, {420, 64}), "Monedas por ronda:", "Coins per round:", 34,
+  FittedLabel(ui::Node("Title", strip, {-560, 0}, {400, 60}), "Monedas por ronda:", "Coins per round:", 32,
               ui::kAccent, eng::TextAnchor::MiddleRight);
-  ui::AddText(ui::Node("Factors", strip, {210, 0}, {920, 64}),
-              "1-2 ×1   3-4 ×1.5   5-7 ×2   8-9 ×2.5   10-13 ×3   14-17 ×3.5   18+ ×4", 32,
-              eng::TextAnchor::MiddleLeft, ui::kInk);
+  eng::Text* factors = ui::AddText(ui::Node("Factors", strip, {180, 0}, {1060, 60}),
+                                   "1-2 ×1   3-4 ×1.5   5-7 ×2   8-9 ×2.5   10-13 ×3   14-17 ×3.5   18+ ×4", 30,
+                                   eng::TextAnchor::MiddleLeft, ui::kInk);
+  factors->horizontalOverflow = eng::HorizontalWrapMode::Overflow;
   strip->SetActive(false);
   manager->baseUpgradesPerRound = strip;
 }
@@ -227,7 +229,7 @@ GameObject* BuildGame(GameObject* canvas, ManageCanvasOracles* manager, CanvasOr
   BuildCards(game, manager, fx, screen);
   BuildRewards(game, manager, fx, screen);
   BuildBonus(game, fx);
-  eng::Button* help = ui::AddButton("ButtonHelp", game, {840, 470}, {200, 90}, "Ayuda", "Help",
+  eng::Button* help = ui::AddButton("ButtonHelp", game, {850, 484}, {180, 80}, "Ayuda", "Help",
                                     Call(screen, &ManageCanvasOracles::Button_OpenInstructionsPanel), "ui/button_blue",
                                     34);
   help->gameObject()->SetActive(false);

@@ -17,6 +17,7 @@
 //
 // Positions are anchored positions on the screen's layout grid (kGrid
 // reference pixels a step); "world" moves are in world units of a tenth of
+// an eighth of
 // the screen's height (kWorldUnit reference pixels).
 //
 // A card is a button whose child "Turn" carries the back's image and, as its
@@ -34,7 +35,7 @@ class CanvasOraclesEffects : public eng::Component {
   using Clip = std::shared_ptr<eng::AudioClip>;
 
   static constexpr float kGrid = 3.2f;      // reference pixels per layout step
-  static constexpr float kWorldUnit = 108;  // reference pixels per world unit
+  static constexpr float kWorldUnit = 135;  // reference pixels per world unit
   static constexpr int kCards = 4;
   static constexpr int kBonusElements = 12;  // bonus rounds 5, 10, ..., 60
 

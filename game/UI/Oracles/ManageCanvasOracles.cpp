@@ -448,7 +448,8 @@ void ManageCanvasOracles::RefreshBaseRewardsCoins() {
   const int total = ManagePrizes::GetCoins(prizePool);
   if (total <= 0 || !contentRewardElements || !eng::Templates::Has(prizeElementPrefab)) return;
   GameObject* entry = eng::Instantiate(prizeElementPrefab, contentRewardElements.get());
-  if (eng::Image* icon = NthImage(entry, 0)) icon->sprite = prizeElementCoinsSprite;
+  if (GameObject* icon = entry->childCount() > 0 ? entry->GetChild(0) : nullptr)
+    if (auto* image = icon->GetComponent<eng::Image>()) image->sprite = prizeElementCoinsSprite;
   if (GameObject* count = entry->FindChild("Count"))
     if (auto* text = count->GetComponent<eng::Text>()) text->text = "x " + std::to_string(total);
   const bool coinsJustWon = justWon_ && !prizePool.empty() && prizePool.back().type == PrizeTypes::COINS;

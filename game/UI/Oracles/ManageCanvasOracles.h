@@ -99,9 +99,9 @@ class ManageCanvasOracles : public eng::Component {
   std::function<void(eng::GameObject& root, const PrizeUnit& prize)> buildCard;
 
   // A face's size on a card, and its place and scale in a collected-prize entry.
-  static constexpr eng::Vector2 kFaceSize{300, 420};
-  static constexpr eng::Vector2 kEntryFaceAt{-52, 0};
-  static constexpr float kEntryFaceScale = 0.2f;
+  static constexpr eng::Vector2 kFaceSize{260, 364};
+  static constexpr eng::Vector2 kEntryFaceAt{-56, 0};
+  static constexpr float kEntryFaceScale = 0.22f;
 
   // ---- the run (never saved) ----
   bool gameStarted = false;
