@@ -212,7 +212,7 @@ void BuildUpgradesPerRound(GameObject* game, ManageCanvasOracles* manager) {
   FittedLabel(ui::Node("Title", strip, {-560, 0}, {400, 60}), "Monedas por ronda:", "Coins per round:", 32,
               ui::kAccent, eng::TextAnchor::MiddleRight);
   eng::Text* factors = ui::AddText(ui::Node("Factors", strip, {180, 0}, {1060, 60}),
-                                   "1-2 ×1   3-4 ×1.5   5-7 ×2   8-9 ×2.5   10-13 ×3   14-17 ×3.5   18+ ×4", 30,
+                                   "1-2 ×1   3-4 ×1.5   5-7 ×2   8-9 ×2.5   10-13 ×3   14-17 ×3.5   18+ ×4", 28,
                                    eng::TextAnchor::MiddleLeft, ui::kInk);
   factors->horizontalOverflow = eng::HorizontalWrapMode::Overflow;
   strip->SetActive(false);

@@ -124,6 +124,9 @@ void ManageCanvasOracles::Update() { replies_.RunPending(); }
 
 void ManageCanvasOracles::OnDestroy() {
   replies_.Clear();
+  // However the screen went, the menu comes back, unless the prize overlay
+  // took over (it brings the menu back as it closes).
+  if (!prizesHandedOver_) ShowMainMenuUi(true);
   if (!observing_) return;
   if (NotificationCenter* bus = NotificationCenter::DefaultCenter(false)) {
     bus->RemoveObserver(this, Msg::ContinueShowAdReward);
@@ -133,10 +136,10 @@ void ManageCanvasOracles::OnDestroy() {
 }
 
 void ManageCanvasOracles::ShowMainMenuUi(bool shown) {
-  if (EstadoJuego* state = State()) {
-    SetActive(state->canvasUI.get(), shown);
-    SetActive(state->canvasCoins.get(), shown);
-  }
+  EstadoJuego* state = State();
+  if (!state) return;
+  for (GameObject* go : {state->canvasUI.get(), state->canvasCoins.get()})
+    if (go && !go->isBeingDestroyed()) go->SetActive(shown);
 }
 
 // ---------------------------------------------------------------- the start panel
@@ -597,6 +600,7 @@ void ManageCanvasOracles::Button_GetPrizes() {
     EndGame();
     return;
   }
+  prizesHandedOver_ = true;
   ManagePrizes::LoadGotPrize(prizePool, PrizeOriginTypes::ORACLES, false);
   SetActive(startButton, true);
   if (SoundManager* sm = Sound()) sm->playMusicInMenu(0.1f);
@@ -606,6 +610,10 @@ void ManageCanvasOracles::Button_GetPrizes() {
 void ManageCanvasOracles::UnloadScene() {
   if (unloading_) return;
   unloading_ = true;
-  Click();
   eng::SceneManager::UnloadSceneAsync(kSceneName);
+}
+
+void ManageCanvasOracles::Button_Close() {
+  Click();
+  EndGame();
 }

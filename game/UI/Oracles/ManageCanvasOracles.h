@@ -136,7 +136,7 @@ class ManageCanvasOracles : public eng::Component {
   void Button_CloseInstructionsPanel();
   void NextStep();
   // The start panel's close control: back to the menu.
-  void Button_Close() { EndGame(); }
+  void Button_Close();
 
   // ---- message handlers (run from the main loop) ----
   void ContinueShowAdReward();
@@ -152,6 +152,7 @@ class ManageCanvasOracles : public eng::Component {
   void RefreshCurrentHand();
   void RefreshBaseRewards();
   void CheckDailyGames();
+  // Starts unloading the screen (once).
   void UnloadScene();
 
   // The death card: no prize, the death face.
@@ -191,5 +192,6 @@ class ManageCanvasOracles : public eng::Component {
   bool continueAsked_ = false;  // a continue is under way
   bool instructionsOpen_ = false;
   bool unloading_ = false;
+  bool prizesHandedOver_ = false;  // the prize overlay brings the menu back
   bool justWon_ = false;     // the pool's last prize is the card just picked
 };

@@ -98,6 +98,18 @@ TEST_F(OraclesTest, ClosingTheFirstDialogLeavesAndTheNextVisitGoesStraightToTheS
   EXPECT_TRUE(Shown("CanvasOracles/StartPanel/ButtonStart"));
 }
 
+TEST_F(OraclesTest, HoweverTheScreenGoesTheMenuComesBack) {
+  Player();
+  ASSERT_NE(Open(), nullptr);
+  ASSERT_TRUE(StartGame());
+  ASSERT_FALSE(Shown("CanvasUI"));
+  eng::SceneManager::UnloadSceneAsync(scenes::kOraclesScene);
+  Frames(2, kFrame);
+  ASSERT_FALSE(eng::SceneManager::IsSceneLoaded(scenes::kOraclesScene));
+  EXPECT_TRUE(Shown("CanvasUI"));
+  EXPECT_TRUE(GoTo("Tienda"));
+}
+
 TEST_F(OraclesTest, GivingUpAfterADeathCardGrantsNothingAndBringsTheMenuBack) {
   EstadoJuego* state = Player();
   state->equipment.coins = 500;
@@ -121,6 +133,25 @@ TEST_F(OraclesTest, GivingUpAfterADeathCardGrantsNothingAndBringsTheMenuBack) {
   EXPECT_EQ(state->equipment.coins, 500);
   EXPECT_EQ(CollectedCards(state), cards);
   EXPECT_EQ(Count("oracles_give_up"), 1);
+}
+
+TEST_F(OraclesTest, CollectingBeforeAnyPrizeLeavesAsGivingUpDoes) {
+  EstadoJuego* state = Player();
+  state->equipment.coins = 300;
+  ManageCanvasOracles* m = Open();
+  ASSERT_NE(m, nullptr);
+  ASSERT_TRUE(StartGame());
+  ASSERT_TRUE(m->prizePool.empty());
+  const int saves = state->saveRequests;
+  ASSERT_TRUE(eng::UiTest::ClickPath("CanvasOracles/OracleCanvas/BaseRewards/ButtonCollect"));
+  Seconds(0.5);
+  eng::UiTest::ClickPath("CanvasOracles/BaseGetPrizes/Box/ButtonConfirm");  // the button goes with its scene
+  Frames(2, kFrame);
+  EXPECT_FALSE(eng::SceneManager::IsSceneLoaded(scenes::kOraclesScene));
+  EXPECT_FALSE(eng::SceneManager::IsSceneLoaded(ManagePrizes::GOT_PRIZE_SCENE));
+  EXPECT_TRUE(Shown("CanvasUI"));
+  EXPECT_EQ(state->equipment.coins, 300);
+  EXPECT_GT(state->saveRequests, saves);  // the collect's own save
 }
 
 // ---------------------------------------------------------------- continues
