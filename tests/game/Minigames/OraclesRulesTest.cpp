@@ -92,6 +92,81 @@ TEST_F(OraclesTest, ABonusRoundIsDealtOnTheBonusBackAndCannotEndTheGame) {
             "oracles/card_back");
 }
 
+TEST_F(OraclesTest, EachCardShowsItsPrizeFaceDownUntilTurnedAndMirroredToReadTurned) {
+  EstadoJuego* state = Player();
+  ManageCanvasOracles* m = Open();
+  ASSERT_NE(m, nullptr);
+  auto relic = std::make_shared<Relic>();
+  relic->amount = 3;
+  relic->relicType = Relic::RelicType(2);
+  const Unit* unit = &state->units->units.front();
+  m->roundCounter = 3;
+  m->currentHand = {PrizeUnit(PrizeTypes::COINS, 225, scenes::kOraclesCoinsFace),
+                    PrizeUnit(PrizeTypes::RELICS, relic, scenes::kOraclesRelicFace), m->DeathCard(),
+                    PrizeUnit(PrizeTypes::UNIT_CARD, unit, unit->prizePrefab)};
+  m->RefreshCurrentHand();
+  struct FaceCase {
+    int card;
+    const char* name;     // the face's object (its name starts so)
+    std::string text;     // its first text
+    std::string picture;  // its second image's sprite, or "" when not checked
+  };
+  const FaceCase cases[] = {
+      {0, "CoinsFace", "225", ""},
+      {1, "RelicFace", "+3", state->relicSprites[2]},
+      {2, "DeathFace", "", ""},
+      {3, unit->prizePrefab.c_str(), "", ""},
+  };
+  for (const FaceCase& c : cases) {
+    SCOPED_TRACE(c.card);
+    GameObject* card = m->baseCards->GetChild(c.card);
+    GameObject* face = CanvasOraclesEffects::FaceOf(card);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->name.rfind(c.name, 0), 0u) << face->name;
+    EXPECT_FALSE(face->activeSelf());  // face down
+    EXPECT_EQ(face->transform().localScale().x, -1);
+    EXPECT_EQ(card->transform().localScale().x, 0.4f);
+    const auto texts = face->GetComponentsInChildren<eng::Text>(true);
+    if (!c.text.empty()) {
+      ASSERT_FALSE(texts.empty());
+      EXPECT_EQ(texts.front()->text, c.text);
+    }
+    if (!c.picture.empty()) {
+      const auto images = face->GetComponentsInChildren<eng::Image>(true);
+      ASSERT_GT(images.size(), 1u);
+      EXPECT_EQ(images[1]->sprite, c.picture);
+    }
+  }
+  // Turned over, a card shows its face past half the turn and ends mirrored.
+  CanvasOraclesEffects* fx = Effects();
+  GameObject* card = m->baseCards->GetChild(0);
+  fx->StartCoroutine(fx->ShowHideCard(card, 0, 0.2f));
+  Frames(3, kFrame);
+  EXPECT_FALSE(CanvasOraclesEffects::FaceOf(card)->activeSelf());
+  EXPECT_GT(CanvasOraclesEffects::TurnedDegrees(card), 0);
+  Frames(10, kFrame);
+  EXPECT_TRUE(CanvasOraclesEffects::FaceOf(card)->activeSelf());
+  EXPECT_NEAR(CanvasOraclesEffects::TurnedDegrees(card), 180, 0.01);
+  EXPECT_FALSE(CanvasOraclesEffects::TurnOf(card)->GetComponent<eng::Image>()->enabled());
+}
+
+TEST_F(OraclesTest, TheRoundCounterShowsRoundOneAtOnceAndAnimatesTheNextInFourTenths) {
+  Player();
+  ASSERT_NE(Open(), nullptr);
+  CanvasOraclesEffects* fx = Effects();
+  const std::string rounds = "CanvasOracles/OracleCanvas/BaseRounds/";
+  const auto shown = [&] {
+    return std::vector<std::string>{TextOf(rounds + "Prev"), TextOf(rounds + "Current"), TextOf(rounds + "Next")};
+  };
+  fx->StartCoroutine(fx->RefreshRoundCounter(1));
+  EXPECT_EQ(shown(), (std::vector<std::string>{"", "1", "2"}));
+  fx->StartCoroutine(fx->RefreshRoundCounter(2));
+  EXPECT_EQ(shown(), (std::vector<std::string>{"", "1", "2"}));
+  Seconds(0.45);
+  EXPECT_EQ(shown(), (std::vector<std::string>{"1", "2", "3"}));
+  EXPECT_NEAR(fx->nextRoundText->color.a, 1, 1e-4);
+}
+
 // ---------------------------------------------------------------- round challenges
 
 TEST_F(OraclesTest, RoundsFiveTenAndFifteenReportTheirChallengeOnceWhenDealt) {

@@ -116,11 +116,16 @@ TEST_F(OraclesTest, GivingUpAfterADeathCardGrantsNothingAndBringsTheMenuBack) {
   ManageCanvasOracles* m = Open();
   ASSERT_NE(m, nullptr);
   ASSERT_TRUE(StartGame());
-  ASSERT_TRUE(PickPrize(m));
+  ASSERT_TRUE(Pick(CardOf(m, false)));
+  Seconds(1);
+  EXPECT_TRUE(Shown("CanvasOracles/OracleCanvas/BaseParticles"));  // behind the prize just won
+  Seconds(2.6);
+  Dealt();
   ASSERT_EQ(m->prizePool.size(), 1u);
   const long long cards = CollectedCards(state);
   ASSERT_TRUE(PickDeath(m));
   ASSERT_TRUE(Shown(kGameOver));
+  EXPECT_FALSE(Shown("CanvasOracles/OracleCanvas/BaseParticles"));  // no celebration for death
   // The pool cannot be collected once death came up.
   m->Button_GetPrizes();
   EXPECT_TRUE(eng::SceneManager::IsSceneLoaded(scenes::kOraclesScene));
