@@ -3,7 +3,6 @@
 #include <eng/templates.h>
 
 #include <algorithm>
-#include <numeric>
 
 #include "DMComponents/MultiLangTextController.h"
 #include "DMComponents/TweenyCodeIA.h"

@@ -16,9 +16,11 @@
 //   above 5 reads as 5): the start is counted and saved before the first deal;
 // - a continue is taken at most twice a run, on the ladder ContinueLadder
 //   gives; a refused one charges and changes nothing;
-// - the pool is granted only by collecting, through the prize generator and
-//   the prize overlay; leaving any other way drops it. The run itself is
-//   never saved;
+// - the pool is granted only by collecting, between rounds (never once a
+//   death card is up), through the prize generator and the prize overlay;
+//   leaving any other way drops it. The run itself is never saved;
+// - the menu's bar and buttons hide while the screen is up and come back
+//   however it closes (after the prize overlay, when it collected);
 // - the first visit's dialog runs once in the player's lifetime: its flag is
 //   cleared and saved as it begins;
 // - every change of the player's data is saved and posts "RefreshMainInfo";

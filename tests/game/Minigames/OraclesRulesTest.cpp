@@ -263,6 +263,24 @@ INSTANTIATE_TEST_SUITE_P(Days, OraclesDailyTest,
                                            DailyCase{"Five", 5, false}, DailyCase{"AboveFive", 9, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(OraclesTest, ANewDayBringsFiveMoreGames) {
+  SaveToDisk();
+  EstadoJuego* state = Player();
+  ASSERT_TRUE(OpenMenu() && GoTo("Tesoros"));
+  state->numDailyGamesOracles = 5;
+  state->Guardar();
+  ASSERT_NE(Open(), nullptr);
+  Seconds(1);
+  EXPECT_FALSE(Shown("CanvasOracles/StartPanel/ButtonStart"));
+
+  state = NextLaunch(DateTime::Utc(2026, 3, 5, 9, 0, 0));
+  ASSERT_TRUE(OpenMenu() && GoTo("Tesoros"));
+  EXPECT_EQ(state->numDailyGamesOracles, 0);  // the challenge book rolled the day over
+  ASSERT_NE(Open(), nullptr);
+  Seconds(1);
+  EXPECT_TRUE(Shown("CanvasOracles/StartPanel/ButtonStart"));
+}
+
 // ---------------------------------------------------------------- collected prizes
 
 TEST_F(OraclesTest, LikePrizesShareOneEntryOfTheCollectedPrizesAndCoinsAreSummed) {
