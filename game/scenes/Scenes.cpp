@@ -15,6 +15,7 @@
 #include "scenes/FortressScene.h"
 #include "scenes/LoadingScenes.h"
 #include "scenes/MainMenuScene.h"
+#include "scenes/OraclesScene.h"
 #include "scenes/Placeholders.h"
 #include "scenes/PrizeOverlayScenes.h"
 #include "scenes/RewardsScene.h"
@@ -55,6 +56,7 @@ void RegisterAll() {
   RegisterAdShopScene();
   RegisterAvatarShopScene();
   RegisterSpinWheelScene();
+  RegisterOraclesScene();
   // Last: every screen still without a builder gets a placeholder.
   RegisterPlaceholders();
 }

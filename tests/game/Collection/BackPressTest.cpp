@@ -71,10 +71,16 @@ TEST_F(BackPressTest, OneEscapeClosesTheTopmostScreenOrPopup) {
        {"CanvasWarriorsScene"}, {}, false},
       {"a screen still to come, over the menu",
        [](BackPressTest& t) {
-         t.menu->LoadSceneAdditive("CanvasOraclesScene");
+         t.menu->LoadSceneAdditive("CanvasSocialScene");
          Frames(2, kFrame);
        },
-       {"CanvasPlaceholder"}, {}, {}, {}, {"CanvasOraclesScene"}, false},
+       {"CanvasPlaceholder"}, {}, {}, {}, {"CanvasSocialScene"}, false},
+      {"the Oracles, their first visit's dialog on",
+       [](BackPressTest& t) {
+         t.menu->Button_OpenCanvasWithConnection("CanvasOraclesScene");
+         Frames(2, kFrame);
+       },
+       {"CanvasOracles/TutorialPanel"}, {}, {}, {}, {"CanvasOraclesScene"}, false},
       {"the treasure chest, its first visit's dialog on",
        [](BackPressTest& t) {
          t.menu->Button_OpenCanvasWithConnection("CanvasTreasureScene");

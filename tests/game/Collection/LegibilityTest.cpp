@@ -57,6 +57,7 @@ const ScreenCase kScreens[] = {
     {"Training", Open::Collection, "ButtonTraining", "CanvasTrainingScene"},
     {"Treasure", Open::Collection, "ButtonTreasure", "CanvasTreasureScene", "Tesoros"},
     {"DailyRewards", Open::Collection, "ButtonRewards", "CanvasRewardsScene", "Tesoros"},
+    {"Oracles", Open::Collection, "ButtonOracles", "CanvasOraclesScene", "Tesoros"},
     {"TestingPanel", Open::TestingPanel},
     {"BattlePass", Open::Entry, "CanvasUI/BattlePass", "CanvasBattlePassScene"},
     {"Challenges", Open::Entry, "ZoneTesoros/ButtonChallenges", "CanvasChallengesScene"},
@@ -200,6 +201,7 @@ class Legibility : public CollectionTest, public testing::WithParamInterface<std
         if (!menu || !GoTo(c.zone)) return false;
         state->isFirstTimeTraining = false;  // the trainer's first-visit dialog is its own case
         state->isFirstTimeTreasure = false;  // and so is the bank master's
+        state->isFirstTimeWarriors = false;  // and the oracle master's
         if (!OpenScreen(c.entry, c.scene, std::string("Zone") + c.zone)) return false;
         Frames(30, kFrame);
         return true;
