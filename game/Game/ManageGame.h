@@ -6,6 +6,7 @@
 
 #include <eng/core.h>
 
+#include "Game/BattleField.h"
 #include "Scriptables/Unit.h"
 #include <eng/per_run.h>
 
@@ -53,19 +54,8 @@ class ManageGame : public eng::Component {
 
   // ---- made at set-up ----
   std::shared_ptr<ManageGameUsedCards> manageGameUsedCards;
-  // One fighting object on the battlefield. Its unit or fortress part is looked
-  // up once, when it enters (the target queries walk the field every frame):
-  // the parts are those the object had then, and an entry reads as null parts
-  // once they are destroyed. It reads as its object (get, ->, bool).
-  struct OnField {
-    eng::Ref<eng::GameObject> object;
-    eng::Ref<DisplayUnit> unit;
-    eng::Ref<DisplayFortress> fortress;
-
-    eng::GameObject* get() const { return object.get(); }
-    eng::GameObject* operator->() const { return object.get(); }
-    explicit operator bool() const { return get() != nullptr; }
-  };
+  // Every unit and fortress on the battlefield, in the order they entered.
+  using OnField = BattleField::OnField;
   std::vector<OnField> objectsOnScene;
 
   int totalUnitsKilled = 0, infantryUnitsKilled = 0, rangedUnitsKilled = 0, epicUnitsKilled = 0;
