@@ -113,6 +113,11 @@ void ManageGame::SetUp() {
 }
 
 void ManageGame::UpdateProfile() {
+  ShowProfile(onlineAssets, playerName.get(), playerSubname.get(), playerAvatarImage.get());
+}
+
+void ManageGame::ShowProfile(const OnlineAssets* onlineAssets, eng::Text* playerName, eng::Text* playerSubname,
+                             eng::Image* playerAvatarImage) {
   EstadoJuego* state = EstadoJuego::estadoJuego.get();
   if (!state) return;
   const Equipment& equipment = state->equipment;

@@ -123,11 +123,16 @@ class ManageGame : public eng::Component {
   void GameSuccess();
   void DeactiveObjectsOnScene(bool playerWins);
   void UpdateProfile();
+  // The profile strip of a battle's HUD: the player's name, the equipped title
+  // (English or Spanish, in its colour) and avatar; a missing piece is skipped.
+  static void ShowProfile(const OnlineAssets* onlineAssets, eng::Text* name, eng::Text* subname, eng::Image* avatar);
   void ClearAddressables();
-  void DestroyAllUnits();
-  void ReleaseUnitsPrefabsRefs();
-  void ReleaseIcoPrefabsRefs();
-  void ReleaseFrozenSpritesRefs();
+  // Every unit object of the scene, inactive ones included, destroyed at once.
+  static void DestroyAllUnits();
+  // Release the army's preloaded bodies / icons / frozen pictures and empty their lists.
+  static void ReleaseUnitsPrefabsRefs();
+  static void ReleaseIcoPrefabsRefs();
+  static void ReleaseFrozenSpritesRefs();
 
   // Releases one preloaded asset reference (the asset store plugs in; nothing by default).
   static inline eng::PerRun<std::function<void(const std::string&)>> onReleaseAsset;

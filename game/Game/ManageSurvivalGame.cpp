@@ -24,13 +24,11 @@
 #include "Managers/NotificationCenter.h"
 #include "Managers/SoundManager.h"
 #include "Scriptables/Card.h"
-#include "Scriptables/OnlineAssets.h"
 #include "Scriptables/SurvivalLevel.h"
 #include "Services/Analytics.h"
 #include "Services/AssetLoader.h"
 #include "UI/UiKit.h"
 #include "Utils/EventListenersChallenges.h"
-#include "Utils/Utils.h"
 
 namespace {
 
@@ -99,18 +97,8 @@ void ManageSurvivalGame::SetUp() {
     eng::Debug::LogError("ManageSurvivalGame: no game state, the run cannot be set up");
     return;
   }
-  // The profile strip.
   Equipment& equipment = state->equipment;
-  if (playerName) playerName->text = equipment.playerName;
-  if (onlineAssets) {
-    if (const OnlineAssets::SubnameData* subname = onlineAssets->GetEquippedSubname(); subname && playerSubname)
-      playerSubname->text = state->languageDetected == 1 ? subname->subnameEN : subname->subnameES;
-    if (const auto* avatar = onlineAssets->GetEquippedAvatar(); avatar && playerAvatarImage)
-      playerAvatarImage->sprite = avatar->avatar;
-    const int index = equipment.currentPlayerSubname;
-    if (playerSubname && index >= 0 && index < int(onlineAssets->subnames.size()))
-      Utils::AssignColorToTitle(*onlineAssets, playerSubname->color, onlineAssets->subnames[index]);
-  }
+  ManageGame::ShowProfile(onlineAssets, playerName.get(), playerSubname.get(), playerAvatarImage.get());
   if (adCoinsAmountText) adCoinsAmountText->text = std::to_string(equipment.adsCoins);
 
   // A run starts at the checkpoint; a scene reloaded within a run keeps its wave.
@@ -518,13 +506,10 @@ void ManageSurvivalGame::ClearAddressables() {
   if (!state) return;
   objectsOnScene.clear();
   state->loadedFrozenSprites.clear();
-  std::vector<eng::Ref<eng::GameObject>> unitObjects;
-  for (DisplayUnit* unit : eng::FindObjectsOfType<DisplayUnit>(true)) unitObjects.emplace_back(unit->gameObject());
-  for (const auto& ref : unitObjects)
-    if (eng::GameObject* obj = ref.get(); obj && !obj->isBeingDestroyed()) eng::DestroyImmediate(obj);
-  ReleaseAll(state->unitsPrefabsRef);
+  ManageGame::DestroyAllUnits();
+  ManageGame::ReleaseUnitsPrefabsRefs();
   ReleaseAll(waveUnitsPrefabsRef);
-  ReleaseAll(state->icoPrefabsRef);
-  ReleaseAll(state->frozenSpritesRef);
+  ManageGame::ReleaseIcoPrefabsRefs();
+  ManageGame::ReleaseFrozenSpritesRefs();
   ReleaseAll(waveFrozenSpritesRef);
 }

@@ -558,17 +558,17 @@ void WireArmyButtons(const ArmyRow& army, ManageGameUnits* units) {
     army.buttons[i]->onClick.AddListener([units, i] { units->InstantiateUnitButton_Player(i); });
 }
 
-void BuildBattleScene(eng::Scene&) {
-  Content::GameContent* content = PrepareBattleContent();
-  const BattleStage stage = BuildBattleStage(content, true);
+namespace {
 
-  // ---- heads-up widgets ----
-  eng::GameObject* canvasObject = BuildHudCanvas();
-  const ProfileStrip profile = BuildProfileStrip(canvasObject);
-  const ArmyRow army = BuildArmyRow(canvasObject);
-  const ManaBallWidgets ball = BuildManaBall(canvasObject);
-  const CardRow cardRow = BuildCardRow(canvasObject);
+// The campaign's countdown over the field: its text (blinking in the last
+// 30 s), the warning under it and the looping alarm.
+struct CampaignTimer {
+  eng::Text* text = nullptr;
+  eng::GameObject* secondsLeft = nullptr;
+  eng::GameObject* alarm = nullptr;
+};
 
+CampaignTimer BuildCampaignTimer(eng::GameObject* canvasObject) {
   eng::GameObject* timerObject = UiObject("Timer", canvasObject);
   Place(timerObject, {0, 490}, {220, 70});
   eng::Image* timerBack = timerObject->AddComponent<eng::Image>();
@@ -600,6 +600,23 @@ void BuildBattleScene(eng::Scene&) {
   alarmSource->volume = 0.6f;
   alarm->AddComponent<CountdownAlarm>()->clip = kTimeAlarmClip;
   alarm->SetActive(false);
+  return {timerText, secondsLeft, alarm};
+}
+
+}  // namespace
+
+void BuildBattleScene(eng::Scene&) {
+  Content::GameContent* content = PrepareBattleContent();
+  const BattleStage stage = BuildBattleStage(content, true);
+
+  // ---- heads-up widgets ----
+  eng::GameObject* canvasObject = BuildHudCanvas();
+  const ProfileStrip profile = BuildProfileStrip(canvasObject);
+  const ArmyRow army = BuildArmyRow(canvasObject);
+  const ManaBallWidgets ball = BuildManaBall(canvasObject);
+  const CardRow cardRow = BuildCardRow(canvasObject);
+
+  const CampaignTimer countdown = BuildCampaignTimer(canvasObject);
 
   const ElixirWidgets elixirs = BuildElixirs(canvasObject);
 
@@ -612,9 +629,9 @@ void BuildBattleScene(eng::Scene&) {
   AddPickupManagers(managers, canvasObject);
 
   auto* timer = managers->AddComponent<ManageGameTimer>();
-  timer->_timerText = timerText;
-  timer->secondsLeftText = secondsLeft;
-  timer->timeOutSfx = alarm;
+  timer->_timerText = countdown.text;
+  timer->secondsLeftText = countdown.secondsLeft;
+  timer->timeOutSfx = countdown.alarm;
 
   const FieldManagers shared = AddFieldManagers(managers, content, stage, army, ball, cardRow, rains);
   ManageGameBackgrounds* backgrounds = shared.backgrounds;
