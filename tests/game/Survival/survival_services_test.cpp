@@ -21,6 +21,7 @@
 #include "Game/ManageGameUsedCards.h"
 #include "Game/ManageSurvivalGame.h"
 #include "Scriptables/Card.h"
+#include "Utils/EventListenersChallenges.h"
 #include "survival_fixture.h"
 
 namespace {
@@ -166,6 +167,45 @@ TEST_F(SurvivalFixture, SharedObjectsAskTheSurvivalControllerAndTheGateIsOnTheFi
   EXPECT_EQ(entries(gate), before + 1);
   // Enemies are summoned at the wave origin.
   EXPECT_EQ(fortress->GetSummoningPointFortress_Enemy(), &run->waveOrigin->transform());
+}
+
+// ---- the wave's statistics and their report ----
+
+TEST_F(SurvivalFixture, TheWaveCountsItsSummonsAndKillsAndReportsThemInOrderWonOrLost) {
+  ASSERT_NE(BuildRun(0), nullptr);
+  Step(0.1);
+  run->manageGameUnits->InstantiateUnit_Player(0);  // a summon of the player
+  ASSERT_NE(run->waveOrigin.get(), nullptr);
+  run->manageGameUnits->InstantiateUnit_Survival(&content().units.units[0], 1, &run->waveOrigin->transform(), 1);
+  Step(0.1);
+  for (eng::GameObject* foe : run->GetUnitsInBattle(false)) foe->GetComponent<DisplayUnit>()->DieByExternalCauses();
+  Step(3);  // the death has played out
+  const Unit::UnitType summoned = content().units.units[state->equipment.army[0]].unitType;
+  EXPECT_EQ(run->totalUnitsInvoked, 1);
+  EXPECT_EQ(run->totalUnitsKilled, 1);
+  const bool ofAKind = summoned == Unit::UnitType::Infantry || summoned == Unit::UnitType::Ranged ||
+                       summoned == Unit::UnitType::Epic;
+  EXPECT_EQ(run->infantryUnitsInvoked + run->rangedUnitsInvoked + run->epicUnitsInvoked, ofAKind ? 1 : 0);
+  run->usedSpells = 2;
+  run->usedHealthElixir = 1;
+
+  const std::vector<EventListenersChallenges::Call> expected = {
+      {"EL_PlayAbyss", 1},         {"EL_InvokeUnits", 1},
+      {"EL_InvokeInfantryUnits", run->infantryUnitsInvoked}, {"EL_InvokeRangedUnits", run->rangedUnitsInvoked},
+      {"EL_InvokeEpicUnits", run->epicUnitsInvoked},         {"EL_KillUnits", 1},
+      {"EL_KillInfantryUnits", run->infantryUnitsKilled},    {"EL_KillRangedUnits", run->rangedUnitsKilled},
+      {"EL_KillEpicUnits", run->epicUnitsKilled},            {"EL_CollectCoinsOnBattle", 3},
+      {"EL_InvokeSpells", 2},      {"EL_UpgradeMana", 0},
+      {"EL_UseTimeElixir", 0},     {"EL_UseHealthElixir", 1},
+  };
+  for (bool won : {true, false}) {
+    EventListenersChallenges::calls.clear();
+    run->NotifyChallenges(won, 3);
+    EXPECT_EQ(std::vector<EventListenersChallenges::Call>(EventListenersChallenges::calls.begin(),
+                                                          EventListenersChallenges::calls.end()),
+              expected)
+        << (won ? "won" : "lost");
+  }
 }
 
 // ---- the enemy's spell cards ----

@@ -73,6 +73,22 @@ TEST_F(SurvivalFixture, OverlappingStreaksAfterAReviveNeverSendMoreThanTheWave) 
   EXPECT_LE(run->currentWarriorIndex, 1);
 }
 
+TEST_F(SurvivalFixture, AReviveAfterTheLastUnitWasSentClearsTheFieldAndTheWaveIsWon) {
+  const SurvivalLevel wave = Wave({2}, 2, 4);
+  ASSERT_NE(BuildRunOf(wave), nullptr);
+  Watch(wave, kToFirstUnit + 1);
+  ASSERT_EQ(run->totalSpawnedUnits, 2);
+  Post(Msg::GameOver);  // the player's fortress fell
+  ASSERT_TRUE(run->gameFinished);
+  run->ReviveWave();
+  EXPECT_FALSE(run->gameFinished);
+  EXPECT_EQ(run->CountUnitsInBattle(false), 0) << "both sides leave the field";
+  EXPECT_EQ(run->totalUnitsKilled, 0) << "and are not counted as kills";
+  ASSERT_TRUE(StepUntil([&] { return run->gameFinished; }, 2.0 + kFrame));
+  EXPECT_EQ(state->survivalCurrentWave, 1) << "won";
+  EXPECT_EQ(run->totalSpawnedUnits, 2) << "nothing more was sent";
+}
+
 // ---- the clear check ----
 
 TEST_F(SurvivalFixture, ClearCheckWinsWithinTwoSecondsOfTheLastDeathAndNotBeforeAllWereSent) {
