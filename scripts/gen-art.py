@@ -2181,6 +2181,61 @@ def fairground_sprites():
     return out
 
 
+# ---------------------------------------------------------------- survival
+
+def survival_sprites():
+    """The survival run's own pictures: the gate the waves come out of (the
+    enemy side's only building, drawn facing the field like a fortress, which
+    is mirrored on that side), the three faces of the start-of-wave countdown
+    (three, two, one pips inside a ring, no digits or letters), the reload button of a spent card and the ad-coin mark."""
+    out = {}
+    w, h = 260, 320
+    stone, dark, rock = (84, 70, 92), (40, 30, 46), (60, 50, 66)
+    base = h - 2
+    shapes = [
+        # A cliff of dark rock the gate is cut into.
+        poly([(0, base), (0, 90), (30, 40), (80, 18), (150, 10), (210, 30), (250, 70), (w, 120), (w, base)],
+             rock, dark, 4),
+        poly([(20, base), (24, 120), (60, 70), (120, 56), (180, 70), (226, 118), (236, base)], stone, dark, 3),
+        # The arch, glowing from inside where the waves gather.
+        poly([(60, base)] + arc_points(130, 150, 70, 180, 360, 14) + [(200, base)], (30, 10, 36), DARK, 5),
+        poly([(78, base)] + arc_points(130, 160, 52, 180, 360, 12) + [(182, base)], (150, 40, 170, 200)),
+        ellipse(130, 230, 40, 56, (220, 120, 240, 150)),
+        # Bars of the raised portcullis and two braziers.
+        rect(66, 78, 128, 10, (110, 96, 70), DARK, 2),
+    ]
+    for k in range(5):
+        shapes.append(line(78 + k * 26, 88, 78 + k * 26, 104, (110, 96, 70), 5))
+    for bx in (34, 226):
+        shapes += [rect(bx - 10, base - 70, 20, 70, (70, 60, 56), DARK, 2),
+                   poly([(bx - 16, base - 70), (bx + 16, base - 70), (bx, base - 112)], (255, 150, 40), (180, 70, 20), 2),
+                   poly([(bx - 7, base - 72), (bx + 7, base - 72), (bx, base - 96)], (255, 230, 120))]
+    out["survival/gate"] = {"size": [w, h], "pivot": [0.5, 0], "shapes": shapes}
+
+    # Countdown faces: three, two, one marks in a ring that closes as the wave nears.
+    ring = {3: (90, 170, 255), 2: (250, 200, 60), 1: (240, 90, 70)}
+    for n in (3, 2, 1):
+        face = [circle(160, 160, 150, (20, 20, 30, 170)),
+                circle(160, 160, 138, None, ring[n], 14),
+                circle(160, 160, 100 + 12 * n, None, shade(ring[n], 0.7), 6)]
+        gap = 72
+        x0 = 160 - gap * (n - 1) / 2
+        for k in range(n):
+            face.append(circle(x0 + k * gap, 160, 28, ring[n], DARK, 4))
+        out["survival/countdown_%d" % n] = {"size": [320, 320], "shapes": face}
+
+    # The reload: a round arrow over a gold coin.
+    arrow = arc_points(28, 28, 17, 200, 470, 12)
+    out["survival/reload"] = {"size": [56, 56], "shapes": [
+        circle(28, 28, 27, (250, 200, 60), (150, 100, 10), 3),
+        poly(arrow + list(reversed(arc_points(28, 28, 10, 200, 470, 12))), (255, 255, 255), (90, 60, 10), 2),
+        poly([(6, 24), (18, 20), (14, 33)], (255, 255, 255), (90, 60, 10), 2)]}
+    out["survival/ad_coin"] = {"size": [56, 56], "shapes": [
+        circle(28, 28, 26, (120, 200, 255), (30, 90, 160), 4),
+        poly([(22, 16), (40, 28), (22, 40)], (255, 255, 255), (30, 90, 160), 2)]}
+    return out
+
+
 def main(argv):
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     here = os.path.dirname(os.path.abspath(__file__))
@@ -2222,6 +2277,7 @@ def main(argv):
     write(os.path.join(art, "avatars.json"), note, sprites)
 
     write(os.path.join(art, "battle.json"), note, battle_sprites())
+    write(os.path.join(art, "survival.json"), note, survival_sprites())
     write(os.path.join(art, "story.json"), note, story_sprites())
     write(os.path.join(art, "fairground.json"), note, fairground_sprites())
 

@@ -7,6 +7,7 @@
 //                [--upgrades K] [--progression] [--repeat K] [--draw] [--assets DIR]
 //   vellmora-sim --sweep [--seeds K] [--first-seed S] [--lap L] [--from N]
 //                [--to M] [--jobs J] [--compare-seeds K] [--assets DIR]
+//   vellmora-sim --survival N [--seed S] [--progression] [--waves K] [--assets DIR]
 //
 // Exit status: 0 when the data are clean / the battles ran, 1 when problems
 // were found (or the assets folder is missing), 2 for a wrong command line.
@@ -35,6 +36,7 @@ constexpr const char* kUsage =
     "                    [--repeat K] [--draw]\n"
     "       vellmora-sim --sweep [--seeds K] [--first-seed S] [--lap L] [--from N] [--to M] [--jobs J]\n"
     "                    [--compare-seeds K]\n"
+    "       vellmora-sim --survival N [--seed S] [--progression] [--waves K]\n"
     "  --check-data    load every data file, the drawings (art/) and the sounds (audio/) and check them with\n"
     "                  the game's own readers; prints each problem (it takes no option but --assets)\n"
     "  --level N       run the campaign level of index N (0 to 467) headless and print one JSON line\n"
@@ -52,6 +54,10 @@ constexpr const char* kUsage =
     "  --jobs J        battles side by side in J child processes (default: one per processor)\n"
     "  --compare-seeds K  also play the next lap with K seeds per level (at most 1000) and summarise it\n"
     "                  per world\n"
+    "  --survival N    play survival from wave index N (0-based; 100 and on play the waves again, doubled)\n"
+    "                  headless and print one JSON line: waves won, result, battle seconds, kills, digest\n"
+    "  --waves K       with --survival: go on through K won waves (default 1); a lost wave ends the run;\n"
+    "                  --progression plays it with the expected progression of world 1 + N / 6\n"
     "  --draw          also draw every frame offscreen (the result must not change); each line then says\n"
     "                  how many frames it drew (\"drawn\")\n"
     "  --assets DIR    read the data from DIR instead of the installed or source data folder\n"
@@ -138,6 +144,24 @@ int RunBattles(const std::optional<std::filesystem::path>& assets, sim::BattleOp
   return 0;
 }
 
+int RunSurvival(const std::optional<std::filesystem::path>& assets, sim::SurvivalOptions options, bool progression) {
+  std::string report;
+  if (!Content::LoadForGame(assets, report)) {
+    std::fprintf(stderr, "vellmora-sim: the game data cannot be used, %s", report.c_str());
+    return 1;
+  }
+  if (const std::string bad = sim::CheckSurvivalOptions(options, *Content::Current()); !bad.empty())
+    return UsageError(bad);
+  if (progression) {
+    const int world = sim::SurvivalProgressionWorld(options.wave);
+    const Content::ExpectedProgress* p = Content::Current()->progression.Find(world, 0);
+    if (!p) return UsageError("progression.json has no entry for world " + std::to_string(world));
+    options.progress = *p;
+  }
+  std::printf("%s\n", sim::RunSurvival(options).ToJson().c_str());
+  return 0;
+}
+
 int Sweep(const std::optional<std::filesystem::path>& assets, const sim::SweepOptions& options) {
   std::string report;
   if (!Content::LoadForGame(assets, report)) {
@@ -165,6 +189,9 @@ int main(int argc, char** argv) {
   sim::SweepOptions sweep;
   bool draw = false;
   long long repeat = 1;
+  sim::SurvivalOptions survival;
+  bool survivalMode = false;
+  bool wavesGiven = false;
   auto value = [&](int& i, const char* name) -> std::optional<std::string> {
     if (i + 1 >= argc) return std::nullopt;
     (void)name;
@@ -197,6 +224,18 @@ int main(int argc, char** argv) {
         sweep.jobs = int(n);
       else
         sweep.compareSeeds = int(n);
+    } else if (arg == "--survival" || arg == "--waves") {
+      const auto text = value(i, argv[i]);
+      if (!text) return UsageError(std::string(arg) + " needs a number");
+      const long long lo = arg == "--waves" ? 1 : 0;
+      if (!ParseInt(*text, lo, 1000000, n)) return UsageError(std::string(arg) + ": not a valid number: " + *text);
+      if (arg == "--survival") {
+        survival.wave = int(n);
+        survivalMode = true;
+      } else {
+        survival.waves = int(n);
+        wavesGiven = true;
+      }
     } else if (arg == "--sweep") {
       sweepMode = true;
     } else if (arg == "--progression") {
@@ -248,6 +287,19 @@ int main(int argc, char** argv) {
       return UsageError("unknown option: " + std::string(arg));
     }
   }
+  if (survivalMode) {
+    if (checkData || battleMode || sweepMode || sweepOnly || lapGiven || draw || repeat != 1 || battle.army ||
+        battle.cards || battle.upgrades != 0)
+      return UsageError("--survival takes only --seed, --progression, --waves and --assets");
+    survival.seed = battle.seed;
+    try {
+      return RunSurvival(assets, survival, progression);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "vellmora-sim: %s\n", e.what());
+      return 1;
+    }
+  }
+  if (wavesGiven) return UsageError("--waves goes with --survival");
   if (checkData && battleMode) return UsageError("--check-data and --level do not go together");
   if (sweepMode && (checkData || battleMode)) return UsageError("--sweep goes with neither --check-data nor --level");
   if (sweepMode && battleOnly)

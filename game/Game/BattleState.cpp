@@ -2,13 +2,19 @@
 
 #include <eng/audio.h>
 
+#include "Game/BattleServices.h"
 #include "Game/ManageGame.h"
+#include "Game/ManageSurvivalGame.h"
 #include "Game/ManageGameUI.h"
 #include "Managers/SoundManager.h"
 
 namespace BattleState {
 
-bool IsBattleFinished() { return ManageGameUI::gameFinished; }
+bool IsBattleFinished() {
+  // In survival mode the wave's flag, once the survival controller is there.
+  if (const ManageSurvivalGame* survival = BattleServices::Survival()) return survival->gameFinished;
+  return ManageGameUI::gameFinished;
+}
 
 bool Simulates() { return ManageGame::Instance ? ManageGame::Instance->Simulates() : true; }
 

@@ -8,8 +8,9 @@
 // player and online battles ask the same questions the same way.
 namespace BattleState {
 
-// The battle-over flag the battle objects consult: the campaign's
-// ManageGameUI::gameFinished (survival keeps its own flag once it exists).
+// The battle-over flag the battle objects consult: the survival wave's
+// ManageSurvivalGame::gameFinished in survival mode (while its controller
+// exists), else the campaign's ManageGameUI::gameFinished.
 bool IsBattleFinished();
 
 // Whether this peer runs the battle's rules: the controller's seam (always

@@ -5,6 +5,7 @@
 
 #include <map>
 
+#include "Game/BattleServices.h"
 #include "Game/DisplayUnit.h"
 #include "Game/ManageGame.h"
 #include "Game/ManageGameFortress.h"
@@ -79,8 +80,9 @@ eng::Transform* FortressPoint(const ManageGameFortress* fortress, bool player) {
 
 std::vector<eng::Vector3> UnitsOf(bool player) {
   std::vector<eng::Vector3> at;
-  if (!ManageGame::Instance) return at;
-  for (const auto& ref : ManageGame::Instance->objectsOnScene) {
+  const BattleField::Field* field = BattleServices::ObjectsOnScene();
+  if (!field) return at;
+  for (const auto& ref : *field) {
     const eng::GameObject* obj = ref.get();
     const DisplayUnit* u = obj ? obj->GetComponent<DisplayUnit>() : nullptr;
     if (u && !u->isDead && u->playerUnit == player) at.push_back(obj->transform().position() + kOverUnit);

@@ -6,6 +6,7 @@
 
 #include <eng/render.h>
 
+#include "Game/BattleServices.h"
 #include "Game/BattleState.h"
 #include "Game/DisplayFortress.h"
 #include "Game/ManageGame.h"
@@ -316,8 +317,8 @@ eng::Routine DisplayUnit::CheckAttack() {
 }
 
 eng::GameObject* DisplayUnit::QueryNearestEnemy() const {
-  if (!ManageGame::Instance || !projectile) return nullptr;
-  return ManageGame::Instance->GetTheNearestEnemy(gameObject(), playerUnit, float(int(projectile->attackDistance)));
+  if (!projectile) return nullptr;
+  return BattleServices::GetTheNearestEnemy(gameObject(), playerUnit, float(int(projectile->attackDistance)));
 }
 
 eng::Routine DisplayUnit::CheckNearestEnemy() {
@@ -666,7 +667,7 @@ eng::Routine DisplayUnit::RegenerateHealth() {
 eng::Routine DisplayUnit::Die() {
   isDead = true;
   ++deathCount_;
-  if (ManageGame::Instance) ManageGame::Instance->RemoveObjectToScene(gameObject());
+  BattleServices::RemoveObjectToScene(gameObject());
   float wait = 0;
   if (anim) {
     anim->Play("Death");
@@ -684,7 +685,7 @@ eng::Routine DisplayUnit::Die() {
   // regeneration); this one runs on to its end without waiting again.
   StopAllCoroutines();
   if (!playerUnit && !IsMinionUnit()) {
-    if (ManageGame::Instance) ManageGame::Instance->UnitKilledEvent(unit.unitType);
+    BattleServices::UnitKilledEvent(unit.unitType);
     if (ManageGameCardsDrop::Instance) ManageGameCardsDrop::Instance->InstantiateGameCard(at);
     if (ManageGameCoins::Instance) ManageGameCoins::Instance->InstantiateGameCoin(at);
   }

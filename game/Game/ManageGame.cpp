@@ -1,7 +1,6 @@
 #include "Game/ManageGame.h"
 
 #include <algorithm>
-#include <string_view>
 
 #include <eng/animation.h>
 #include <eng/ui.h>
@@ -31,16 +30,6 @@
 #include "Utils/Utils.h"
 
 
-namespace {
-
-bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
-
-float SquaredDistance(eng::Vector3 a, eng::Vector3 b) {
-  const eng::Vector3 d = a - b;
-  return d.x * d.x + d.y * d.y + d.z * d.z;
-}
-
-}  // namespace
 
 void ManageGame::Awake() {
   Instance = this;
@@ -124,6 +113,11 @@ void ManageGame::SetUp() {
 }
 
 void ManageGame::UpdateProfile() {
+  ShowProfile(onlineAssets, playerName.get(), playerSubname.get(), playerAvatarImage.get());
+}
+
+void ManageGame::ShowProfile(const OnlineAssets* onlineAssets, eng::Text* playerName, eng::Text* playerSubname,
+                             eng::Image* playerAvatarImage) {
   EstadoJuego* state = EstadoJuego::estadoJuego.get();
   if (!state) return;
   const Equipment& equipment = state->equipment;
@@ -143,7 +137,7 @@ void ManageGame::UpdateProfile() {
 // Registry and queries
 
 void ManageGame::AddObjectToScene(eng::GameObject* obj) {
-  if (obj) objectsOnScene.push_back({obj, obj->GetComponent<DisplayUnit>(), obj->GetComponent<DisplayFortress>()});
+  if (obj) objectsOnScene.push_back(BattleField::Enter(obj));
 }
 
 void ManageGame::RemoveObjectToScene(eng::GameObject* obj) {
@@ -157,63 +151,15 @@ void ManageGame::RemoveObjectToScene(eng::GameObject* obj) {
 
 eng::GameObject* ManageGame::GetTheNearestEnemy(eng::GameObject* source, bool sourceIsPlayer,
                                                 float maxAttackDistance) const {
-  if (!source) return nullptr;
-  const eng::Vector3 from = source->transform().position();
-  struct Candidate {
-    eng::GameObject* obj;
-    const DisplayUnit* unit;
-    float d2;
-  };
-  // The nearest kept one: the first of the closest, as a search of the kept list would find it.
-  bool found = false;
-  Candidate best{};
-  const bool sorcerer = StartsWith(source->name, "BillySorcerer");
-  const bool bombBarrel = StartsWith(source->name, "SkullBombBarrel");
-  for (const OnField& entry : objectsOnScene) {
-    eng::GameObject* obj = entry.get();
-    if (!obj || obj == source) continue;
-    const DisplayUnit* unit = entry.unit.get();
-    const DisplayFortress* fortress = unit ? nullptr : entry.fortress.get();
-    if (unit ? unit->playerUnit == sourceIsPlayer : (!fortress || fortress->playerFortress == sourceIsPlayer)) continue;
-    const eng::Vector3 at = obj->transform().position();
-    if (sourceIsPlayer ? !(at.x > from.x) : !(at.x < from.x)) continue;
-    const float d2 = SquaredDistance(at, from);
-    if (maxAttackDistance != -1) {
-      if (!(d2 < maxAttackDistance)) continue;
-      if (maxAttackDistance == 10 || sorcerer) {
-        if (unit && unit->unit.flyingUnit) continue;
-      } else if (bombBarrel) {
-        if (fortress && !(d2 < 13)) continue;
-        if (unit && !((unit->unit.flyingUnit && d2 < 1.2f) || (at.x - from.x < 0.4f))) continue;
-      }
-    }
-    if (!found || d2 < best.d2) best = {obj, unit, d2};
-    found = true;
-  }
-  if (!found) return nullptr;
-  if (best.unit) {
-    if (eng::GameObject* point = best.unit->projectileArrivalPoint.get()) return point;
-  }
-  return best.obj;
+  return BattleField::NearestEnemy(objectsOnScene, source, sourceIsPlayer, maxAttackDistance);
 }
 
 int ManageGame::CountUnitsInBattle(bool playerUnits) const {
-  int n = 0;
-  for (const OnField& entry : objectsOnScene) {
-    if (!entry.get()) continue;
-    if (const DisplayUnit* u = entry.unit.get(); u && u->playerUnit == playerUnits) ++n;
-  }
-  return n;
+  return BattleField::CountUnits(objectsOnScene, playerUnits);
 }
 
 std::vector<eng::GameObject*> ManageGame::GetUnitsInBattle(bool playerUnits) const {
-  std::vector<eng::GameObject*> out;
-  for (const OnField& entry : objectsOnScene) {
-    eng::GameObject* obj = entry.get();
-    if (!obj) continue;
-    if (const DisplayUnit* u = entry.unit.get(); u && u->playerUnit == playerUnits) out.push_back(obj);
-  }
-  return out;
+  return BattleField::Units(objectsOnScene, playerUnits);
 }
 
 // ---------------------------------------------------------------------------

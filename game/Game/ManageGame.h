@@ -6,6 +6,7 @@
 
 #include <eng/core.h>
 
+#include "Game/BattleField.h"
 #include "Scriptables/Unit.h"
 #include <eng/per_run.h>
 
@@ -53,19 +54,8 @@ class ManageGame : public eng::Component {
 
   // ---- made at set-up ----
   std::shared_ptr<ManageGameUsedCards> manageGameUsedCards;
-  // One fighting object on the battlefield. Its unit or fortress part is looked
-  // up once, when it enters (the target queries walk the field every frame):
-  // the parts are those the object had then, and an entry reads as null parts
-  // once they are destroyed. It reads as its object (get, ->, bool).
-  struct OnField {
-    eng::Ref<eng::GameObject> object;
-    eng::Ref<DisplayUnit> unit;
-    eng::Ref<DisplayFortress> fortress;
-
-    eng::GameObject* get() const { return object.get(); }
-    eng::GameObject* operator->() const { return object.get(); }
-    explicit operator bool() const { return get() != nullptr; }
-  };
+  // Every unit and fortress on the battlefield, in the order they entered.
+  using OnField = BattleField::OnField;
   std::vector<OnField> objectsOnScene;
 
   int totalUnitsKilled = 0, infantryUnitsKilled = 0, rangedUnitsKilled = 0, epicUnitsKilled = 0;
@@ -133,11 +123,16 @@ class ManageGame : public eng::Component {
   void GameSuccess();
   void DeactiveObjectsOnScene(bool playerWins);
   void UpdateProfile();
+  // The profile strip of a battle's HUD: the player's name, the equipped title
+  // (English or Spanish, in its colour) and avatar; a missing piece is skipped.
+  static void ShowProfile(const OnlineAssets* onlineAssets, eng::Text* name, eng::Text* subname, eng::Image* avatar);
   void ClearAddressables();
-  void DestroyAllUnits();
-  void ReleaseUnitsPrefabsRefs();
-  void ReleaseIcoPrefabsRefs();
-  void ReleaseFrozenSpritesRefs();
+  // Every unit object of the scene, inactive ones included, destroyed at once.
+  static void DestroyAllUnits();
+  // Release the army's preloaded bodies / icons / frozen pictures and empty their lists.
+  static void ReleaseUnitsPrefabsRefs();
+  static void ReleaseIcoPrefabsRefs();
+  static void ReleaseFrozenSpritesRefs();
 
   // Releases one preloaded asset reference (the asset store plugs in; nothing by default).
   static inline eng::PerRun<std::function<void(const std::string&)>> onReleaseAsset;

@@ -6,11 +6,13 @@
 #include <algorithm>
 
 #include "Domain/Equipment.h"
+#include "Game/BattleServices.h"
 #include "Game/BattleState.h"
 #include "Game/CardEffects.h"
 #include "Game/ManageGame.h"
 #include "Game/ManageGameFortress.h"
 #include "Game/ManageGameUsedCards.h"
+#include "Game/ManageSurvivalGame.h"
 #include "Game/Projectile.h"
 #include "Game/RainSpawner.h"
 #include "Managers/EstadoJuego.h"
@@ -366,6 +368,7 @@ void ManageGameCards::CancelFireCatapult(bool isPlayer) {
       game->usedSpells = std::max(0, game->usedSpells - 1);
       game->tallyPlayer.cardsPlayed = std::max(0, game->tallyPlayer.cardsPlayed - 1);
     }
+    if (ManageSurvivalGame* run = BattleServices::Survival()) run->usedSpells = std::max(0, run->usedSpells - 1);
     return;
   }
   if (fireCatapultSlotEnemy_ >= 0 && fireCatapultSlotEnemy_ < NUM_SLOTS)

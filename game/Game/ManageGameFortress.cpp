@@ -1,8 +1,10 @@
 #include "Game/ManageGameFortress.h"
 
 #include "Domain/Equipment.h"
+#include "Game/BattleServices.h"
 #include "Game/DisplayFortress.h"
 #include "Game/ManageGame.h"
+#include "Game/ManageSurvivalGame.h"
 #include "Managers/EstadoJuego.h"
 #include "Scriptables/Fortress.h"
 #include "Scriptables/Level.h"
@@ -65,8 +67,10 @@ void ManageGameFortress::LoadFortress_Enemy() {
 eng::Transform* ManageGameFortress::GetSummoningPointFortress_Player() const { return summoningPointFortressPlayer; }
 
 eng::Transform* ManageGameFortress::GetSummoningPointFortress_Enemy() const {
-  // Survival sends its waves from the survival controller's wave origin once
-  // that controller exists; until then the gate's own point serves.
+  // Survival's enemies come out of the survival controller's wave origin;
+  // without one, the gate's own point serves.
+  if (const ManageSurvivalGame* survival = BattleServices::Survival())
+    if (eng::GameObject* origin = survival->waveOrigin.get()) return &origin->transform();
   return summoningPointFortressEnemy;
 }
 
@@ -82,7 +86,7 @@ void ManageGameFortress::Revive() {
 void ManageGameFortress::LoadDependenciesSurvival(Equipment* eq) { equipment = eq; }
 
 void ManageGameFortress::LoadFortress_Survival(bool init) {
-  // The survival controller registers these once it exists.
+  ManageSurvivalGame* survival = BattleServices::Survival();
   if (init && playerFortress && equipment) {
     Utils::DeactiveChilds(playerFortress.get());
     if (eng::GameObject* variant = ChildAt(playerFortress.get(), equipment->fortress)) {
@@ -90,12 +94,16 @@ void ManageGameFortress::LoadFortress_Survival(bool init) {
       variant->SetActive(true);
       playerVariant_ = variant;
       summoningPointFortressPlayer = FirstChild(variant);
+      if (survival) survival->AddObjectToScene(variant);
     }
   }
+  // The gate: child 0 of the enemy side, registered again at every call.
   if (eng::GameObject* gate = ChildAt(enemyFortress.get(), 0)) {
     if (DisplayFortress* df = gate->GetComponent<DisplayFortress>()) df->playerFortress = false;
     gate->SetActive(true);
     enemyVariant_ = gate;
+    summoningPointFortressEnemy = FirstChild(gate);
+    if (survival) survival->AddObjectToScene(gate);
   }
 }
 

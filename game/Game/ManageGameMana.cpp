@@ -6,6 +6,7 @@
 #include <eng/ui.h>
 
 #include "Domain/Equipment.h"
+#include "Game/BattleServices.h"
 #include "Game/BattleState.h"
 #include "Game/ManageGame.h"
 #include "Game/ManageGameUnits.h"
@@ -110,8 +111,7 @@ void ManageGameMana::ManaBallButton_Player() {
     }
     manaBallMax = std::min(manaBallMax, runtimeManaPlayer);
     LoadManaBallTexts();
-    const bool survival = State() && State()->survivalMode;
-    if (!survival && ManageGame::Instance) ManageGame::Instance->UsedManaEvent();
+    BattleServices::UsedManaEvent();
   }
   if (manaBallMax >= runtimeManaPlayer) {
     if (manaBallButton) manaBallButton->interactable = false;

@@ -2,6 +2,7 @@
 
 #include <eng/ui.h>
 
+#include "Game/BattleServices.h"
 #include "Game/BattleState.h"
 #include "Game/ManageGame.h"
 #include "Managers/EstadoJuego.h"
@@ -35,8 +36,7 @@ void ManageGamePowerUps::UseTimeElixir(eng::Button* button) {
   BattleState::PlaySfx(timeElixirSFX, 0.5f);
   --state->equipment.timeElixirs;
   NotificationCenter::DefaultCenter()->PostNotification(this, Msg::TimeElixirUsed);
-  // Survival counts its own uses once its controller exists.
-  if (!state->survivalMode && ManageGame::Instance) ManageGame::Instance->UsedTimeElixirEvent();
+  BattleServices::UsedTimeElixirEvent();
   state->Guardar();
   RefreshPowerupsTexts();
 }
@@ -48,7 +48,7 @@ void ManageGamePowerUps::UseHealthElixir(eng::Button* button) {
   BattleState::PlaySfx(healthElixirSFX, 0.5f);
   --state->equipment.healthElixirs;
   NotificationCenter::DefaultCenter()->PostNotification(this, Msg::HealthElixirUsed);
-  if (!state->survivalMode && ManageGame::Instance) ManageGame::Instance->UsedHealthElixirEvent();
+  BattleServices::UsedHealthElixirEvent();
   state->Guardar();
   if (healthElixirEffect) healthElixirEffect->SetActive(true);
   RefreshPowerupsTexts();

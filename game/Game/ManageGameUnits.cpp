@@ -9,6 +9,7 @@
 #include <eng/ui.h>
 
 #include "Domain/Equipment.h"
+#include "Game/BattleServices.h"
 #include "Game/BattleState.h"
 #include "Game/DisplayUnit.h"
 #include "Game/ManageGame.h"
@@ -166,19 +167,15 @@ eng::GameObject* ManageGameUnits::InstantiateUnit_Player(int slot) {
   const Unit* unit = currentArmy[slot];
   eng::GameObject* obj = PutOnField(unit, true, 0);
   if (!obj) return nullptr;
-  if (SurvivalMode()) {
-    // The survival controller counts the summons of survival.
-  } else if (ManageGame::Instance) {
-    ManageGame::Instance->UnitInvokedEvent(unit->unitType);
-    ManageGame::Instance->CountSummon(true);
-  }
+  BattleServices::UnitInvokedEvent(unit->unitType);
+  if (ManageGame* game = BattleServices::Campaign()) game->CountSummon(true);
   return obj;
 }
 
 eng::GameObject* ManageGameUnits::InstantiateUnit_Enemy(int slot) {
   if (slot < 0 || slot >= NUM_SLOTS) return nullptr;
   eng::GameObject* obj = PutOnField(enemyArmy[slot], false, enemyArmyLevels[slot]);
-  if (obj && ManageGame::Instance) ManageGame::Instance->CountSummon(false);
+  if (ManageGame* game = BattleServices::Campaign(); obj && game) game->CountSummon(false);
   return obj;
 }
 
@@ -230,7 +227,7 @@ eng::Routine ManageGameUnits::EnableWarrior(eng::Ref<eng::GameObject> unitObject
   if (eng::Collider2D* col = obj->GetComponent<eng::Collider2D>(); col && !(du && du->unit.flyingUnit))
     col->SetEnabled(true);
   (void)survival;
-  if (!SurvivalMode() && ManageGame::Instance) ManageGame::Instance->AddObjectToScene(obj);
+  BattleServices::AddObjectToScene(obj);
   if (du) du->EnableUnit();
 }
 
@@ -276,7 +273,7 @@ eng::GameObject* ManageGameUnits::InstantiateSorcererMinion(eng::Transform* sorc
   if (eng::Canvas* canvas = sorcerer->gameObject()->GetComponentInChildren<eng::Canvas>(true)) order = canvas->sortingOrder;
   order += (numInstaciados % 19) * 10 + (indexMinion == 1 ? -200 : 200);
   ManagePositionsAndLayersMinions(obj, order);
-  if (!SurvivalMode() && ManageGame::Instance) ManageGame::Instance->AddObjectToScene(obj);
+  BattleServices::AddObjectToScene(obj);
   return obj;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "DMComponents/TweenyCodeIA.h"
 #include "Domain/CoinMath.h"
 #include "Game/ManageGameCoins.h"
 #include "Game/ManageSurvivalGame.h"
@@ -16,6 +17,7 @@ namespace {
 EstadoJuego* State() { return EstadoJuego::estadoJuego.get(); }
 
 constexpr const char* kObserved[] = {Msg::ReviveReward, Msg::GetDoubleReward, Msg::AdError};
+constexpr float kSuccessFadeSeconds = 0.3f;  // the victory screen fading out at Next
 
 }  // namespace
 
@@ -77,6 +79,24 @@ void ManageSurvivalGameUI::ResetWavePrizes() {
 }
 
 void ManageSurvivalGameUI::Finish(bool victory) { StartCoroutine(FinishRoutine(victory)); }
+
+void ManageSurvivalGameUI::CloseVictoryScreen() {
+  if (eng::GameObject* particles = Child(canvasParticles.get(), 0)) particles->SetActive(false);
+  SetActive(getDoubleButton, false);
+  StartCoroutine(HideSuccess());
+  SetActive(canvasUI, true);
+  SetActive(canvasBlackVeil, false);
+  SetActive(canvasParticles, false);
+}
+
+eng::Routine ManageSurvivalGameUI::HideSuccess() {
+  eng::Ref<eng::GameObject> screen = canvasSuccess;
+  if (!screen) co_return;
+  TweenyCodeIA::FadeOutAllColors(screen.get(), kSuccessFadeSeconds, 1, 0);
+  co_await eng::WaitForSeconds{kSuccessFadeSeconds};
+  // A wave lost within the fade keeps whatever its own screens set.
+  if (screen) screen->SetActive(false);
+}
 
 void ManageSurvivalGameUI::VictoryEffects() {
   EndSound(victorySFX, 0.1f);

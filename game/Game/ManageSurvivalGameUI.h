@@ -52,6 +52,10 @@ class ManageSurvivalGameUI : public ResultScreen {
   void ResetWavePrizes();
   // The wave ended (the controller has raised its flag): the finish routine.
   void Finish(bool victory);
+  // Next was pressed on the victory screen: its particles and the double-coins
+  // offer hide, the screen fades out over 0.3 s and hides, the heads-up canvas
+  // comes back, the veil and the particle canvas go off.
+  void CloseVictoryScreen();
   // The ad-coins label shows the player's ad coins.
   void RefreshAdCoins();
 
@@ -76,4 +80,5 @@ class ManageSurvivalGameUI : public ResultScreen {
 
  private:
   static ManageSurvivalGame* Game();
+  eng::Routine HideSuccess();
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "Game/BattleServices.h"
 #include "Game/BattleState.h"
 #include "Game/DisplayFortress.h"
 #include "Game/DisplayUnit.h"
@@ -138,8 +139,7 @@ void Projectile::Start() {
     // Nothing to fly to: the shot is removed at the end of this frame. A
     // catapult fireball still ends its spell, so the card never hangs.
     objetiveReached = true;
-    if (StartsWith(gameObject()->name, "Catapult") && ManageGame::Instance)
-      ManageGame::Instance->DeactiveFireCatapult(isPlayer);
+    if (StartsWith(gameObject()->name, "Catapult")) BattleServices::DeactiveFireCatapult(isPlayer);
     eng::Destroy(gameObject());
     return;
   }
@@ -223,7 +223,6 @@ eng::Routine Projectile::OverlapAndDestroy() {
   if (auto* c = Collider()) c->SetEnabled(true);
   co_await eng::WaitForSeconds{kOverlapSeconds};
   if (auto* c = Collider()) c->SetEnabled(false);
-  if (StartsWith(gameObject()->name, "Catapult") && ManageGame::Instance)
-    ManageGame::Instance->DeactiveFireCatapult(isPlayer);
+  if (StartsWith(gameObject()->name, "Catapult")) BattleServices::DeactiveFireCatapult(isPlayer);
   eng::Destroy(gameObject());
 }

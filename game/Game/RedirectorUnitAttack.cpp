@@ -2,6 +2,7 @@
 
 #include <any>
 
+#include "Game/BattleServices.h"
 #include "Game/DisplayUnit.h"
 #include "Game/ManageGame.h"
 
@@ -32,9 +33,8 @@ void RedirectorUnitAttack::DoDamage() {
 
 void RedirectorUnitAttack::InstantiateSorcererMinions(int indexMinion) {
   if (!displayUnit) return;
-  if (ManageGame::Instance)
-    ManageGame::Instance->InstantiateSorcererMinion(&displayUnit->transform(), displayUnit->playerUnit, indexMinion,
-                                                    numMinionsInstaciados);
+  BattleServices::InstantiateSorcererMinion(&displayUnit->transform(), displayUnit->playerUnit, indexMinion,
+                                            numMinionsInstaciados);
   if (indexMinion == 2) ++numMinionsInstaciados;
 }
 

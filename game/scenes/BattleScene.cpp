@@ -30,6 +30,7 @@
 #include "content/Startup.h"
 #include "scenes/BattleBackgrounds.h"
 #include "scenes/BattleCamera.h"
+#include "scenes/BattlePieces.h"
 #include "scenes/BattleResultScreens.h"
 #include "scenes/BattleSounds.h"
 #include "scenes/BattleTemplates.h"
@@ -81,7 +82,8 @@ eng::Image* AddImage(const std::string& name, eng::GameObject* parent) {
 void BuildFortressFall(FortressPicture& look, eng::GameObject* variant, eng::Vector3 pictureAt, bool mirrored);
 
 // One fortress variant: picture, health bar, trigger collider, summoning point (child 0).
-void BuildFortressVariant(eng::GameObject* row, const Fortress& fortress, bool player) {
+eng::GameObject* FortressVariant(eng::GameObject* row, const Fortress& fortress, bool player,
+                                 const std::string& pictureKey) {
   eng::GameObject* variant = UiObject("Fortress_" + fortress.fortressName, row);
   variant->transform().SetLocalPosition({0, kFortressY, 0});
   eng::GameObject* point = eng::GameObject::Create(player ? "SummoningPointPlayer" : "SummoningPointEnemy", variant);
@@ -92,7 +94,8 @@ void BuildFortressVariant(eng::GameObject* row, const Fortress& fortress, bool p
   eng::GameObject* picture = eng::GameObject::Create("Picture", variant);
   picture->transform().SetLocalPosition({0, kFortressBaseY - kFortressY, 0});
   if (!player) picture->transform().SetLocalScale({-1, 1, 1});
-  auto* sprite = picture->AddComponent<eng::SpriteRenderer>("fortresses/" + fortress.fortressName);
+  auto* sprite = picture->AddComponent<eng::SpriteRenderer>(pictureKey.empty() ? "fortresses/" + fortress.fortressName
+                                                                                : pictureKey);
   sprite->sortingLayerName = "Default";
 
   // The health bar, on a world-space canvas drawn in field pixels, just over the drawing.
@@ -132,6 +135,7 @@ void BuildFortressVariant(eng::GameObject* row, const Fortress& fortress, bool p
   look->fortress = df;
   BuildFortressFall(*look, variant, picture->transform().localPosition(), !player);
   variant->SetActive(false);
+  return variant;
 }
 
 // The smoke and the flying debris of a fallen fortress: one short burst each,
@@ -197,7 +201,12 @@ eng::Button* AddButton(const std::string& name, eng::GameObject* parent) {
 
 }  // namespace
 
-void BuildBattleScene(eng::Scene&) {
+eng::GameObject* BuildFortressVariant(eng::GameObject* row, const Fortress& fortress, bool player,
+                                      const std::string& pictureKey) {
+  return FortressVariant(row, fortress, player, pictureKey);
+}
+
+Content::GameContent* PrepareBattleContent() {
   Content::GameContent* content = Content::Current();
   if (!EstadoJuego::estadoJuego) {
     // Opened directly (tests, tools): a game state of its own.
@@ -210,14 +219,18 @@ void BuildBattleScene(eng::Scene&) {
     BattleTemplates::RegisterAll(content->units);
   else
     BattleTemplates::RegisterPickups();
+  return content;
+}
 
-  // ---- battlefield ----
-  eng::GameObject* field = eng::GameObject::Create("Battlefield");
-  eng::GameObject* playerRow = eng::GameObject::Create("PlayerFortresses", field);
-  eng::GameObject* enemyRow = eng::GameObject::Create("EnemyFortresses", field);
+BattleStage BuildBattleStage(const Content::GameContent* content, bool enemyFortresses) {
+  BattleStage stage;
+  stage.field = eng::GameObject::Create("Battlefield");
+  stage.playerRow = eng::GameObject::Create("PlayerFortresses", stage.field);
+  stage.enemyRow = eng::GameObject::Create("EnemyFortresses", stage.field);
   if (content) {
-    for (const Fortress& f : content->fortresses.fortresses) BuildFortressVariant(playerRow, f, true);
-    for (const Fortress& f : content->fortresses.fortresses) BuildFortressVariant(enemyRow, f, false);
+    for (const Fortress& f : content->fortresses.fortresses) BuildFortressVariant(stage.playerRow, f, true);
+    if (enemyFortresses)
+      for (const Fortress& f : content->fortresses.fortresses) BuildFortressVariant(stage.enemyRow, f, false);
   }
 
   // ---- the view: the camera framing the field (backgrounds and scroll view below) ----
@@ -228,14 +241,21 @@ void BuildBattleScene(eng::Scene&) {
   auto* framing = cameraObject->AddComponent<BattleCamera>();
   framing->groundTop = kGroundTop;
   framing->Frame();
+  stage.camera = cameraObject;
+  return stage;
+}
 
-  // ---- heads-up widgets ----
+eng::GameObject* BuildHudCanvas() {
   // An overlay canvas over the whole 1920x1080 screen; every widget is placed
   // from the screen centre.
   eng::GameObject* canvasObject = UiObject("CanvasGame", nullptr);
   auto* hudCanvas = canvasObject->AddComponent<eng::Canvas>();
   hudCanvas->renderMode = eng::RenderMode::ScreenSpaceOverlay;
   hudCanvas->sortingOrder = 10;
+  return canvasObject;
+}
+
+ProfileStrip BuildProfileStrip(eng::GameObject* canvasObject) {
   // The player's name and title stand on a dark plate: the sky behind them may be white cloud.
   ui::AddImage(ui::Node("PlayerNamePlate", canvasObject, {-555, 479}, {550, 100}), eng::Color{1, 1, 1, 0.85f},
                "ui/panel_dark")
@@ -256,12 +276,17 @@ void BuildBattleScene(eng::Scene&) {
   Place(avatar->gameObject(), {-880, 470}, {120, 120});
   avatar->raycastTarget = false;
 
+  return {playerName, playerSubname, avatar};
+}
+
+ArmyRow BuildArmyRow(eng::GameObject* canvasObject) {
+  ArmyRow row;
+  auto& unitButtons = row.buttons;
+  auto& covers = row.covers;
+  auto& costs = row.costs;
+  auto& bars = row.bars;
   eng::GameObject* army = UiObject("Army", canvasObject);
   Place(army, {0, -450}, {400, 120});
-  std::array<eng::Button*, ManageGameUnits::NUM_SLOTS> unitButtons{};
-  std::array<eng::Image*, ManageGameUnits::NUM_SLOTS> covers{};
-  std::array<eng::Text*, ManageGameUnits::NUM_SLOTS> costs{};
-  std::array<eng::GameObject*, ManageGameUnits::NUM_SLOTS> bars{};
   for (int i = 0; i < ManageGameUnits::NUM_SLOTS; ++i) {
     unitButtons[i] = AddButton("UnitButton" + std::to_string(i), army);
     unitButtons[i]->transform().SetLocalPosition({-135.f + 90.f * float(i), 6, 0});
@@ -286,6 +311,10 @@ void BuildBattleScene(eng::Scene&) {
     bars[i]->SetActive(false);
   }
 
+  return row;
+}
+
+ManaBallWidgets BuildManaBall(eng::GameObject* canvasObject) {
   eng::GameObject* manaBall = UiObject("ManaBall", canvasObject);
   Place(manaBall, {-820, -420}, {170, 170});
   eng::Button* manaButton = AddButton("ManaBallButton", manaBall);
@@ -323,11 +352,16 @@ void BuildBattleScene(eng::Scene&) {
   eng::GameObject* manaEffect = UiObject("ManaEffect", manaBall);
   manaEffect->SetActive(false);
 
+  return {manaButton, manaFill, manaMax, manaCurrent, costBg, manaCost, manaEffect};
+}
+
+CardRow BuildCardRow(eng::GameObject* canvasObject) {
+  CardRow row;
+  auto& cardButtons = row.buttons;
+  auto& cardReloads = row.reloads;
+  auto& cardTimes = row.times;
   eng::GameObject* cardsRow = UiObject("Cards", canvasObject);
   Place(cardsRow, {650, -440}, {480, 140});
-  std::array<eng::Button*, ManageGameCards::NUM_SLOTS> cardButtons{};
-  std::array<eng::Button*, ManageGameCards::NUM_SLOTS> cardReloads{};
-  std::array<eng::Image*, ManageGameCards::NUM_SLOTS> cardTimes{};
   for (int i = 0; i < ManageGameCards::NUM_SLOTS; ++i) {
     cardButtons[i] = AddButton("CardButton" + std::to_string(i), cardsRow);
     Place(cardButtons[i]->gameObject(), {-165.f + 110.f * float(i), 0}, {96, 120});
@@ -343,38 +377,11 @@ void BuildBattleScene(eng::Scene&) {
     Place(cardTimes[i]->gameObject(), {0, 0}, {96, 120});
   }
 
-  eng::GameObject* timerObject = UiObject("Timer", canvasObject);
-  Place(timerObject, {0, 490}, {220, 70});
-  eng::Image* timerBack = timerObject->AddComponent<eng::Image>();
-  timerBack->sprite = "ui/panel_dark";
-  timerBack->raycastTarget = false;
-  eng::Text* timerText = AddText("TimerText", timerObject);
-  Place(timerText->gameObject(), {0, 0}, {220, 70});
-  timerText->fontSize = 42;
-  timerText->fontStyle = eng::FontStyle::Bold;
-  timerText->color = kHudText;
-  timerText->alignment = eng::TextAnchor::MiddleCenter;
-  timerText->raycastTarget = false;
-  // Blinks in the last 30 s (the countdown switches its Animator on and off).
-  auto* blinkAnimator = timerText->gameObject()->AddComponent<eng::Animator>();
-  blinkAnimator->controller = CountdownBlink::Controller();
-  blinkAnimator->SetEnabled(false);
-  timerText->gameObject()->AddComponent<CountdownBlink>();
-  // The warning under the countdown, shown between 30 s and 27 s.
-  eng::GameObject* secondsLeft = ui::Node("SecondsLeft", timerObject, {0, -78}, {560, 60});
-  ui::AddImage(secondsLeft, {1, 1, 1, 1}, "ui/panel_dark")->raycastTarget = false;
-  eng::GameObject* secondsLeftLabel = ui::Node("Text", secondsLeft, {}, {540, 56});
-  ui::AddLabel(secondsLeftLabel, "¡Quedan 30 segundos!", "30 seconds left!", 36, eng::TextAnchor::MiddleCenter,
-               CountdownBlink::kWarning);
-  secondsLeft->SetActive(false);
-  // The alarm: loops while the countdown keeps this object switched on.
-  eng::GameObject* alarm = UiObject("TimeOutSfx", timerObject);
-  auto* alarmSource = alarm->AddComponent<eng::AudioSource>();
-  alarmSource->loop = true;
-  alarmSource->volume = 0.6f;
-  alarm->AddComponent<CountdownAlarm>()->clip = kTimeAlarmClip;
-  alarm->SetActive(false);
+  row.row = cardsRow;
+  return row;
+}
 
+ElixirWidgets BuildElixirs(eng::GameObject* canvasObject) {
   eng::GameObject* elixirs = UiObject("Elixirs", canvasObject);
   Place(elixirs, {-610, -450}, {200, 90});
   auto elixirButton = [&](const std::string& name, const char* icon, float x) {
@@ -401,7 +408,13 @@ void BuildBattleScene(eng::Scene&) {
   eng::GameObject* healthEffect = UiObject("HealthElixirEffect", elixirs);
   healthEffect->SetActive(false);
 
-  // ---- card effects on the field ----
+  return {timeElixir, healthElixir, healthEffect};
+}
+
+RainSpawners BuildRainSpawners(const BattleStage& stage) {
+  eng::GameObject* field = stage.field;
+  eng::GameObject* playerRow = stage.playerRow;
+  eng::GameObject* enemyRow = stage.enemyRow;
   auto spawner = [&](const std::string& name, bool player) {
     eng::GameObject* obj = eng::GameObject::Create(name, field);
     obj->SetActive(false);
@@ -421,9 +434,10 @@ void BuildBattleScene(eng::Scene&) {
   stormPlayer->rainPrefab = stormEnemy->rainPrefab = BattleTemplates::kFireStormDrop;
   for (RainSpawner* s : {arrowsPlayer, arrowsEnemy, stormPlayer, stormEnemy}) BattleSounds::SetRainSpawnerSound(*s);
 
-  // ---- managers (the controller last: it sets the battle up) ----
-  eng::GameObject* managers = eng::GameObject::Create("GameManagers");
-  auto* ui = managers->AddComponent<ManageGameUI>();
+  return {arrowsPlayer, arrowsEnemy, stormPlayer, stormEnemy};
+}
+
+void AddPickupManagers(eng::GameObject* managers, eng::GameObject* canvasObject) {
   // Floating texts and coin pickups lie over the HUD, the coins on top (they are touched).
   eng::GameObject* textsContainer = UiObject("GameTextsContainer", canvasObject);
   eng::GameObject* coinsContainer = UiObject("GameCoinsContainer", canvasObject);
@@ -444,11 +458,33 @@ void BuildBattleScene(eng::Scene&) {
   texts->gameTextsContainer = textsContainer;
   texts->gameTextPrefab = BattleTemplates::kGameText;
 
-  auto* timer = managers->AddComponent<ManageGameTimer>();
-  timer->_timerText = timerText;
-  timer->secondsLeftText = secondsLeft;
-  timer->timeOutSfx = alarm;
+}
 
+FieldManagers AddFieldManagers(eng::GameObject* managers, const Content::GameContent* content,
+                               const BattleStage& stage, const ArmyRow& army, const ManaBallWidgets& ball,
+                               const CardRow& row, const RainSpawners& rains) {
+  eng::GameObject* field = stage.field;
+  eng::GameObject* cameraObject = stage.camera;
+  eng::GameObject* playerRow = stage.playerRow;
+  eng::GameObject* enemyRow = stage.enemyRow;
+  const auto& unitButtons = army.buttons;
+  const auto& covers = army.covers;
+  const auto& costs = army.costs;
+  const auto& bars = army.bars;
+  eng::Button* manaButton = ball.button;
+  eng::Image* manaFill = ball.fill;
+  eng::Text* manaMax = ball.max;
+  eng::Text* manaCurrent = ball.current;
+  eng::GameObject* costBg = ball.costBg;
+  eng::Text* manaCost = ball.cost;
+  eng::GameObject* manaEffect = ball.effect;
+  const auto& cardButtons = row.buttons;
+  const auto& cardReloads = row.reloads;
+  const auto& cardTimes = row.times;
+  RainSpawner* arrowsPlayer = rains.arrowsPlayer;
+  RainSpawner* arrowsEnemy = rains.arrowsEnemy;
+  RainSpawner* stormPlayer = rains.stormPlayer;
+  RainSpawner* stormEnemy = rains.stormEnemy;
   auto* backgrounds = managers->AddComponent<ManageGameBackgrounds>();
   backgrounds->playerSide = playerRow;
   backgrounds->enemySide = enemyRow;
@@ -498,9 +534,13 @@ void BuildBattleScene(eng::Scene&) {
   cards->fireStormSpawner_Player = stormPlayer;
   cards->fireStormSpawner_Enemy = stormEnemy;
 
-  auto* ai = managers->AddComponent<ManageGameAI>();
-  BuildBattleResultScreens(ui, canvasObject, ai);
+  return {backgrounds, fortress, units, mana, cards};
+}
 
+ManageGamePowerUps* AddPowerUps(eng::GameObject* managers, const ElixirWidgets& elixirs) {
+  eng::Button* timeElixir = elixirs.time;
+  eng::Button* healthElixir = elixirs.health;
+  eng::GameObject* healthEffect = elixirs.healthEffect;
   auto* powerUps = managers->AddComponent<ManageGamePowerUps>();
   powerUps->timeElixirText = timeElixir->GetComponentInChildren<eng::Text>(true);
   powerUps->healthElixirText = healthElixir->GetComponentInChildren<eng::Text>(true);
@@ -510,8 +550,101 @@ void BuildBattleScene(eng::Scene&) {
   timeElixir->onClick.AddListener([powerUps, timeElixir] { powerUps->UseTimeElixir(timeElixir); });
   healthElixir->onClick.AddListener([powerUps, healthElixir] { powerUps->UseHealthElixir(healthElixir); });
 
+  return powerUps;
+}
+
+void WireArmyButtons(const ArmyRow& army, ManageGameUnits* units) {
   for (int i = 0; i < ManageGameUnits::NUM_SLOTS; ++i)
-    unitButtons[i]->onClick.AddListener([units, i] { units->InstantiateUnitButton_Player(i); });
+    army.buttons[i]->onClick.AddListener([units, i] { units->InstantiateUnitButton_Player(i); });
+}
+
+namespace {
+
+// The campaign's countdown over the field: its text (blinking in the last
+// 30 s), the warning under it and the looping alarm.
+struct CampaignTimer {
+  eng::Text* text = nullptr;
+  eng::GameObject* secondsLeft = nullptr;
+  eng::GameObject* alarm = nullptr;
+};
+
+CampaignTimer BuildCampaignTimer(eng::GameObject* canvasObject) {
+  eng::GameObject* timerObject = UiObject("Timer", canvasObject);
+  Place(timerObject, {0, 490}, {220, 70});
+  eng::Image* timerBack = timerObject->AddComponent<eng::Image>();
+  timerBack->sprite = "ui/panel_dark";
+  timerBack->raycastTarget = false;
+  eng::Text* timerText = AddText("TimerText", timerObject);
+  Place(timerText->gameObject(), {0, 0}, {220, 70});
+  timerText->fontSize = 42;
+  timerText->fontStyle = eng::FontStyle::Bold;
+  timerText->color = kHudText;
+  timerText->alignment = eng::TextAnchor::MiddleCenter;
+  timerText->raycastTarget = false;
+  // Blinks in the last 30 s (the countdown switches its Animator on and off).
+  auto* blinkAnimator = timerText->gameObject()->AddComponent<eng::Animator>();
+  blinkAnimator->controller = CountdownBlink::Controller();
+  blinkAnimator->SetEnabled(false);
+  timerText->gameObject()->AddComponent<CountdownBlink>();
+  // The warning under the countdown, shown between 30 s and 27 s.
+  eng::GameObject* secondsLeft = ui::Node("SecondsLeft", timerObject, {0, -78}, {560, 60});
+  ui::AddImage(secondsLeft, {1, 1, 1, 1}, "ui/panel_dark")->raycastTarget = false;
+  eng::GameObject* secondsLeftLabel = ui::Node("Text", secondsLeft, {}, {540, 56});
+  ui::AddLabel(secondsLeftLabel, "¡Quedan 30 segundos!", "30 seconds left!", 36, eng::TextAnchor::MiddleCenter,
+               CountdownBlink::kWarning);
+  secondsLeft->SetActive(false);
+  // The alarm: loops while the countdown keeps this object switched on.
+  eng::GameObject* alarm = UiObject("TimeOutSfx", timerObject);
+  auto* alarmSource = alarm->AddComponent<eng::AudioSource>();
+  alarmSource->loop = true;
+  alarmSource->volume = 0.6f;
+  alarm->AddComponent<CountdownAlarm>()->clip = kTimeAlarmClip;
+  alarm->SetActive(false);
+  return {timerText, secondsLeft, alarm};
+}
+
+}  // namespace
+
+void BuildBattleScene(eng::Scene&) {
+  Content::GameContent* content = PrepareBattleContent();
+  const BattleStage stage = BuildBattleStage(content, true);
+
+  // ---- heads-up widgets ----
+  eng::GameObject* canvasObject = BuildHudCanvas();
+  const ProfileStrip profile = BuildProfileStrip(canvasObject);
+  const ArmyRow army = BuildArmyRow(canvasObject);
+  const ManaBallWidgets ball = BuildManaBall(canvasObject);
+  const CardRow cardRow = BuildCardRow(canvasObject);
+
+  const CampaignTimer countdown = BuildCampaignTimer(canvasObject);
+
+  const ElixirWidgets elixirs = BuildElixirs(canvasObject);
+
+  // ---- card effects on the field ----
+  const RainSpawners rains = BuildRainSpawners(stage);
+
+  // ---- managers (the controller last: it sets the battle up) ----
+  eng::GameObject* managers = eng::GameObject::Create("GameManagers");
+  auto* ui = managers->AddComponent<ManageGameUI>();
+  AddPickupManagers(managers, canvasObject);
+
+  auto* timer = managers->AddComponent<ManageGameTimer>();
+  timer->_timerText = countdown.text;
+  timer->secondsLeftText = countdown.secondsLeft;
+  timer->timeOutSfx = countdown.alarm;
+
+  const FieldManagers shared = AddFieldManagers(managers, content, stage, army, ball, cardRow, rains);
+  ManageGameBackgrounds* backgrounds = shared.backgrounds;
+  ManageGameUnits* units = shared.units;
+  ManageGameMana* mana = shared.mana;
+  ManageGameCards* cards = shared.cards;
+  ManageGameFortress* fortress = shared.fortress;
+
+  auto* ai = managers->AddComponent<ManageGameAI>();
+  BuildBattleResultScreens(ui, canvasObject, ai);
+
+  AddPowerUps(managers, elixirs);
+  WireArmyButtons(army, units);
 
   ManageGameTutorial* tutorial = BuildBattleTutorialCanvas(backgrounds, units, cards, mana);
   if (tutorial) {
@@ -524,9 +657,9 @@ void BuildBattleScene(eng::Scene&) {
   eng::GameObject* controllerObject = eng::GameObject::Create("ManageGame");
   auto* game = controllerObject->AddComponent<ManageGame>();
   game->onlineAssets = content ? &content->onlineAssets : nullptr;
-  game->playerName = playerName;
-  game->playerSubname = playerSubname;
-  game->playerAvatarImage = avatar;
+  game->playerName = profile.name;
+  game->playerSubname = profile.subname;
+  game->playerAvatarImage = profile.avatar;
   game->manageGameTimer = timer;
   game->manageGameBackgrounds = backgrounds;
   game->manageGameFortress = fortress;

@@ -60,7 +60,7 @@ void BuildPlaceholder(eng::Scene& scene) {
 const std::vector<std::string>& KnownSceneNames() {
   static const std::vector<std::string> names = {
       "LoadingMainScene",       "LoadingGameScene",     "MainScene",
-      "StageSelectScene",       "GameScene",            "SurvivalGameScene",
+      "StageSelectScene",       "GameScene",
       "GameSceneOnline",        "CustomLobbySceneOnline", "CanvasGotPrizeScene",
       "CanvasGotPrizeGameScene", "CanvasCoinsScene",    "CanvasWarriorsScene",
       "CanvasCardsScene",       "CanvasFortressScene",  "CanvasTrainingScene",

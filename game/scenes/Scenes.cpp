@@ -21,6 +21,7 @@
 #include "scenes/RewardsScene.h"
 #include "scenes/SpinWheelScene.h"
 #include "scenes/StageSelectScene.h"
+#include "scenes/SurvivalScene.h"
 #include "scenes/TrainingScene.h"
 #include "scenes/TreasureScene.h"
 #include "scenes/WarriorsScene.h"
@@ -41,6 +42,7 @@ void RegisterAll() {
   // The start-up scene makes the game state and the long-lived services, then loads the next scene.
   RegisterLoadingScenes();
   RegisterBattleScene();
+  RegisterSurvivalScene();
   RegisterMainMenuScenes();
   RegisterWidgetGallery();
   RegisterPrizeOverlayScenes();

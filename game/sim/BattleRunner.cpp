@@ -17,6 +17,8 @@
 #include "Game/ManageGameTimer.h"
 #include "Game/ManageGameUI.h"
 #include "Game/ManageGameUnits.h"
+#include "Game/ManageSurvivalGame.h"
+#include "Managers/ConstantsDM.h"
 #include "Managers/EstadoJuego.h"
 #include "Managers/SoundManager.h"
 #include "Scriptables/Card.h"
@@ -24,6 +26,7 @@
 #include "content/GameContent.h"
 #include "content/Startup.h"
 #include "scenes/BattleScene.h"
+#include "scenes/SurvivalScene.h"
 
 namespace sim {
 
@@ -124,10 +127,29 @@ class SimPlayer {
 
   explicit SimPlayer(std::uint32_t seed) : state_(0x632BE59BD9B4E019ull ^ (std::uint64_t(seed) << 17)) {}
 
-  void Act(ManageGame& game) {
+  // What the player sees and touches: its army, mana ball and cards, and the
+  // units of each side on the field.
+  struct Hand {
+    ManageGameUnits* units = nullptr;
+    ManageGameMana* mana = nullptr;
+    ManageGameCards* cards = nullptr;
+    std::size_t own = 0;
+    std::size_t foes = 0;
+  };
+
+  void Act(bool finished, const Hand& hand) {
     const double now = eng::Time::timeAsDouble();
-    if (ManageGameUI::gameFinished || now < nextAction_) return;
-    if (Decide(game)) nextAction_ = now + kMinReaction + (kMaxReaction - kMinReaction) * Unit01();
+    if (finished || now < nextAction_) return;
+    if (Decide(hand)) nextAction_ = now + kMinReaction + (kMaxReaction - kMinReaction) * Unit01();
+  }
+  void Act(ManageGame& game) {
+    Act(ManageGameUI::gameFinished,
+        {game.manageGameUnits.get(), game.manageGameMana.get(), game.manageGameCards.get(),
+         std::size_t(game.CountUnitsInBattle(true)), std::size_t(game.CountUnitsInBattle(false))});
+  }
+  void Act(ManageSurvivalGame& run) {
+    Act(run.gameFinished, {run.manageGameUnits.get(), run.manageGameMana.get(), run.manageGameCards.get(),
+                           std::size_t(run.CountUnitsInBattle(true)), std::size_t(run.CountUnitsInBattle(false))});
   }
 
  private:
@@ -140,11 +162,11 @@ class SimPlayer {
     return double(z >> 11) / double(1ull << 53);
   }
 
-  bool Decide(ManageGame& game) {
-    ManageGameUnits* units = game.manageGameUnits.get();
-    ManageGameMana* mana = game.manageGameMana.get();
-    const auto own = std::size_t(game.CountUnitsInBattle(true));
-    const auto foes = std::size_t(game.CountUnitsInBattle(false));
+  bool Decide(const Hand& hand) {
+    ManageGameUnits* units = hand.units;
+    ManageGameMana* mana = hand.mana;
+    const std::size_t own = hand.own;
+    const std::size_t foes = hand.foes;
     const bool outnumbered = foes > own;
     if (units && mana) {
       const bool canUpgrade = mana->manaBallMax < mana->runtimeManaPlayer;
@@ -171,7 +193,7 @@ class SimPlayer {
         }
       }
     }
-    if (ManageGameCards* cards = game.manageGameCards.get()) {
+    if (ManageGameCards* cards = hand.cards) {
       for (int slot = 0; slot < ManageGameCards::NUM_SLOTS; ++slot) {
         const Card* card = cards->equipment ? cards->equipment->GetEquippedCard(slot) : nullptr;
         if (cards->IsCardReady_Player(slot) && (!card || CardUseful(*card, own, foes))) {
@@ -360,6 +382,133 @@ std::string BattleReport::ToJson() const {
       << ",\"enemy\":" << side(enemy) << ",\"digest\":\"" << digest << "\"";
   if (drawn) out << ",\"drawn\":" << *drawn;
   out << "}";
+  return out.str();
+}
+
+
+namespace {
+
+std::string SurvivalDigest(const ManageSurvivalGame& run, const EstadoJuego& state, long long frames,
+                           const std::string& result, int wavesWon, int kills) {
+  Digest d;
+  d.Int(frames);
+  d.Text(result);
+  for (int v : {wavesWon, kills, state.survivalCurrentWave, state.survivalCheckpoint, run.totalSpawnedUnits,
+                run.totalAmountUnits, run.totalUnitsInvoked, run.usedSpells, run.usedMana})
+    d.Int(v);
+  if (const ManageGameMana* m = run.manageGameMana.get())
+    for (int v : {m->manaBallCurrent, m->manaBallMax, m->manaBallCost}) d.Int(v);
+  for (const auto& ref : run.objectsOnScene) {
+    const eng::GameObject* obj = ref.get();
+    if (!obj) continue;
+    d.Text(obj->name);
+    const eng::Vector3 p = obj->transform().position();
+    d.Float(p.x);
+    d.Float(p.y);
+    if (const DisplayUnit* u = ref.unit.get()) d.Float(u->runtimeHealth);
+    if (const DisplayFortress* f = ref.fortress.get()) d.Float(f->runtimeHealth);
+  }
+  return d.Hex();
+}
+
+// The victory screen is up this long after a won wave; the simulated player then presses Next.
+constexpr double kNextAfterWin = 3;
+
+}  // namespace
+
+int SurvivalProgressionWorld(int wave) {
+  // Survival opens in the second world; every six waves ask for the next world's army.
+  return std::min(ConstantsDM::NUM_WORLDS - 1, 1 + std::max(0, wave) / 6);
+}
+
+std::string CheckSurvivalOptions(const SurvivalOptions& o, const Content::GameContent& content) {
+  if (content.survivalLevels.empty()) return "survival.json holds no wave";
+  if (o.wave < 0) return "--survival must be 0 or more";
+  if (o.waves < 1) return "--waves must be 1 or more";
+  if (!(o.frameTime > 0)) return "the frame time must be positive";
+  return "";
+}
+
+SurvivalReport RunSurvival(const SurvivalOptions& o) {
+  SurvivalReport report;
+  report.wave = o.wave;
+  report.seed = o.seed;
+
+  eng::Engine::Reset();
+  eng::Random::Game().InitState(o.seed);
+  eng::Random::Cosmetic().InitState(o.seed ^ 0x9E3779B9u);
+
+  EstadoJuego::onLoad = nullptr;
+  EstadoJuego::onSave = nullptr;
+  EstadoJuego* state = eng::GameObject::Create("EstadoJuego")->AddComponent<EstadoJuego>();
+  Content::AttachTo(*state);
+  state->isFirstTime = false;
+  state->bonusLevel = false;
+  state->survivalMode = true;
+  state->survivalCheckpoint = o.wave - o.wave % ManageSurvivalGame::kWavesPerCheckpoint;
+  state->survivalCurrentWave = o.wave;
+  state->speedIndex = 0;
+  if (o.progress) ApplyProgress(*state, *o.progress);
+
+  scenes::RegisterSurvivalScene();
+  eng::SceneManager::LoadScene(scenes::kSurvivalScene);
+  const eng::Ref<ManageSurvivalGame> run = ManageSurvivalGame::Instance;
+  const long long maxFrames = static_cast<long long>(std::ceil(o.maxSeconds / o.frameTime));
+  long long frames = 0;
+  int wavesWon = 0;
+  int kills = 0;
+  SimPlayer player(o.seed);
+  std::string result = "timeout";
+  while (run && frames < maxFrames) {
+    eng::Engine::Step(o.frameTime);
+    ++frames;
+    if (!run) break;
+    if (!run->gameFinished) {
+      player.Act(*run);
+      continue;
+    }
+    // The wave is over: won when the run moved on to the next wave.
+    const bool won = state->survivalCurrentWave > run->currentWave;
+    if (!won) {
+      result = "defeat";
+      break;
+    }
+    ++wavesWon;
+    if (wavesWon >= o.waves) {
+      result = "victory";
+      break;
+    }
+    const double resume = eng::Time::timeAsDouble() + kNextAfterWin;
+    while (run && frames < maxFrames && eng::Time::timeAsDouble() < resume) {
+      eng::Engine::Step(o.frameTime);
+      ++frames;
+    }
+    if (!run) break;
+    kills += run->totalUnitsKilled;
+    run->Button_Next();
+  }
+  report.frames = frames;
+  report.seconds = eng::Time::timeAsDouble();
+  report.wavesWon = wavesWon;
+  report.result = result;
+  if (run) {
+    kills += run->totalUnitsKilled;
+    report.kills = kills;
+    report.digest = SurvivalDigest(*run, *state, frames, result, wavesWon, kills);
+  } else {
+    report.digest = Digest().Hex();
+  }
+  eng::Engine::Reset();
+  return report;
+}
+
+std::string SurvivalReport::ToJson() const {
+  char seconds_[32];
+  std::snprintf(seconds_, sizeof seconds_, "%.3f", seconds);
+  std::ostringstream out;
+  out << "{\"survival\":" << wave << ",\"seed\":" << seed << ",\"waves_won\":" << wavesWon << ",\"result\":\""
+      << result << "\",\"seconds\":" << seconds_ << ",\"frames\":" << frames << ",\"kills\":" << kills
+      << ",\"digest\":\"" << digest << "\"}";
   return out.str();
 }
 

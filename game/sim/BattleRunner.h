@@ -61,6 +61,42 @@ std::string CheckOptions(const BattleOptions& options, const Content::GameConten
 // Runs the battle with the current content (Content::Current()). Resets the engine first.
 BattleReport RunBattle(const BattleOptions& options);
 
+// A survival run played headless from wave index `wave` by the same simulated
+// player: a won wave goes on to the next (the victory screen's Next, 3 battle
+// seconds after the wave's end) until `waves` were won; a lost wave ends the
+// run (no revive). Nothing is saved to disk.
+struct SurvivalOptions {
+  int wave = 0;  // wave index (0-based) the run starts at
+  int waves = 1;  // waves to win
+  std::uint32_t seed = 1;
+  // The loadout to play with; none: the new player's army.
+  std::optional<Content::ExpectedProgress> progress;
+  double frameTime = 1.0 / 60;
+  double maxSeconds = 3600;  // battle seconds after which the run stops unfinished
+};
+
+struct SurvivalReport {
+  int wave = 0;
+  std::uint32_t seed = 0;
+  int wavesWon = 0;
+  std::string result;  // "victory" (every wave asked for won), "defeat" or "timeout"
+  double seconds = 0;  // battle (scaled) seconds
+  long long frames = 0;
+  int kills = 0;       // enemy units killed over the run (minions not)
+  std::string digest;  // 16 hex digits over the final state
+
+  std::string ToJson() const;
+};
+
+// "" when the options fit the content, else what is wrong.
+std::string CheckSurvivalOptions(const SurvivalOptions& options, const Content::GameContent& content);
+
+// The world whose expected progression plays wave index `wave` (--progression).
+int SurvivalProgressionWorld(int wave);
+
+// Runs the survival run with the current content. Resets the engine first.
+SurvivalReport RunSurvival(const SurvivalOptions& options);
+
 // A comma-separated list of integers ("3,17,-1"); none when malformed.
 std::optional<std::vector<int>> ParseIdList(const std::string& text);
 

@@ -49,6 +49,7 @@ const ScreenCase kScreens[] = {
     {"BattlePaused", Open::BattlePaused, "", "GameScene"},
     {"Victory", Open::BattleWon, "", "GameScene"},
     {"Defeat", Open::BattleLost, "", "GameScene"},
+    {"SurvivalWave", Open::Battle, "", "SurvivalGameScene"},
     {"Loading", Open::Loading, "", "LoadingGameScene"},
     {"Prize", Open::Prize},
     {"Warriors", Open::Collection, "ButtonWarriors", "CanvasWarriorsScene"},
@@ -88,6 +89,8 @@ struct OnAPlate {
 const OnAPlate kOnAPlate[] = {
     {"Battle", "PlayerName"},
     {"Battle", "PlayerSubname"},
+    {"SurvivalWave", "PlayerName"},
+    {"SurvivalWave", "WaveText"},
 };
 
 // A word each screen's case must have shown and checked, in Spanish and English,
