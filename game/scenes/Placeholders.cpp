@@ -67,7 +67,7 @@ const std::vector<std::string>& KnownSceneNames() {
       "CanvasTreasureScene",    "CanvasRewardsScene",   "CanvasChallengesScene",
       "CanvasBattlePassScene",  "CanvasAvatarShopScene", "CanvasAdCoinsShopScene",
       "CanvasShopSceneOnline",  "CanvasSocialScene",    "CanvasOraclesScene",
-      "CanvasNewsletterScene",  "CanvasSpinWheelMinigame", "CanvasKnifeStrikeMinigame",
+      "CanvasNewsletterScene",  "CanvasSpinWheelMinigame",
   };
   return names;
 }

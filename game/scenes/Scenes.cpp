@@ -13,6 +13,7 @@
 #include "scenes/CardsScene.h"
 #include "scenes/ChallengesScene.h"
 #include "scenes/FortressScene.h"
+#include "scenes/KnifeStrikeScene.h"
 #include "scenes/LoadingScenes.h"
 #include "scenes/MainMenuScene.h"
 #include "scenes/Placeholders.h"
@@ -53,6 +54,7 @@ void RegisterAll() {
   RegisterChallengesScene();
   RegisterAdShopScene();
   RegisterAvatarShopScene();
+  RegisterKnifeStrikeScene();
   // Last: every screen still without a builder gets a placeholder.
   RegisterPlaceholders();
 }

@@ -62,6 +62,7 @@ const ScreenCase kScreens[] = {
     {"Challenges", Open::Entry, "ZoneTesoros/ButtonChallenges", "CanvasChallengesScene"},
     {"AdShop", Open::Shop, "ButtonAdShop", "CanvasAdCoinsShopScene"},
     {"ProfileShop", Open::Shop, "ButtonAvatarShop", "CanvasAvatarShopScene"},
+    {"KnifeGame", Open::Map, "", "CanvasKnifeStrikeMinigame"},
 };
 
 // Cases found and not mended yet; each belongs to its screen's design. A text
