@@ -232,17 +232,17 @@ UiBurst* Confetti(const std::string& name, GameObject* canvas, Vector2 at, float
 
 void BuildGameOver(GameObject* canvas, KnifeGameController* game) {
   // Bound to the controller as it starts.
-  eng::Button* exit = ui::AddButton("ButtonExit", canvas, {-280, -330}, {420, 130}, "Salir", "Exit", {},
+  eng::Button* exit = ui::AddButton("ButtonExit", canvas, {-300, -330}, {440, 130}, "Salir", "Exit", {},
                                     "ui/button_red", 48);
   exit->gameObject()->SetActive(false);
   game->exitButton = exit->gameObject();
-  eng::Button* extra = ui::AddButton("ButtonExtraRound", canvas, {280, -330}, {420, 130}, "", "", {},
+  eng::Button* extra = ui::AddButton("ButtonExtraRound", canvas, {300, -330}, {480, 130}, "", "", {},
                                      "ui/button_green");
   // The label first: the offer's pulse scales the button's first child.
-  GameObject* text = ui::Node("Text", extra->gameObject(), {40, 0}, {300, 100});
+  GameObject* text = ui::Node("Text", extra->gameObject(), {50, 0}, {320, 100});
   ui::FittedLabel(text, "Ronda extra", "Extra round", 46);
   ui::DarkRim(text);
-  Picture(ui::Node("Ad", extra->gameObject(), {-150, 0}, {80, 80}), "results/ad");
+  Picture(ui::Node("Ad", extra->gameObject(), {-170, 0}, {80, 80}), "results/ad");
   extra->gameObject()->SetActive(false);
   game->extraRoundButton = extra->gameObject();
 

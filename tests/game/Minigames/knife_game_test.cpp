@@ -50,6 +50,37 @@ TEST_F(KnifeGameTest, TheHostWelcomesAndHushesAtTheFirstThrow) {
   EXPECT_FALSE(Active(bubble));
 }
 
+// The host cheers when the last knife of every third round sticks, and only then.
+TEST_F(KnifeGameTest, TheHostCheersAtTheEndOfEveryThirdRound) {
+  struct Case {
+    const char* what;
+    int round;
+    bool lastFails;
+    bool cheers;
+  };
+  const Case cases[] = {
+      {"round 3 cleared", 3, false, true},
+      {"round 2 cleared", 2, false, false},
+      {"round 3 passed by a failed last knife", 3, true, false},
+  };
+  const std::string bubble = "CanvasKnifeStrike/FairgroundHost/Bubble";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NewState();
+    KnifeGameController* game = OpenGame();
+    ASSERT_NE(game, nullptr);
+    game->currentRound = c.round;
+    Frames(60 * 2, kFrame);  // the welcome, before the first throw hushes it
+    HoldStill();
+    ASSERT_TRUE(StickKnives(game->knifeCount - 1));
+    ASSERT_FALSE(Active(bubble));  // hushed since the round's first throw
+    ASSERT_TRUE(c.lastFails ? FailKnife() : StickKnives(1));
+    Frames(30, kFrame);
+    EXPECT_EQ(Active(bubble), c.cheers);
+    EXPECT_EQ(game->currentRound, c.round + 1);
+  }
+}
+
 // Every knife of round 1 sticks, then one of round 2: 150 a knife, then 200.
 TEST_F(KnifeGameTest, StuckKnivesPayTheirRoundsPriceAndTheLastBurstsTheTarget) {
   KnifeGameController* game = OpenGame();
