@@ -32,8 +32,34 @@ struct KnifeTargetData {
   std::string splinter;   // art key of the burst's splinters
 };
 
+// A burst of small pictures (UiBurst): `count` pieces of `size` pixels sent
+// out at [speedMin, speedMax] pixels a second under `gravity`, each fading over
+// `lifetime` seconds; coins wait instead for the coin counter to draw them in.
+struct KnifeEffectData {
+  std::string name;    // "spark", "tomatoSplash", "tomatoCoins", "coinsHit", "coinsExplode", "targetBurst"
+  std::string sprite;  // art key; the target burst takes each target's splinter
+  int count = 10;
+  float size = 24;
+  float speedMin = 200, speedMax = 600;
+  float gravity = 0;
+  float lifetime = 0.5f;
+  bool coins = false;
+};
+
 struct KnifeGameData {
+  // The effects the game needs, by name.
+  static constexpr const char* kEffectNames[] = {"spark",    "tomatoSplash", "tomatoCoins",
+                                                 "coinsHit", "coinsExplode", "targetBurst"};
+
   // The impulse of a throw, straight up.
   eng::Vector2 throwForce{0, 22};
   std::vector<KnifeTargetData> targets;
+  std::vector<KnifeEffectData> effects;
+
+  // The effect of that name; null when there is none.
+  const KnifeEffectData* Effect(const std::string& name) const {
+    for (const KnifeEffectData& e : effects)
+      if (e.name == name) return &e;
+    return nullptr;
+  }
 };

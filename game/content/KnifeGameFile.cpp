@@ -33,11 +33,25 @@ KnifeTargetData ReadTarget(Record& r, Problems& problems) {
   return t;
 }
 
+KnifeEffectData ReadEffect(Record& r) {
+  KnifeEffectData e;
+  e.name = r.Text("name");
+  e.sprite = r.Text("sprite", "");
+  e.count = r.Int("count");
+  e.size = r.Float("size");
+  e.speedMin = r.Float("speedMin");
+  e.speedMax = r.Float("speedMax");
+  e.gravity = r.Float("gravity", 0);
+  e.lifetime = r.Float("lifetime");
+  e.coins = r.Bool("coins", false);
+  return e;
+}
+
 }  // namespace
 
 void LoadKnifeGame(const nlohmann::json& root, GameContent& out, Problems& problems) {
   out.knifeGame = {};
-  CheckTopLevelKeys(root, kKnifeGameFile, {"throwForce", "targets"}, problems);
+  CheckTopLevelKeys(root, kKnifeGameFile, {"throwForce", "targets", "effects"}, problems);
   Record top(problems, kKnifeGameFile, "", root);
   if (top.IsObject() && top.Has("throwForce")) {
     const std::vector<float> force = top.FloatList("throwForce");
@@ -48,6 +62,8 @@ void LoadKnifeGame(const nlohmann::json& root, GameContent& out, Problems& probl
   }
   ForEachListedRecord(root, kKnifeGameFile, "targets", "target", problems,
                       [&](Record& r) { out.knifeGame.targets.push_back(ReadTarget(r, problems)); });
+  ForEachListedRecord(root, kKnifeGameFile, "effects", "effect", problems,
+                      [&](Record& r) { out.knifeGame.effects.push_back(ReadEffect(r)); });
 }
 
 void CheckKnifeGame(const GameContent& content, Problems& problems) {
@@ -69,6 +85,17 @@ void CheckKnifeGame(const GameContent& content, Problems& problems) {
       if (!(e.duration > 0)) fail("rotationPattern", "every duration must be above 0");
     if (Blank(t.hitSfx)) fail("hitSfx", "must not be empty");
     if (Blank(t.finalSfx)) fail("finalSfx", "must not be empty");
+  }
+  for (const char* name : KnifeGameData::kEffectNames) {
+    const KnifeEffectData* e = game.Effect(name);
+    if (!e) {
+      problems.push_back({kKnifeGameFile, "", "effects", std::string("needs the effect '") + name + "'"});
+      continue;
+    }
+    const std::string label = std::string("effect ") + name;
+    if (e->count < 1) problems.push_back({kKnifeGameFile, label, "count", "must be at least 1"});
+    if (!(e->lifetime > 0)) problems.push_back({kKnifeGameFile, label, "lifetime", "must be above 0"});
+    if (e->speedMax < e->speedMin) problems.push_back({kKnifeGameFile, label, "speedMax", "must not be below speedMin"});
   }
 }
 

@@ -7,7 +7,6 @@
 #include <eng/templates.h>
 #include <eng/ui.h>
 
-#include <array>
 #include <cmath>
 #include <vector>
 
@@ -69,46 +68,35 @@ std::shared_ptr<eng::AudioClip> Sound(const std::string& key) { return eng::Audi
 
 // ---------------------------------------------------------------- effects
 
-struct BurstLook {
-  const char* key;
-  const char* sprite;
-  int count;
-  float size, speedMin, speedMax, gravity, lifetime;
-  bool coins;  // held for the coin icon's magnet
-};
-constexpr std::array<BurstLook, 5> kBursts = {{
-    {"knife/fx/spark", "knife/spark", 10, 26, 300, 700, 0, 0.35f, false},
-    {"knife/fx/tomato_splash", "knife/tomato_drop", 14, 30, 250, 650, 1400, 0.6f, false},
-    {"knife/fx/tomato_coins", "icons/coin", 4, 46, 250, 500, 0, 0.5f, true},
-    {"knife/fx/coins_hit", "icons/coin", 5, 46, 250, 550, 0, 0.5f, true},
-    {"knife/fx/coins_explode", "icons/coin", 14, 50, 400, 900, 0, 0.5f, true},
-}};
-
 std::string SplinterTemplate(const std::string& targetName) { return "knife/fx/burst/" + targetName; }
 
-void RegisterBurst(const std::string& key, const std::string& sprite, int count, float size, float speedMin,
-                   float speedMax, float gravity, float lifetime, bool coins,
-                   const std::vector<eng::Color>& colours = {kWhite}) {
-  eng::Templates::Register(key, "Burst", [=](GameObject& root) {
+// The effects' templates, named "knife/fx/<name>"; the target burst has one
+// per target, in its splinters.
+std::string EffectTemplate(const std::string& name) { return std::string("knife/fx/") + name; }
+
+void RegisterBurst(const std::string& key, const KnifeEffectData& look, const std::string& sprite) {
+  eng::Templates::Register(key, "Burst", [look, sprite](GameObject& root) {
     eng::RectTransform::Of(&root)->SetSizeDelta({0, 0});
     auto* burst = root.AddComponent<UiBurst>();
     burst->sprite = sprite;
-    burst->colours = colours;
-    burst->count = count;
-    burst->size = size;
-    burst->speedMin = speedMin;
-    burst->speedMax = speedMax;
-    burst->gravity = gravity;
-    burst->lifetime = lifetime;
-    burst->holdForMagnet = coins;
+    burst->count = look.count;
+    burst->size = look.size;
+    burst->speedMin = look.speedMin;
+    burst->speedMax = look.speedMax;
+    burst->gravity = look.gravity;
+    burst->lifetime = look.lifetime;
+    burst->holdForMagnet = look.coins;
   });
 }
 
 void RegisterEffects(const KnifeGameData& data) {
-  for (const BurstLook& b : kBursts)
-    RegisterBurst(b.key, b.sprite, b.count, b.size, b.speedMin, b.speedMax, b.gravity, b.lifetime, b.coins);
-  for (const KnifeTargetData& t : data.targets)
-    RegisterBurst(SplinterTemplate(t.name), t.splinter, 18, 64, 400, 1100, 1600, 1.0f, false);
+  for (const KnifeEffectData& e : data.effects) {
+    if (e.name != "targetBurst") {
+      RegisterBurst(EffectTemplate(e.name), e, e.sprite);
+      continue;
+    }
+    for (const KnifeTargetData& t : data.targets) RegisterBurst(SplinterTemplate(t.name), e, t.splinter);
+  }
 }
 
 // ---------------------------------------------------------------- the knife and the targets
@@ -124,7 +112,7 @@ void RegisterKnife(const KnifeGameData& data) {
     root.AddComponent<eng::BoxCollider2D>()->size = kKnifeBox;
     auto* knife = root.AddComponent<KnifeObject>();
     knife->throwForce = force;
-    knife->tomatoEffect = "knife/fx/tomato_splash";
+    knife->tomatoEffect = EffectTemplate("tomatoSplash");
     knife->tomatoSFX = Sound("knife/tomato");
     knife->knifeSFX = Sound("knife/clang");
   });
@@ -281,10 +269,10 @@ void BuildKnifeStrike(eng::Scene&) {
   game->targetSpawnPosition = FieldNode("TargetSpawnPosition", field, kTargetAt, {0, 0});
   game->knifeSpawnPosition = FieldNode("KnifeSpawnPosition", field, kKnifeAt, {0, 0});
   game->knifeObject = kKnifeTemplate;
-  game->knifeHitParticle = "knife/fx/spark";
-  game->knifeTomatoCoins = "knife/fx/tomato_coins";
-  game->coinsHitParticle = "knife/fx/coins_hit";
-  game->coinsExplodeParticle = "knife/fx/coins_explode";
+  game->knifeHitParticle = EffectTemplate("spark");
+  game->knifeTomatoCoins = EffectTemplate("tomatoCoins");
+  game->coinsHitParticle = EffectTemplate("coinsHit");
+  game->coinsExplodeParticle = EffectTemplate("coinsExplode");
   for (const KnifeTargetData& t : data.targets) game->targetsCollection.push_back(KnifeTargetTemplate(t.name));
 
   game->ferianteMessageManager = BuildFairgroundHost(canvas, {.at = {-700, -170}, .height = 600, .bubbleAt = {280, 330}});

@@ -18,13 +18,19 @@ using campaign_fixture::Strings;
 using Lines = std::vector<std::string>;
 
 json GoodGame() {
-  return json::parse(R"({
+  json root = json::parse(R"({
     "throwForce": [0, 20],
     "targets": [
       {"name": "Oak", "sprite": "knife/target_oak", "radius": 2, "knivesCount": 5,
        "rotationPattern": [{"speed": 90, "duration": 2}, {"speed": -180, "duration": 1}],
        "tomatoes": [180], "hitSfx": "knife/hit_wood", "finalSfx": "knife/burst_wood", "splinter": "knife/splinter_oak"}
     ]})");
+  json effects = json::array();
+  for (const char* name : KnifeGameData::kEffectNames)
+    effects.push_back({{"name", name}, {"sprite", "knife/spark"}, {"count", 3}, {"size", 20}, {"speedMin", 100},
+                       {"speedMax", 200}, {"lifetime", 0.4}});
+  root["effects"] = effects;
+  return root;
 }
 
 Lines LoadAndCheck(const json& root, Content::GameContent* out = nullptr) {
@@ -56,6 +62,8 @@ TEST(KnifeGameContent, TheAuthoredTargetsLoadInRoundOrder) {
   EXPECT_EQ(oak.rotationPattern[1].speed, -180);
   EXPECT_EQ(oak.rotationPattern[1].duration, 1);
   EXPECT_EQ(oak.tomatoes, std::vector<float>{180});
+  ASSERT_NE(content.knifeGame.Effect("coinsHit"), nullptr);
+  EXPECT_EQ(content.knifeGame.Effect("coinsHit")->count, 3);
 }
 
 TEST(KnifeGameContent, BrokenTargetsAreNamed) {
@@ -75,6 +83,10 @@ TEST(KnifeGameContent, BrokenTargetsAreNamed) {
        {"knife_game.json: target 0: knivesCount: must be at least 1"}},
       {"a downward throw", [](json& r) { r["throwForce"] = {0, -5}; },
        {"knife_game.json: throwForce: must point upwards"}},
+      {"an effect missing", [](json& r) { r["effects"].erase(1); },
+       {"knife_game.json: effects: needs the effect 'tomatoSplash'"}},
+      {"an effect of no pieces", [](json& r) { r["effects"][4]["count"] = 0; },
+       {"knife_game.json: effect coinsExplode: count: must be at least 1"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
