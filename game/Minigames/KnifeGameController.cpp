@@ -122,9 +122,7 @@ eng::Routine KnifeGameController::ShowWelcomeMessage() {
 
 void KnifeGameController::CreateKnife() {
   if (!knifeSpawnPosition || !eng::Templates::Has(knifeObject)) return;
-  eng::GameObject* knife = eng::Instantiate(knifeObject, knifeSpawnPosition->transform().position(), kKnifeSpawnAngle,
-                                            knifeSpawnPosition.get());
-  (void)knife;
+  eng::Instantiate(knifeObject, knifeSpawnPosition->transform().position(), kKnifeSpawnAngle, knifeSpawnPosition.get());
   if (currentTarget) currentTarget->SetAsLastSibling();
 }
 
