@@ -4,6 +4,7 @@
 #include "content/BackgroundsFile.h"
 #include "content/CampaignFiles.h"
 #include "content/FerianteFile.h"
+#include "content/KnifeGameFile.h"
 #include "content/TipsFile.h"
 #include "content/MenuTextsFile.h"
 #include "content/MenuTourFile.h"
@@ -37,6 +38,7 @@ const std::vector<FileEntry>& ContentFiles() {
       {FerianteLines::FILE_NAME, &LoadFeriante, &CheckFeriante},
       {"map_styles.json", &LoadMapStyles, &CheckMapStyles},
       {"progression.json", &LoadProgression, &CheckProgression},
+      {kKnifeGameFile, &LoadKnifeGame, &CheckKnifeGame},
       // Further data files: {"levels.json", &LoadLevels, &CheckLevels}, ...
   };
   return files;

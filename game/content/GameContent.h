@@ -5,6 +5,7 @@
 
 #include "Domain/BattlePassTrack.h"
 #include "Minigames/FerianteMessageList.h"
+#include "Minigames/KnifeGameData.h"
 #include "Scriptables/LoadingTip.h"
 #include "Scriptables/Bosses.h"
 #include "Scriptables/Backgrounds.h"
@@ -48,6 +49,7 @@ struct GameContent {
   std::vector<MapMotivationText> mapMotivationTexts;
   Backgrounds backgrounds;
   Progression progression;
+  KnifeGameData knifeGame;  // knife_game.json
   // Catalogs of further data files are added here, one member per catalog.
 
   // Files that were read, parsed and loaded without a problem.

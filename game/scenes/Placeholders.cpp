@@ -60,14 +60,14 @@ void BuildPlaceholder(eng::Scene& scene) {
 const std::vector<std::string>& KnownSceneNames() {
   static const std::vector<std::string> names = {
       "LoadingMainScene",       "LoadingGameScene",     "MainScene",
-      "StageSelectScene",       "GameScene",
+      "StageSelectScene",       "GameScene",            "SurvivalGameScene",
       "GameSceneOnline",        "CustomLobbySceneOnline", "CanvasGotPrizeScene",
       "CanvasGotPrizeGameScene", "CanvasCoinsScene",    "CanvasWarriorsScene",
       "CanvasCardsScene",       "CanvasFortressScene",  "CanvasTrainingScene",
       "CanvasTreasureScene",    "CanvasRewardsScene",   "CanvasChallengesScene",
       "CanvasBattlePassScene",  "CanvasAvatarShopScene", "CanvasAdCoinsShopScene",
       "CanvasShopSceneOnline",  "CanvasSocialScene",    "CanvasOraclesScene",
-      "CanvasNewsletterScene",  "CanvasKnifeStrikeMinigame",
+      "CanvasNewsletterScene",  "CanvasSpinWheelMinigame", "CanvasKnifeStrikeMinigame",
   };
   return names;
 }

@@ -13,6 +13,7 @@
 #include "scenes/CardsScene.h"
 #include "scenes/ChallengesScene.h"
 #include "scenes/FortressScene.h"
+#include "scenes/KnifeStrikeScene.h"
 #include "scenes/LoadingScenes.h"
 #include "scenes/MainMenuScene.h"
 #include "scenes/OraclesScene.h"
@@ -59,6 +60,7 @@ void RegisterAll() {
   RegisterAvatarShopScene();
   RegisterSpinWheelScene();
   RegisterOraclesScene();
+  RegisterKnifeStrikeScene();
   // Last: every screen still without a builder gets a placeholder.
   RegisterPlaceholders();
 }

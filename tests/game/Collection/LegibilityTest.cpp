@@ -68,6 +68,7 @@ const ScreenCase kScreens[] = {
     {"SurvivalGuide", Open::Survival, "first"},
     {"SurvivalBoard", Open::Survival, "board"},
     {"SpinWheel", Open::Map, "", "CanvasSpinWheelMinigame"},
+    {"KnifeGame", Open::Map, "", "CanvasKnifeStrikeMinigame"},
 };
 
 // Cases found and not mended yet; each belongs to its screen's design. A text
