@@ -9,10 +9,11 @@ namespace {
 
 using SaveFile::NotSavedWhy;
 
-// Where the banner stands: under the menu's currency bar (x 70 to 830, down to y 422),
-// right of the zone titles, clear of the battle's clock, the map's banner and its rating
-// button (from x 805). A screen whose layout fills that spot names its own.
-constexpr eng::Vector2 kAt{440, 368};
+// Where the banner stands (x 20 to 700): under the menu's currency bar (x 70 to 830, down
+// to y 422), left of the menu's Share button (from x 710) and right of the zone titles,
+// clear of the battle's clock, the map's banner and its rating button (from x 805). A
+// screen whose layout fills that spot names its own.
+constexpr eng::Vector2 kAt{360, 368};
 struct Spot {
   const char* scene;
   eng::Vector2 at;

@@ -8,15 +8,9 @@
 
 #include "Managers/EstadoJuego.h"
 #include "support/run_program.h"
+#include "support/temp_dir.h"
 
 namespace {
-
-std::filesystem::path FreshDir(const std::string& name) {
-  const auto dir = std::filesystem::temp_directory_path() / ("vellmora-launch-" + name);
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
-}
 
 // A save in `dir` of a player who has been to the campaign map (or not).
 void WriteSave(const std::filesystem::path& dir, bool firstTime) {
@@ -51,10 +45,9 @@ class ProgramLaunch : public ::testing::TestWithParam<LaunchCase> {};
 
 TEST_P(ProgramLaunch, ArrivesAtTheRightScene) {
   const LaunchCase& c = GetParam();
-  const auto dir = FreshDir(c.name);
-  if (c.save >= 0) WriteSave(dir, c.save != 0);
-  EXPECT_EQ(Launch(dir, c.frames), c.scene);
-  std::filesystem::remove_all(dir);
+  const testsupport::OwnDataFolder dir("vellmora-launch");
+  if (c.save >= 0) WriteSave(dir.path(), c.save != 0);
+  EXPECT_EQ(Launch(dir.path(), c.frames), c.scene);
 }
 
 // 60 frames are one second of the game: the loading screen holds for 2.5 s.

@@ -84,10 +84,10 @@ TEST_F(SaveFolderProgram, TheGameStartsChangesNothingAndShowsThatProgressIsNotSa
     if (told && !fifo) {
       EXPECT_EQ(Bytes(save), before);
     }
-    // The banner's dark red plate, left of its words, under the currency bar.
+    // The banner's dark red plate (from x 980), left of its words, under the currency bar.
     const testsupport::Picture pic = testsupport::LoadPicture(shot);
     ASSERT_TRUE(pic.ok());
-    const double plate = pic.Share({120, 28, 24}, 6, 1064, 874, 1084, 942);
+    const double plate = pic.Share({120, 28, 24}, 6, 984, 874, 1004, 942);
     EXPECT_TRUE(told ? plate > 0.9 : plate < 0.1) << "share of the plate's colour: " << plate;
 
     eng::Engine::Reset();

@@ -9,11 +9,13 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "support/content.h"
+#include "support/temp_dir.h"
 #include "Game/BattleState.h"
 #include "Game/ManageGame.h"
 #include "Game/ManageGameFortress.h"
@@ -38,11 +40,8 @@ class BattleFixture : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_NE(Content::Current(), nullptr);
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dataDir_ = std::filesystem::path(::testing::TempDir()) / "vellmora-battle" /
-               (std::string(info->test_suite_name()) + "." + info->name());
-    std::filesystem::create_directories(dataDir_);
-    EstadoJuego::persistentDataPath = dataDir_.string();
+    dataDir_.emplace("vellmora-battle");
+    EstadoJuego::persistentDataPath = dataDir_->path().string();
     NewRun();
     scenes::RegisterBattleScene();
     // The game state of a new player (no save file is read).
@@ -121,5 +120,5 @@ class BattleFixture : public ::testing::Test {
   std::vector<std::pair<std::string, float>> sounds;
 
  private:
-  std::filesystem::path dataDir_;
+  std::optional<testsupport::OwnDataFolder> dataDir_;
 };

@@ -11,6 +11,7 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "Scriptables/Card.h"
 #include "Scriptables/Level.h"
 #include "content/ContentLoader.h"
+#include "support/temp_dir.h"
 
 class CardsTest : public ::testing::Test {
  protected:
@@ -39,11 +41,8 @@ class CardsTest : public ::testing::Test {
 
   void SetUp() override {
     eng::Engine::Reset();
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dataDir_ = std::filesystem::path(::testing::TempDir()) / "vellmora-cards" /
-               (std::string(info->test_suite_name()) + "." + info->name());
-    std::filesystem::create_directories(dataDir_);
-    EstadoJuego::persistentDataPath = dataDir_.string();
+    dataDir_.emplace("vellmora-cards");
+    EstadoJuego::persistentDataPath = dataDir_->path().string();
     EstadoJuego::onSave = nullptr;
     EstadoJuego::onLoad = nullptr;
     state = eng::GameObject::Create("EstadoJuego")->AddComponent<EstadoJuego>();
@@ -98,7 +97,7 @@ class CardsTest : public ::testing::Test {
   void TearDown() override {
     eng::Engine::Reset();
     EstadoJuego::persistentDataPath.clear();
-    std::filesystem::remove_all(dataDir_);
+    dataDir_.reset();
   }
 
   static eng::GameObject* Hidden(const std::string& name, eng::GameObject* parent) {
@@ -152,5 +151,5 @@ class CardsTest : public ::testing::Test {
   std::vector<std::pair<std::string, float>> sounds;
 
  private:
-  std::filesystem::path dataDir_;
+  std::optional<testsupport::OwnDataFolder> dataDir_;
 };

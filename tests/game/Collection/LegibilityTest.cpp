@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "CollectionFixture.h"
+#include "Managers/ConstantsDM.h"
 #include "Managers/Messages.h"
 #include "Managers/NotificationCenter.h"
 #include "UI/SaveNotice.h"
@@ -31,7 +32,7 @@
 namespace {
 
 // How a case brings its screen up, from a returning player on the menu.
-enum class Open { Menu, Tour, Map, Battle, BattlePaused, BattleWon, BattleLost, Loading, Prize, Collection, TestingPanel, Entry, Shop, Survival };
+enum class Open { Menu, MenuPastTheFirstWorld, Tour, Map, Battle, BattlePaused, BattleWon, BattleLost, Loading, Prize, Collection, TestingPanel, Entry, Shop, Survival };
 
 struct ScreenCase {
   const char* name;
@@ -43,6 +44,7 @@ struct ScreenCase {
 
 const ScreenCase kScreens[] = {
     {"Menu", Open::Menu},
+    {"MenuPastTheFirstWorld", Open::MenuPastTheFirstWorld},
     {"Tour", Open::Tour},
     {"Map", Open::Map, "", "StageSelectScene"},
     {"Battle", Open::Battle, "", "GameScene"},
@@ -189,6 +191,10 @@ class Legibility : public CollectionTest, public testing::WithParamInterface<std
       case Open::Menu:
       case Open::Tour:
         return OpenMenu() != nullptr;
+      case Open::MenuPastTheFirstWorld:
+        // A player in the second world, who has not shared the first yet: the Share button shows.
+        state->levelsProgress.indexLastLevel = ConstantsDM::LEVELS_PER_WORLD;
+        return OpenMenu() != nullptr && eng::UiTest::FindPath("CanvasUI/ButtonShare")->activeInHierarchy();
       case Open::TestingPanel:
         if (!OpenMenu()) return false;
         NotificationCenter::DefaultCenter()->PostNotification(nullptr, "OpenCanvasTesting");
@@ -426,6 +432,70 @@ TEST_P(Legibility, TheNoticeThatProgressIsNotSavedReadsAndCoversNoButtonOrCount)
         << "drawn over the notice: " << Describe(list.commands[i]);
   }
 }
+
+// Where the notice stands on the menu, for players whose menus show different buttons:
+// its rectangle lies over none that the player can press, in either language.
+struct MenuPlayer {
+  const char* name;
+  int lastLevel;     // the furthest level reached
+  int worldsShared;  // the worlds the player has already told others about
+  bool shares;       // the menu shows the Share button
+};
+const MenuPlayer kMenuPlayers[] = {
+    {"FirstWorld", 0, 0, false},
+    {"SecondWorld", ConstantsDM::LEVELS_PER_WORLD, 0, true},
+    {"LastWorld", ConstantsDM::LEVELS_PER_WORLD * (ConstantsDM::NUM_WORLDS - 1) + 5, 0, true},
+    {"SecondWorldShared", ConstantsDM::LEVELS_PER_WORLD, 1, false},
+};
+
+class NoticeOnTheMenu : public CollectionTest, public testing::WithParamInterface<std::tuple<MenuPlayer, int>> {};
+
+TEST_P(NoticeOnTheMenu, LiesOverNoButtonThePlayerCanPress) {
+  const auto& [player, language] = GetParam();
+  state = State(language);
+  state->levelsProgress.indexLastLevel = player.lastLevel;
+  state->lastWorldShared = player.worldsShared;
+  ASSERT_NE(OpenMenu(), nullptr);
+  std::error_code ec;
+  std::filesystem::remove(state->rutaArchivo, ec);
+  std::filesystem::create_directories(state->rutaArchivo);  // a folder where the save goes
+  state->Guardar();
+  Frames(1, kFrame);
+  const SaveNotice* notice = SaveNotice::saveNotice.get();
+  ASSERT_NE(notice, nullptr);
+  ASSERT_TRUE(notice->banner && notice->banner->activeInHierarchy()) << "the notice is not shown";
+  eng::Canvas::ForceUpdateCanvases();
+  const eng::Rect at = eng::RectTransform::Of(notice->banner.get())->screenRect();
+  const eng::Rect screen{0, 0, 1920, 1080};
+  auto overlap = [](const eng::Rect& a, const eng::Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+  };
+  ASSERT_TRUE(overlap(at, screen));
+
+  std::vector<std::string> pressable;
+  for (eng::Button* button : eng::FindObjectsOfType<eng::Button>()) {
+    eng::GameObject* go = button->gameObject();
+    if (!button->enabled() || !button->interactable || !go->activeInHierarchy()) continue;
+    const eng::Rect r = eng::RectTransform::Of(go)->screenRect();
+    if (!overlap(r, screen)) continue;  // a zone's entries out of view
+    pressable.push_back(go->name);
+    EXPECT_FALSE(overlap(r, at)) << player.name << ": the notice (" << at.x << ", " << at.y << ", " << at.width
+                                 << "x" << at.height << ") lies over " << go->name << " (" << r.x << ", " << r.y
+                                 << ", " << r.width << "x" << r.height << ")";
+  }
+  const bool shareShown = std::find(pressable.begin(), pressable.end(), "ButtonShare") != pressable.end();
+  EXPECT_EQ(shareShown, player.shares);
+  // The menu's own entries were among those checked: the play button and the bottom bar's four.
+  EXPECT_NE(std::find(pressable.begin(), pressable.end(), "ButtonPlay"), pressable.end());
+  EXPECT_GE(pressable.size(), 6u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Players, NoticeOnTheMenu,
+                         testing::Combine(testing::ValuesIn(kMenuPlayers), testing::Values(0, 1)),
+                         [](const testing::TestParamInfo<std::tuple<MenuPlayer, int>>& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  (std::get<1>(info.param) == 0 ? "Spanish" : "English");
+                         });
 
 INSTANTIATE_TEST_SUITE_P(BuiltScreens, Legibility, testing::Combine(testing::ValuesIn(kScreens), testing::Values(0, 1)),
                          [](const testing::TestParamInfo<std::tuple<ScreenCase, int>>& info) {

@@ -8,6 +8,7 @@
 #include "DMComponents/MultiLangText.h"
 #include "DMComponents/MultiLangTextController.h"
 #include "Managers/EstadoJuego.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -16,8 +17,15 @@ constexpr int kEnglish = 1;
 
 class MultiLangTextTest : public ::testing::Test {
  protected:
-  void SetUp() override { eng::Engine::Reset(); }
-  void TearDown() override { eng::Engine::Reset(); }
+  // A game state reads (and locks) its data folder as it wakes: one of the test's own.
+  void SetUp() override {
+    eng::Engine::Reset();
+    EstadoJuego::persistentDataPath = dataDir_.path().string();
+  }
+  void TearDown() override {
+    eng::Engine::Reset();
+    EstadoJuego::persistentDataPath.clear();
+  }
 
   // A game state with the given language, or none at all.
   static void SetLanguage(std::optional<int> language) {
@@ -41,6 +49,9 @@ class MultiLangTextTest : public ::testing::Test {
   }
   static const std::string& Shown(MultiLangTextController* c) { return c->GetComponent<MultiLangText>()->text; }
   static void FirstFrame() { eng::Engine::Step(1.0 / 60); }
+
+ private:
+  testsupport::OwnDataFolder dataDir_{"vellmora-labels"};
 };
 
 TEST_F(MultiLangTextTest, LabelShowsTheDetectedLanguage) {

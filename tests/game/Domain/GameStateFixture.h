@@ -3,11 +3,13 @@
 
 #include <eng/core.h>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Managers/EstadoJuego.h"
 #include "Utils/EventListenersChallenges.h"
+#include "support/temp_dir.h"
 
 // Every test starts from an empty world with a game state whose save folder is
 // a fresh temporary folder, no hooks and no recorded challenge events.
@@ -18,11 +20,8 @@ class GameStateTest : public ::testing::Test {
     previousSink_ = eng::Debug::SetSink([this](eng::LogLevel level, std::string_view msg) {
       if (level == eng::LogLevel::Error) errors.emplace_back(msg);
     });
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dataDir = std::filesystem::path(::testing::TempDir()) / "vellmora-records" /
-              (std::string(info->test_suite_name()) + "." + info->name());
-    std::filesystem::remove_all(dataDir);
-    std::filesystem::create_directories(dataDir);
+    folder_.emplace("vellmora-records");
+    dataDir = folder_->path();
     EstadoJuego::persistentDataPath = dataDir.string();
     EstadoJuego::onSave = nullptr;
     EstadoJuego::onLoad = nullptr;
@@ -33,7 +32,7 @@ class GameStateTest : public ::testing::Test {
     EstadoJuego::persistentDataPath.clear();
     EstadoJuego::languageOverride.clear();
     eng::Debug::SetSink(previousSink_);
-    std::filesystem::remove_all(dataDir);
+    folder_.reset();
   }
 
   // A game state on an object of its own, as the first scene makes it.
@@ -52,4 +51,5 @@ class GameStateTest : public ::testing::Test {
 
  private:
   eng::Debug::Sink previousSink_;
+  std::optional<testsupport::OwnDataFolder> folder_;
 };

@@ -9,11 +9,13 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "support/content.h"
+#include "support/temp_dir.h"
 #include "Managers/EstadoJuego.h"
 #include "Managers/ManageLoadingGameScene.h"
 #include "Services/AssetLoader.h"
@@ -34,11 +36,8 @@ class LoadingFixture : public ::testing::Test {
   void SetUp() override {
     ASSERT_NE(Content::Current(), nullptr);
     eng::Engine::Reset();
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dataDir = std::filesystem::path(::testing::TempDir()) / "vellmora-loading" /
-              (std::string(info->test_suite_name()) + "." + info->name());
-    std::filesystem::remove_all(dataDir);
-    std::filesystem::create_directories(dataDir);
+    folder_.emplace("vellmora-loading");
+    dataDir = folder_->path();
     EstadoJuego::persistentDataPath = dataDir.string();
     EstadoJuego::languageOverride = "en";
     previousSink_ = eng::Debug::SetSink([this](eng::LogLevel level, std::string_view msg) {
@@ -52,6 +51,7 @@ class LoadingFixture : public ::testing::Test {
     EstadoJuego::persistentDataPath.clear();
     EstadoJuego::languageOverride.clear();
     eng::Debug::SetSink(previousSink_);
+    folder_.reset();
   }
 
   Content::GameContent& content() const { return *Content::Current(); }
@@ -93,4 +93,5 @@ class LoadingFixture : public ::testing::Test {
 
  private:
   eng::Debug::Sink previousSink_;
+  std::optional<testsupport::OwnDataFolder> folder_;
 };

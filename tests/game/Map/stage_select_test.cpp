@@ -8,6 +8,7 @@
 #include "Managers/NotificationCenter.h"
 #include "Utils/ConstantsDM.h"
 #include "map_fixture.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -191,10 +192,8 @@ TEST_F(MapTest, AnOfferedBonusBattleStaysOnTheMapAndStartsTheBonusLevel) {
 }
 
 TEST_F(MapTest, TheFirstVisitClearsTheFirstRunFlagAndSavesIt) {
-  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "vellmora-map-first-visit";
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  EstadoJuego::persistentDataPath = dir.string();
+  const testsupport::OwnDataFolder dir("vellmora-map-first-visit");
+  EstadoJuego::persistentDataPath = dir.path().string();
   EstadoJuego::onSave = &EstadoJuego::SaveToFile;
   EstadoJuego::onLoad = &EstadoJuego::LoadFromFile;
   NewState();
@@ -213,7 +212,6 @@ TEST_F(MapTest, TheFirstVisitClearsTheFirstRunFlagAndSavesIt) {
   EXPECT_FALSE(Active("Canvas/FirstTimeCanvas"));
   EstadoJuego::onSave = nullptr;
   EstadoJuego::onLoad = nullptr;
-  std::filesystem::remove_all(dir);
 }
 
 TEST_F(MapTest, TheLevelPanelShowsBothSidesOfTheChosenLevel) {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <set>
@@ -504,8 +505,11 @@ TEST_F(SpinWheelTest, TheWheelIsDrawnFromTheGamesArtInBothLanguages) {
     const char* boost;
     const char* file;
   };
-  const Case cases[] = {{0, "La rueda de la fortuna", "¡Impulsar!", "/tmp/spin-wheel-es.png"},
-                        {1, "The wheel of fortune", "Boost!", "/tmp/spin-wheel-en.png"}};
+  const Case cases[] = {{0, "La rueda de la fortuna", "¡Impulsar!", "spin-wheel-es.png"},
+                        {1, "The wheel of fortune", "Boost!", "spin-wheel-en.png"}};
+  // The pictures are kept in the build's shots folder for a person to look at.
+  const std::filesystem::path shots = std::filesystem::path(VELLMORA_BINARY_DIR) / "shots";
+  std::filesystem::create_directories(shots);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
     NewState(c.language);
@@ -539,7 +543,7 @@ TEST_F(SpinWheelTest, TheWheelIsDrawnFromTheGamesArtInBothLanguages) {
     EXPECT_GT(colours.size(), 100u);
     SDL_Surface* picture = frame->CaptureFrame();
     std::string error;
-    EXPECT_TRUE(eng::SaveSurfacePng(picture, c.file, error)) << error;
+    EXPECT_TRUE(eng::SaveSurfacePng(picture, (shots / c.file).string(), error)) << error;
     if (picture) SDL_FreeSurface(picture);
     eng::Engine::Reset();
   }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "Utils/EventListenersChallenges.h"
 #include "Utils/ManagePrizes.h"
 #include "Utils/Utils.h"
+#include "support/temp_dir.h"
 
 // A game state on its own object with both clocks under the test's control:
 // the device's UTC clock (`device`) and the engine's real-time counter
@@ -25,10 +27,8 @@ class ProgressionTest : public ::testing::Test {
     previousSink_ = eng::Debug::SetSink([this](eng::LogLevel level, std::string_view msg) {
       if (level == eng::LogLevel::Error) errors.emplace_back(msg);
     });
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dataDir = std::filesystem::path(::testing::TempDir()) / "vellmora-progression" /
-              (std::string(info->test_suite_name()) + "." + info->name());
-    std::filesystem::create_directories(dataDir);
+    folder_.emplace("vellmora-progression");
+    dataDir = folder_->path();
     EstadoJuego::persistentDataPath = dataDir.string();
     EstadoJuego::onSave = nullptr;
     EstadoJuego::onLoad = nullptr;
@@ -52,8 +52,7 @@ class ProgressionTest : public ::testing::Test {
     EstadoJuego::languageOverride.clear();
     eng::Time::SetRealtimeSource(nullptr);
     eng::Debug::SetSink(previousSink_);
-    std::error_code ec;
-    std::filesystem::remove_all(dataDir, ec);
+    folder_.reset();
   }
 
   // The first clock reading of a run, as the main menu asks for it.
@@ -127,4 +126,5 @@ class ProgressionTest : public ::testing::Test {
 
  private:
   eng::Debug::Sink previousSink_;
+  std::optional<testsupport::OwnDataFolder> folder_;
 };

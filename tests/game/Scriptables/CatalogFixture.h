@@ -3,11 +3,13 @@
 
 #include <eng/core.h>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Managers/EstadoJuego.h"
 #include "Utils/EventListenersChallenges.h"
+#include "support/temp_dir.h"
 
 // A fresh world with a first-run game state (saves are only counted) and no
 // recorded challenge events.
@@ -15,11 +17,8 @@ class CatalogTest : public ::testing::Test {
  protected:
   void SetUp() override {
     eng::Engine::Reset();
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dataDir_ = std::filesystem::path(::testing::TempDir()) / "vellmora-catalogs" /
-               (std::string(info->test_suite_name()) + "." + info->name());
-    std::filesystem::create_directories(dataDir_);
-    EstadoJuego::persistentDataPath = dataDir_.string();
+    dataDir_.emplace("vellmora-catalogs");
+    EstadoJuego::persistentDataPath = dataDir_->path().string();
     EstadoJuego::onSave = nullptr;
     EstadoJuego::onLoad = nullptr;
     EstadoJuego::languageOverride = "en";
@@ -31,7 +30,7 @@ class CatalogTest : public ::testing::Test {
     eng::Engine::Reset();
     EstadoJuego::persistentDataPath.clear();
     EstadoJuego::languageOverride.clear();
-    std::filesystem::remove_all(dataDir_);
+    dataDir_.reset();
   }
 
   // The challenge operations reported so far, in order.
@@ -46,5 +45,5 @@ class CatalogTest : public ::testing::Test {
   EstadoJuego* state = nullptr;
 
  private:
-  std::filesystem::path dataDir_;
+  std::optional<testsupport::OwnDataFolder> dataDir_;
 };
