@@ -165,28 +165,6 @@ std::vector<eng::GameObject*> ManageGame::GetUnitsInBattle(bool playerUnits) con
 // ---------------------------------------------------------------------------
 // Statistics
 
-void ManageGame::UnitKilledEvent(Unit::UnitType type) {
-  ++totalUnitsKilled;
-  switch (type) {
-    case Unit::UnitType::Infantry: ++infantryUnitsKilled; break;
-    case Unit::UnitType::Ranged: ++rangedUnitsKilled; break;
-    case Unit::UnitType::Epic: ++epicUnitsKilled; break;
-  }
-}
-
-void ManageGame::UnitInvokedEvent(Unit::UnitType type) {
-  ++totalUnitsInvoked;
-  switch (type) {
-    case Unit::UnitType::Infantry: ++infantryUnitsInvoked; break;
-    case Unit::UnitType::Ranged: ++rangedUnitsInvoked; break;
-    case Unit::UnitType::Epic: ++epicUnitsInvoked; break;
-  }
-}
-
-void ManageGame::UsedSpellEvent() { ++usedSpells; }
-void ManageGame::UsedManaEvent() { ++usedMana; }
-void ManageGame::UsedTimeElixirEvent() { ++usedTimeElixir; }
-void ManageGame::UsedHealthElixirEvent() { ++usedHealthElixir; }
 void ManageGame::CountSummon(bool isPlayer) { ++(isPlayer ? tallyPlayer : tallyEnemy).summons; }
 void ManageGame::CountCardPlayed(bool isPlayer) { ++(isPlayer ? tallyPlayer : tallyEnemy).cardsPlayed; }
 
@@ -194,20 +172,8 @@ float ManageGame::GetRemainingTime() const { return manageGameTimer ? manageGame
 
 void ManageGame::NotifyChallenges(bool success) {
   using EL = EventListenersChallenges;
-  EL::EL_InvokeUnits(totalUnitsInvoked);
-  EL::EL_InvokeInfantryUnits(infantryUnitsInvoked);
-  EL::EL_InvokeRangedUnits(rangedUnitsInvoked);
-  EL::EL_InvokeEpicUnits(epicUnitsInvoked);
-  EL::EL_KillUnits(totalUnitsKilled);
-  EL::EL_KillInfantryUnits(infantryUnitsKilled);
-  EL::EL_KillRangedUnits(rangedUnitsKilled);
-  EL::EL_KillEpicUnits(epicUnitsKilled);
-  EL::EL_CollectCoinsOnBattle(ManageGameCoins::Instance ? ManageGameCoins::Instance->totalCoinsPacksCollected : 0);
-  EL::EL_CollectCardsOnBattle(ManageGameCardsDrop::Instance ? ManageGameCardsDrop::Instance->totalCardsCollected : 0);
-  EL::EL_InvokeSpells(usedSpells);
-  EL::EL_UpgradeMana(usedMana);
-  EL::EL_UseTimeElixir(usedTimeElixir);
-  EL::EL_UseHealthElixir(usedHealthElixir);
+  ReportCounts(ManageGameCoins::Instance ? ManageGameCoins::Instance->totalCoinsPacksCollected : 0,
+               ManageGameCardsDrop::Instance ? ManageGameCardsDrop::Instance->totalCardsCollected : 0);
   if (!success) return;
   EL::EL_WinBattles(1);
   if (usedSpells == 0) EL::EL_WinBattlesWithouthSpells(1);

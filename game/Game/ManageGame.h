@@ -7,6 +7,7 @@
 #include <eng/core.h>
 
 #include "Game/BattleField.h"
+#include "Game/BattleCounters.h"
 #include "Scriptables/Unit.h"
 #include <eng/per_run.h>
 
@@ -33,7 +34,7 @@ class ManageGameUsedCards;
 // the battle it keeps the registry of fighting objects, answers the target
 // query and counts the battle's statistics; it reacts to the end of the battle
 // and to a revive, and releases the preloaded assets when the scene is left.
-class ManageGame : public eng::Component {
+class ManageGame : public eng::Component, public BattleCounters {
  public:
   static inline eng::PerRun<eng::Ref<ManageGame>> Instance;
 
@@ -58,9 +59,7 @@ class ManageGame : public eng::Component {
   using OnField = BattleField::OnField;
   std::vector<OnField> objectsOnScene;
 
-  int totalUnitsKilled = 0, infantryUnitsKilled = 0, rangedUnitsKilled = 0, epicUnitsKilled = 0;
-  int totalUnitsInvoked = 0, infantryUnitsInvoked = 0, rangedUnitsInvoked = 0, epicUnitsInvoked = 0;
-  int usedSpells = 0, usedMana = 0, usedTimeElixir = 0, usedHealthElixir = 0;
+  // The battle's statistics are the BattleCounters fields.
 
   // The level fought, picked at set-up (null before it or when none could be picked).
   const Level* currentLevel = nullptr;
@@ -98,12 +97,6 @@ class ManageGame : public eng::Component {
   int CountUnitsInBattle(bool playerUnits) const;
 
   // ---- statistics ----
-  void UnitKilledEvent(Unit::UnitType type);
-  void UnitInvokedEvent(Unit::UnitType type);
-  void UsedSpellEvent();
-  void UsedManaEvent();
-  void UsedTimeElixirEvent();
-  void UsedHealthElixirEvent();
   // A unit summoned by either side (copies included; minions not) / a spell card
   // played by either side: only the tallies.
   void CountSummon(bool isPlayer);

@@ -160,9 +160,7 @@ int ManageSurvivalGame::CheckpointAfterWin(int wonWave, int checkpoint) {
 
 void ManageSurvivalGame::SetWave() {
   EstadoJuego* state = State();
-  totalUnitsKilled = infantryUnitsKilled = rangedUnitsKilled = epicUnitsKilled = 0;
-  totalUnitsInvoked = infantryUnitsInvoked = rangedUnitsInvoked = epicUnitsInvoked = 0;
-  usedSpells = usedMana = usedTimeElixir = usedHealthElixir = 0;
+  ResetCounters();
   if (ManageSurvivalGameUI* ui = manageSurvivalGameUI.get()) ui->ResetWavePrizes();
   checkPointReached = false;
   if (manageGameFortress) manageGameFortress->LoadFortress_Survival(false);
@@ -342,21 +340,8 @@ void ManageSurvivalGame::DeactiveObjectsOnScene(bool playerWins) {
 }
 
 void ManageSurvivalGame::NotifyChallenges(bool, int coinPacks) {
-  using EL = EventListenersChallenges;
-  EL::EL_PlayAbyss(1);
-  EL::EL_InvokeUnits(totalUnitsInvoked);
-  EL::EL_InvokeInfantryUnits(infantryUnitsInvoked);
-  EL::EL_InvokeRangedUnits(rangedUnitsInvoked);
-  EL::EL_InvokeEpicUnits(epicUnitsInvoked);
-  EL::EL_KillUnits(totalUnitsKilled);
-  EL::EL_KillInfantryUnits(infantryUnitsKilled);
-  EL::EL_KillRangedUnits(rangedUnitsKilled);
-  EL::EL_KillEpicUnits(epicUnitsKilled);
-  EL::EL_CollectCoinsOnBattle(coinPacks);
-  EL::EL_InvokeSpells(usedSpells);
-  EL::EL_UpgradeMana(usedMana);
-  EL::EL_UseTimeElixir(usedTimeElixir);
-  EL::EL_UseHealthElixir(usedHealthElixir);
+  EventListenersChallenges::EL_PlayAbyss(1);
+  ReportCounts(coinPacks, std::nullopt);
 }
 
 void ManageSurvivalGame::ReviveWave() {
@@ -426,28 +411,6 @@ eng::GameObject* ManageSurvivalGame::GetTheNearestEnemy(eng::GameObject* source,
   return BattleField::NearestEnemy(objectsOnScene, source, sourceIsPlayer, maxAttackDistance);
 }
 
-void ManageSurvivalGame::UnitInvokedEvent(Unit::UnitType type) {
-  ++totalUnitsInvoked;
-  switch (type) {
-    case Unit::UnitType::Infantry: ++infantryUnitsInvoked; break;
-    case Unit::UnitType::Ranged: ++rangedUnitsInvoked; break;
-    case Unit::UnitType::Epic: ++epicUnitsInvoked; break;
-  }
-}
-
-void ManageSurvivalGame::UnitKilledEvent(Unit::UnitType type) {
-  ++totalUnitsKilled;
-  switch (type) {
-    case Unit::UnitType::Infantry: ++infantryUnitsKilled; break;
-    case Unit::UnitType::Ranged: ++rangedUnitsKilled; break;
-    case Unit::UnitType::Epic: ++epicUnitsKilled; break;
-  }
-}
-
-void ManageSurvivalGame::UsedSpellEvent() { ++usedSpells; }
-void ManageSurvivalGame::UsedManaEvent() { ++usedMana; }
-void ManageSurvivalGame::UsedTimeElixirEvent() { ++usedTimeElixir; }
-void ManageSurvivalGame::UsedHealthElixirEvent() { ++usedHealthElixir; }
 
 void ManageSurvivalGame::InstantiateSorcererMinion(eng::Transform* sorcerer, bool isPlayer, int indexMinion,
                                                    int numInstaciados) {

@@ -7,6 +7,7 @@
 #include <eng/core.h>
 #include <eng/per_run.h>
 
+#include "Game/BattleCounters.h"
 #include "Game/BattleField.h"
 #include "Scriptables/Unit.h"
 
@@ -47,7 +48,7 @@ class SurvivalLevel;
 // overlap (after a revive), and never reads past its last kind; wave w plays
 // definition w mod 100 with multiplier w / 100 + 1; the checkpoint only rises,
 // to the multiple of 10 at or below the next wave's index.
-class ManageSurvivalGame : public eng::Component {
+class ManageSurvivalGame : public eng::Component, public BattleCounters {
  public:
   static inline eng::PerRun<eng::Ref<ManageSurvivalGame>> Instance;
 
@@ -103,10 +104,8 @@ class ManageSurvivalGame : public eng::Component {
   // Unit bodies and frozen pictures loaded for the current wave only.
   std::vector<std::string> waveUnitsPrefabsRef, waveFrozenSpritesRef;
 
-  // The wave's statistics, zeroed together at every wave set-up.
-  int totalUnitsKilled = 0, infantryUnitsKilled = 0, rangedUnitsKilled = 0, epicUnitsKilled = 0;
-  int totalUnitsInvoked = 0, infantryUnitsInvoked = 0, rangedUnitsInvoked = 0, epicUnitsInvoked = 0;
-  int usedSpells = 0, usedMana = 0, usedTimeElixir = 0, usedHealthElixir = 0;
+  // The wave's statistics are the BattleCounters fields, zeroed together at
+  // every wave set-up.
 
   // ---- lifecycle ----
   // Awake sets the run up when the scene builder has set the references; a
@@ -150,12 +149,6 @@ class ManageSurvivalGame : public eng::Component {
   std::vector<eng::GameObject*> GetUnitsInBattle(bool playerUnits) const;
   int CountUnitsInBattle(bool playerUnits) const;
   eng::GameObject* GetTheNearestEnemy(eng::GameObject* source, bool sourceIsPlayer, float maxAttackDistance) const;
-  void UnitInvokedEvent(Unit::UnitType type);
-  void UnitKilledEvent(Unit::UnitType type);
-  void UsedSpellEvent();
-  void UsedManaEvent();
-  void UsedTimeElixirEvent();
-  void UsedHealthElixirEvent();
   void InstantiateSorcererMinion(eng::Transform* sorcerer, bool isPlayer, int indexMinion, int numInstaciados);
   void DeactiveFireCatapult(bool isPlayer);
 

@@ -257,6 +257,22 @@ void Equip(std::array<int, N>& slots, const std::vector<int>& ids) {
   for (std::size_t i = 0; i < ids.size() && i < N; ++i) slots[i] = ids[i];
 }
 
+// A fresh process state for one run: the engine reset, both random streams
+// seeded, and a player past the first run whose state is never read from or
+// written to disk.
+EstadoJuego* FreshRun(unsigned seed) {
+  eng::Engine::Reset();
+  eng::Random::Game().InitState(seed);
+  eng::Random::Cosmetic().InitState(seed ^ 0x9E3779B9u);
+  EstadoJuego::onLoad = nullptr;
+  EstadoJuego::onSave = nullptr;
+  EstadoJuego* state = eng::GameObject::Create("EstadoJuego")->AddComponent<EstadoJuego>();
+  Content::AttachTo(*state);
+  state->isFirstTime = false;
+  state->bonusLevel = false;
+  return state;
+}
+
 }  // namespace
 
 std::optional<std::vector<int>> ParseIdList(const std::string& text) {
@@ -306,17 +322,7 @@ BattleReport RunBattle(const BattleOptions& o) {
   report.lap = o.lap;
   report.seed = o.seed;
 
-  eng::Engine::Reset();
-  eng::Random::Game().InitState(o.seed);
-  eng::Random::Cosmetic().InitState(o.seed ^ 0x9E3779B9u);
-
-  // A new player's state: nothing is read from or written to disk.
-  EstadoJuego::onLoad = nullptr;
-  EstadoJuego::onSave = nullptr;
-  EstadoJuego* state = eng::GameObject::Create("EstadoJuego")->AddComponent<EstadoJuego>();
-  Content::AttachTo(*state);
-  state->isFirstTime = false;
-  state->bonusLevel = false;
+  EstadoJuego* state = FreshRun(o.seed);
   state->survivalMode = false;
   state->levelsProgress.indexCurrentGameLevel = o.level;
   state->levelsProgress.indexLastLevel = std::max(state->levelsProgress.indexLastLevel, o.level);
@@ -434,16 +440,7 @@ SurvivalReport RunSurvival(const SurvivalOptions& o) {
   report.wave = o.wave;
   report.seed = o.seed;
 
-  eng::Engine::Reset();
-  eng::Random::Game().InitState(o.seed);
-  eng::Random::Cosmetic().InitState(o.seed ^ 0x9E3779B9u);
-
-  EstadoJuego::onLoad = nullptr;
-  EstadoJuego::onSave = nullptr;
-  EstadoJuego* state = eng::GameObject::Create("EstadoJuego")->AddComponent<EstadoJuego>();
-  Content::AttachTo(*state);
-  state->isFirstTime = false;
-  state->bonusLevel = false;
+  EstadoJuego* state = FreshRun(o.seed);
   state->survivalMode = true;
   state->survivalCheckpoint = o.wave - o.wave % ManageSurvivalGame::kWavesPerCheckpoint;
   state->survivalCurrentWave = o.wave;
