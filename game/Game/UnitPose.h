@@ -25,7 +25,9 @@
 // disabled (a frozen or stunned unit) the drawing is left as it is, so the
 // frozen look stays until the unit thaws; then its pose is drawn again. A unit
 // whose standing drawing is a picture file (data/art/<key>.png), or that has
-// no pose drawings, shows its standing drawing in every state.
+// no pose drawings, shows its standing drawing in every state. While nothing
+// is drawn (eng::Engine::nothingDrawn) the drawing is left as it is: the pose
+// turns itself off when it starts, and skips its frame if it was on already.
 class UnitPose final : public eng::Component {
  public:
   // The drawings in the order of Frame.
@@ -41,6 +43,7 @@ class UnitPose final : public eng::Component {
   eng::Ref<eng::SpriteRenderer> body;
   std::string standing;  // the standing drawing's key
 
+  void Start() override;
   void LateUpdate() override;
 
  private:

@@ -285,6 +285,7 @@ BattleReport RunBattle(const BattleOptions& o) {
   report.seed = o.seed;
 
   eng::Engine::Reset();
+  eng::Engine::SetNothingDrawn(o.unseen);
   eng::Random::Game().InitState(o.seed);
   eng::Random::Cosmetic().InitState(o.seed ^ 0x9E3779B9u);
 

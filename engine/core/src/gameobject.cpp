@@ -555,7 +555,7 @@ void World::Clear() {
   deadComponents.clear();
   deadObjects.clear();
   ++hierarchyVersion;  // never reset: an answer cached before must not match again
-  inFrame = inFixed = paused = quitRequested = false;
+  inFrame = inFixed = paused = quitRequested = nothingDrawn = false;
   processingSceneOps = false;
 }
 

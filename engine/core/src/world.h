@@ -91,6 +91,7 @@ struct World {
   bool inFixed = false;
   bool paused = false;
   bool quitRequested = false;
+  bool nothingDrawn = false;  // Engine::SetNothingDrawn
 
   // Object lifecycle helpers.
   void Register(GameObject* go);
