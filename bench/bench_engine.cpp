@@ -1,8 +1,12 @@
 // One engine frame of a busy battle: 2,000 objects updating, 10,000 routines
 // suspended on mixed waits and 500 trigger colliders walking through each other;
-// and one physics step of a crowded lane.
+// one physics step of a crowded lane; and one animation pass of a field of units.
 #include <benchmark/benchmark.h>
 
+#include <string>
+#include <vector>
+
+#include <eng/animation.h>
 #include <eng/core.h>
 #include <eng/physics2d.h>
 
@@ -106,5 +110,35 @@ void BM_TriggerLane(benchmark::State& state) {
   eng::Engine::Reset();
 }
 BENCHMARK(BM_TriggerLane)->Arg(75)->Arg(300)->Unit(benchmark::kMicrosecond);
+
+// One frame of a field of units' animators and nothing else: most walk (a
+// looping state without events), one in ten strikes (an event lands mid-clip,
+// then it walks again) and is set striking anew every second.
+void BM_AnimatorFrame(benchmark::State& state) {
+  eng::Engine::Reset();
+  const auto controller = eng::AnimatorController::Builder()
+                              .State("Walk", 0.8f)
+                              .Loop()
+                              .State("Hit", 0.6f)
+                              .Event(0.4f, "DoDamage")
+                              .ExitTo("Walk")
+                              .Build();
+  std::vector<eng::Animator*> strikers;
+  for (int i = 0; i < int(state.range(0)); ++i) {
+    auto* a = eng::GameObject::Create("Unit" + std::to_string(i))->AddComponent<eng::Animator>();
+    a->controller = controller;
+    a->speed = 0.8f + float(i % 5) * 0.1f;
+    if (i % 10 == 0) strikers.push_back(a);
+  }
+  eng::Engine::RunFrames(2, 1.0 / 60);
+  long long frame = 0;
+  for (auto _ : state) {
+    if (frame++ % 60 == 0)
+      for (eng::Animator* a : strikers) a->Play("Hit", 0, 0);
+    eng::Engine::Step(1.0 / 60);
+  }
+  eng::Engine::Reset();
+}
+BENCHMARK(BM_AnimatorFrame)->Arg(300)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

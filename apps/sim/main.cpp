@@ -331,6 +331,7 @@ int main(int argc, char** argv) {
         renderer = std::make_unique<eng::Renderer>(std::move(backend));
         eng::Engine::AddSystem(renderer.get());  // the renderer takes itself out when it goes
       }
+      battle.unseen = !draw;  // undrawn, what only shows skips its work
       return RunBattles(assets, battle, int(repeat), progression, renderer.get());
     }
     if (sweepMode) return Sweep(assets, sweep);

@@ -107,6 +107,7 @@ eng::ParticleSystem* Effect(const Look& look, bool casterIsPlayer) {
 
 // Marks every unit of that side once.
 void MarkUnits(eng::ParticleSystem& ps, bool playerSide) {
+  if (eng::Engine::nothingDrawn()) return;  // no mark would be emitted
   eng::Transform& at = ps.transform();
   const eng::Vector3 home = at.position();
   for (const eng::Vector3& p : UnitsOf(playerSide)) {

@@ -29,6 +29,9 @@ class ParticleSystem;
 //   passive card lasts the whole battle, the catapult is one throw) shows for
 //   its look's few seconds. The last mark is gone at most `kParticleLifetime`
 //   seconds after the look's time.
+// - While nothing is drawn (eng::Engine::nothingDrawn) the effect object is
+//   made, played and stopped as usual but shows no mark (see ParticleSystem),
+//   and no unit is looked for to be marked.
 namespace CardEffects {
 
 // Where a card's look is shown.

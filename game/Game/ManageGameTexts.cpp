@@ -40,6 +40,7 @@ eng::Vector2 ManageGameTexts::GetWorldRect(eng::Vector2 size) const {
 
 void ManageGameTexts::InstantiateGameText(eng::Vector3 position, eng::Vector2 size, const std::string& text,
                                           eng::Color color, int type) {
+  if (eng::Engine::nothingDrawn()) return;
   eng::GameObject* obj = PooledObject::HandOut(gameTextsPool, gameTextsHandOut, actualGameTextToGenerate);
   if (!obj) return;
   lastSpawnedGameText = obj;
@@ -71,6 +72,7 @@ eng::Vector2 ManageGameTexts::UnitTextSpread(int n) {
 }
 
 void ManageGameTexts::InstantiateUnitText(eng::Vector3 barPosition, const std::string& text, eng::Color color, int n) {
+  if (eng::Engine::nothingDrawn()) return;
   eng::GameObject* obj = PooledObject::HandOut(gameTextsPool, gameTextsHandOut, actualGameTextToGenerate);
   if (!obj) return;
   lastSpawnedGameText = obj;

@@ -9,7 +9,9 @@
 #include "Game/PooledObject.h"
 
 // Floating damage numbers and words over units and fortresses, in every battle
-// scene. The text objects are a pool made when the scene starts.
+// scene. The text objects are a pool made when the scene starts. While nothing
+// is drawn (eng::Engine::nothingDrawn) no text is shown: the pool stays as it
+// is, and no jitter is drawn from the cosmetic stream.
 class ManageGameTexts : public eng::Component {
  public:
   static constexpr int NUM_GAME_TEXTS_TO_GENERATE = 200;

@@ -51,7 +51,12 @@ bool UnitPose::Resolve() {
   return drawn;
 }
 
+void UnitPose::Start() {
+  if (eng::Engine::nothingDrawn()) SetEnabled(false);  // no frame of it is needed
+}
+
 void UnitPose::LateUpdate() {
+  if (eng::Engine::nothingDrawn()) return;
   if (!animator || !body || standing.empty()) return;
   if (!animator->gameObject()->activeInHierarchy()) return;
   if (!resolved_) Resolve();

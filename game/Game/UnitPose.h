@@ -30,7 +30,9 @@ class DisplayUnit;
 // (the frozen look) stays until the unit thaws; then its pose is drawn again.
 // A halted animator without a unit leaves the drawing as it is. A unit whose
 // standing drawing is a picture file (data/art/<key>.png), or that has no pose
-// drawings, shows its standing drawing in every state.
+// drawings, shows its standing drawing in every state. While nothing is drawn
+// (eng::Engine::nothingDrawn) the drawing is left as it is: the pose turns
+// itself off when it starts, and skips its frame if it was on already.
 class UnitPose final : public eng::Component {
  public:
   // The drawings in the order of Frame.
@@ -50,6 +52,7 @@ class UnitPose final : public eng::Component {
   std::string standing;  // the standing drawing's key
   eng::Ref<DisplayUnit> unit;  // whose stun and frost halt the pose; none: the animator alone
 
+  void Start() override;
   void LateUpdate() override;
 
  private:

@@ -257,11 +257,12 @@ void Equip(std::array<int, N>& slots, const std::vector<int>& ids) {
   for (std::size_t i = 0; i < ids.size() && i < N; ++i) slots[i] = ids[i];
 }
 
-// A fresh process state for one run: the engine reset, both random streams
-// seeded, and a player past the first run whose state is never read from or
-// written to disk.
-EstadoJuego* FreshRun(unsigned seed) {
+// A fresh process state for one run: the engine reset (nothing drawn when
+// `unseen`), both random streams seeded, and a player past the first run whose
+// state is never read from or written to disk.
+EstadoJuego* FreshRun(unsigned seed, bool unseen) {
   eng::Engine::Reset();
+  eng::Engine::SetNothingDrawn(unseen);
   eng::Random::Game().InitState(seed);
   eng::Random::Cosmetic().InitState(seed ^ 0x9E3779B9u);
   EstadoJuego::onLoad = nullptr;
@@ -322,7 +323,7 @@ BattleReport RunBattle(const BattleOptions& o) {
   report.lap = o.lap;
   report.seed = o.seed;
 
-  EstadoJuego* state = FreshRun(o.seed);
+  EstadoJuego* state = FreshRun(o.seed, o.unseen);
   state->survivalMode = false;
   state->levelsProgress.indexCurrentGameLevel = o.level;
   state->levelsProgress.indexLastLevel = std::max(state->levelsProgress.indexLastLevel, o.level);
@@ -440,7 +441,7 @@ SurvivalReport RunSurvival(const SurvivalOptions& o) {
   report.wave = o.wave;
   report.seed = o.seed;
 
-  EstadoJuego* state = FreshRun(o.seed);
+  EstadoJuego* state = FreshRun(o.seed, false);
   state->survivalMode = true;
   state->survivalCheckpoint = o.wave - o.wave % ManageSurvivalGame::kWavesPerCheckpoint;
   state->survivalCurrentWave = o.wave;

@@ -31,6 +31,10 @@ struct BattleOptions {
   // The battle is heard: a SoundManager plays its sounds through the installed
   // audio backend (headless, the recorder). It changes nothing of the battle.
   bool heard = false;
+  // Nobody looks at the battle: what only shows (poses, particles, fading
+  // numbers, card looks) skips its work (eng::Engine::SetNothingDrawn). It
+  // changes nothing of the battle, only how long it takes.
+  bool unseen = false;
 };
 
 struct SideStats {

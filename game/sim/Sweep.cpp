@@ -250,6 +250,7 @@ void RunSweep(const SweepOptions& o, const std::filesystem::path& assetsDir, std
         b.lap = lap;
         b.seed = std::uint32_t(o.firstSeed + s);
         b.progress = *content.progression.Find(level / kLevelsPerWorld, lap);
+        b.unseen = true;  // a sweep only counts results
         runs.push_back(b);
       }
     }

@@ -156,6 +156,21 @@ void Animator::Advance(double dt) {
     Debug::LogError("Animator.Update" + Where(this) + " called from one of its own events; ignored");
     return;
   }
+  // Most animators, most frames: a state without events that loops (walking,
+  // standing) or has no exit (falling dead) fires nothing and, reaching its
+  // end, stays in it. Its step is the cursor's move alone: the same
+  // StepTimeline as below, without the guards a handler needs.
+  if (const AnimatorController::State& st = bound_->state(current_);
+      st.timeline.events().empty() && (st.timeline.loop() || st.exitState < 0)) {
+    detail::StepTimeline(st.timeline, cursor_, EffectiveSpeed(current_), dt,
+                         [](const AnimationEvent&) { return true; });
+    return;
+  }
+  AdvanceFiring(dt);
+}
+
+// Out of line, so that the quiet step above keeps its call short.
+[[gnu::noinline]] void Animator::AdvanceFiring(double dt) {
   // Handlers may replace the controller or destroy this component: before the
   // first one runs, the states are kept alive on the stack and a handle taken;
   // from then on members are read only while the handle says we are alive. Most

@@ -91,7 +91,10 @@ StepOutcome StepTimeline(const AnimationTimeline& tl, ClipCursor& c, double eff,
     c.time = fwd ? rem : len - rem;
   };
   // The pass the step ends in: worked out once, for the event scan and the end.
-  const double lastPass = passOf(q1);
+  // A step that stays in the pass it began in (the usual frame) needs no
+  // division: for 0 <= q1 + eps < len, passOf(q1) is 0 (a quotient of two
+  // positive doubles, the first the smaller, rounds below 1).
+  const double lastPass = q1 + eps >= 0 && q1 + eps < len ? 0.0 : passOf(q1);
   if (n > 0) {
     bool done = false;
     for (double k = 0; k <= lastPass && !done; k += 1) {

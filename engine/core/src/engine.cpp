@@ -153,4 +153,7 @@ void Engine::Quit() {
 bool Engine::quitRequested() { return World::Get().quitRequested; }
 void Engine::RequestQuit() { World::Get().quitRequested = true; }
 
+void Engine::SetNothingDrawn(bool nothingDrawn) { World::Get().nothingDrawn = nothingDrawn; }
+bool Engine::nothingDrawn() { return World::Get().nothingDrawn; }
+
 }  // namespace eng

@@ -153,6 +153,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
   const Vector3 scale = transform_.lossyScale();
   Scene* oldScene = scene();
   World::Get().DetachFromParentOrScene(this);
+  World::Get().StampLineage(this);
   if (newParent) {
     parent_ = newParent;
     scene_ = nullptr;
@@ -180,6 +181,7 @@ void GameObject::Attach(std::unique_ptr<Component> c, unsigned phases, detail::C
   raw->typeId_ = type;
   raw->phases_ = phases;
   ++w.hierarchyVersion;
+  if (phases & kLineageTracked) w.StampLineage(this);
   raw->order_ = w.nextOrder++;
   components_.push_back(std::move(c));
   w.components.push_back(raw);
@@ -354,6 +356,11 @@ void World::RunPendingStarts() {
   }
 }
 
+void World::StampLineage(GameObject* go) {
+  go->lineageStamp_ = hierarchyVersion;
+  lastLineageChange = hierarchyVersion;
+}
+
 void World::DetachFromParentOrScene(GameObject* go) {
   ++hierarchyVersion;
   if (go->parent_) {
@@ -388,6 +395,7 @@ void World::Bury(Component* c) {
   c->MarkDead();
   deadComponents.push_back(c);
   ++hierarchyVersion;
+  if (c->phases_ & GameObject::kLineageTracked) StampLineage(c->gameObject_);
   // An OnDestroy may have enabled it again: the phase lists must not keep it.
   if (c->enabledCalled_) TrackEnabled(c, false);
 }
@@ -547,7 +555,7 @@ void World::Clear() {
   deadComponents.clear();
   deadObjects.clear();
   ++hierarchyVersion;  // never reset: an answer cached before must not match again
-  inFrame = inFixed = paused = quitRequested = false;
+  inFrame = inFixed = paused = quitRequested = nothingDrawn = false;
   processingSceneOps = false;
 }
 
@@ -610,6 +618,8 @@ bool ComponentIsA(const Component& c, ComponentTypeId asked, bool (*probe)(const
 const std::vector<Component*>& ComponentsInCreationOrder() { return World::Get().components; }
 
 std::uint64_t HierarchyVersion() { return World::Get().hierarchyVersion; }
+
+std::uint64_t LastLineageChange() { return World::Get().lastLineageChange; }
 
 void ForEachEnabledSystemDriven(void (*f)(void* context, Component* c), void* context) {
   World& w = World::Get();

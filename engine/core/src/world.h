@@ -63,6 +63,11 @@ struct World {
   // Bumped whenever a component is added or destroyed, an object destroyed or
   // moved to another parent (see detail::HierarchyVersion). Never goes back.
   std::uint64_t hierarchyVersion = 1;
+  // The greatest GameObject::lineageStampInternal() there is: the version of
+  // the latest lineage change anywhere (detail::LastLineageChange). Never goes back.
+  std::uint64_t lastLineageChange = 0;
+  // Stamps `go` (and the world) with a lineage change, after the bump of hierarchyVersion it brought.
+  void StampLineage(GameObject* go);
   int batchDepth = 0;
   std::uint64_t nextOrder = 0;
   bool componentsDirty = false;
@@ -86,6 +91,7 @@ struct World {
   bool inFixed = false;
   bool paused = false;
   bool quitRequested = false;
+  bool nothingDrawn = false;  // Engine::SetNothingDrawn
 
   // Object lifecycle helpers.
   void Register(GameObject* go);

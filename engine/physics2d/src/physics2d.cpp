@@ -70,22 +70,35 @@ Collider2D::~Collider2D() {
   }
 }
 
-Rigidbody2D* Collider2D::attachedRigidbody() const {
-  return gameObject() ? attachedRigidbody(detail::HierarchyVersion()) : nullptr;
-}
+Rigidbody2D* Collider2D::attachedRigidbody() const { return attachedRigidbody(detail::LastLineageChange()); }
 
-// Asked every physics step: the answer is kept until a component or a parent
-// changes, and only looking it up again is out of line.
-Rigidbody2D* Collider2D::attachedRigidbody(std::uint64_t version) const {
+// Asked of every collider in every physics step: the answer is kept until a
+// body comes or goes on the collider's object or an ancestor, or one of them
+// changes parent (GameObject::lineageStampInternal). While no such change
+// happened anywhere, keeping it costs one compare; after one elsewhere (a shot
+// given its parent, a body made), one walk up the ancestors shows that it still
+// holds. Only the walk and a look-up are out of line.
+Rigidbody2D* Collider2D::attachedRigidbody(std::uint64_t lastLineageChange) const {
   if (!gameObject()) return nullptr;
-  if (bodyVersion_ != version) [[unlikely]]
-    LookUpBody(version);
+  if (!bodyKnown_) [[unlikely]]
+    LookUpBody();
+  else if (lastLineageChange > bodyAsOf_) [[unlikely]]
+    RecheckBody();
   return body_;
 }
 
-[[gnu::noinline]] void Collider2D::LookUpBody(std::uint64_t version) const {
+[[gnu::noinline]] void Collider2D::RecheckBody() const {
+  if (gameObject()->lineageStampInternal() > bodyAsOf_)
+    LookUpBody();
+  else
+    bodyAsOf_ = detail::HierarchyVersion();  // nothing of its lineage changed up to now
+}
+
+[[gnu::noinline]] void Collider2D::LookUpBody() const {
   body_ = gameObject()->GetComponentInParent<Rigidbody2D>(true);
-  bodyVersion_ = version;
+  bodyAsOf_ = detail::HierarchyVersion();
+  bodyKnown_ = true;
+  ++bodyLookUps_;
 }
 
 const std::string& Collider2D::tag() const {
@@ -313,6 +326,7 @@ void PhysicsWorld::RemoveBody(Rigidbody2D* b) { EraseOne(bodies_, b); }
 void PhysicsWorld::Reset() {
   contacts_.clear();
   candidates_.clear();
+  swept_.clear();
   sittingOut_.clear();
   open_.clear();
   found_.clear();
@@ -390,20 +404,23 @@ void PhysicsWorld::Integrate(float dt) {
 // The sort starts from the previous step's order (colliders_) and is an
 // insertion sort, near one pass when things moved a little; past a budget of
 // moves (many colliders new, or a jumble) a full sort takes over. Ordering by
-// (left edge, id) is total over finite boxes, so both give the same order.
+// (left edge, id) is total over finite boxes, so both give the same order. The
+// sort and the sweep move and read the boxes (swept_, open_) and turn to a
+// candidate only for the few pairs whose boxes meet.
 const std::vector<PhysicsWorld::Found>& PhysicsWorld::FindPairs() {
   std::vector<Candidate>& entries = candidates_;
-  std::vector<std::size_t>& open = open_;
+  std::vector<Swept>& boxes = swept_;
+  std::vector<std::uint32_t>& open = open_;
   std::vector<Found>& found = found_;
   // Room for every collider, written by index; cut to the ones taking part below.
   if (entries.size() < colliders_.size()) entries.resize(colliders_.size());
-  std::size_t taking = 0;
+  if (boxes.size() < colliders_.size()) boxes.resize(colliders_.size());
+  std::uint32_t taking = 0;
   sittingOut_.clear();
-  open.clear();
   found.clear();
-  const std::uint64_t hierarchyVersion = HierarchyVersion();  // no call below changes it
+  const std::uint64_t lastLineageChange = detail::LastLineageChange();  // no call below changes it
   for (Collider2D* c : colliders_) {
-    Rigidbody2D* body = c->attachedRigidbody(hierarchyVersion);
+    Rigidbody2D* body = c->attachedRigidbody(lastLineageChange);
     if (!c->participatingInternal(body)) {
       sittingOut_.push_back(c);
       continue;
@@ -415,54 +432,73 @@ const std::vector<PhysicsWorld::Found>& PhysicsWorld::FindPairs() {
     }
     // Filled field by field, in place: a whole-record copy of freshly written
     // fields stalls on reading them back.
-    Candidate& e = entries[taking++];
+    Candidate& e = entries[taking];
     e.c = c;
     e.id = c->GetInstanceID();
     e.shape.circle = shape.circle;
     e.shape.center = shape.center;
     e.shape.halfSize = shape.halfSize;
     e.shape.radius = shape.radius;
-    e.lo = ShapeMin(shape);
-    e.hi = ShapeMax(shape);
     e.go = c->gameObject();
     e.body = body;
+    const Vector2 lo = ShapeMin(shape), hi = ShapeMax(shape);
+    Swept& box = boxes[taking];
+    box.loX = lo.x;
+    box.hiX = hi.x;
+    box.loY = lo.y;
+    box.hiY = hi.y;
+    box.entry = taking++;
   }
   entries.resize(taking);
+  boxes.resize(taking);
 
-  const auto before = [](const Candidate& a, const Candidate& b) {
-    return a.lo.x != b.lo.x ? a.lo.x < b.lo.x : a.id < b.id;
+  const auto before = [&entries](const Swept& a, const Swept& b) {
+    return a.loX != b.loX ? a.loX < b.loX : entries[a.entry].id < entries[b.entry].id;
   };
-  std::size_t budget = 8 * entries.size() + 64;
-  for (std::size_t i = 1; i < entries.size() && budget != 0; ++i) {
-    if (!before(entries[i], entries[i - 1])) continue;
-    const Candidate e = entries[i];
+  std::size_t budget = 8 * boxes.size() + 64;
+  for (std::size_t i = 1; i < boxes.size() && budget != 0; ++i) {
+    if (!before(boxes[i], boxes[i - 1])) continue;
+    const Swept e = boxes[i];
     std::size_t j = i;
-    for (; j > 0 && budget != 0 && before(e, entries[j - 1]); --j, --budget) entries[j] = entries[j - 1];
-    entries[j] = e;
+    for (; j > 0 && budget != 0 && before(e, boxes[j - 1]); --j, --budget) boxes[j] = boxes[j - 1];
+    boxes[j] = e;
   }
-  if (budget == 0) std::sort(entries.begin(), entries.end(), before);
+  if (budget == 0) std::sort(boxes.begin(), boxes.end(), before);
   // The same colliders, in this step's order: rewritten in place.
-  for (std::size_t i = 0; i < entries.size(); ++i) colliders_[i] = entries[i].c;
-  std::copy(sittingOut_.begin(), sittingOut_.end(), colliders_.begin() + std::ptrdiff_t(entries.size()));
+  for (std::size_t i = 0; i < boxes.size(); ++i) colliders_[i] = entries[boxes[i].entry].c;
+  std::copy(sittingOut_.begin(), sittingOut_.end(), colliders_.begin() + std::ptrdiff_t(boxes.size()));
 
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    const Candidate& e = entries[i];
+  // open_ holds the positions in boxes of those still open, in the order they
+  // opened; each box is read into locals first, since a pair found may move
+  // found's storage, which the compiler cannot tell apart from the boxes.
+  open.resize(boxes.size());
+  std::uint32_t* const openAt = open.data();
+  const Swept* const box = boxes.data();
+  const Candidate* const candidate = entries.data();
+  const std::uint32_t count = taking;
+  std::size_t openCount = 0;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const float loX = box[i].loX, loY = box[i].loY, hiY = box[i].hiY;
+    const std::uint32_t entry = box[i].entry;
     std::size_t stillOpen = 0;
-    for (std::size_t k : open) {
-      const Candidate& o = entries[k];
-      if (o.hi.x < e.lo.x) continue;  // ends left of e, so of every later one too
-      open[stillOpen++] = k;
-      if (o.hi.y < e.lo.y || e.hi.y < o.lo.y) continue;
-      if (o.go == e.go || (o.body && o.body == e.body)) continue;
+    for (std::size_t k = 0; k < openCount; ++k) {
+      const std::uint32_t at = openAt[k];
+      const Swept& o = box[at];
+      if (o.hiX < loX) continue;  // ends left of this box, so of every later one too
+      openAt[stillOpen++] = at;
+      if (o.hiY < loY || hiY < o.loY) continue;
+      const Candidate& oc = candidate[o.entry];
+      const Candidate& ec = candidate[entry];
+      if (oc.go == ec.go || (oc.body && oc.body == ec.body)) continue;
       // Two boxes whose x and y spans meet overlap: only a circle needs the exact test.
-      if ((o.shape.circle || e.shape.circle) && !Physics2D::Overlaps(o.shape, e.shape)) continue;
-      if (o.id < e.id)
-        found.push_back({{o.id, e.id}, o.c, e.c, std::uint32_t(k)});
+      if ((oc.shape.circle || ec.shape.circle) && !Physics2D::Overlaps(oc.shape, ec.shape)) continue;
+      if (oc.id < ec.id)
+        found.push_back({{oc.id, ec.id}, oc.c, ec.c, o.entry});
       else
-        found.push_back({{e.id, o.id}, e.c, o.c, std::uint32_t(i)});
+        found.push_back({{ec.id, oc.id}, ec.c, oc.c, entry});
     }
-    open.resize(stillOpen);
-    open.push_back(i);
+    openAt[stillOpen] = i;
+    openCount = stillOpen + 1;
   }
   SortFound();
   return found;

@@ -56,15 +56,22 @@ class PhysicsWorld final : public System {
     std::uint32_t lower;  // a's index in candidates_
   };
 
-  // A collider taking part in this step, with its world shape and box (each
-  // computed once per step, whatever the number of pairs it is tested in).
+  // A collider taking part in this step, with its world shape (computed once
+  // per step, whatever the number of pairs it is tested in) and what the pair
+  // tests read of it once two boxes meet.
   struct Candidate {
     Collider2D* c;
     std::uint64_t id;
     ColliderShape2D shape;
-    Vector2 lo, hi;
     const GameObject* go;
     const Rigidbody2D* body;
+  };
+  // A candidate's world box: all that the sort and most of the sweep read. The
+  // boxes lie apart from the candidates, small and side by side, so that both
+  // walk one short contiguous array and the sort moves a few words per entry.
+  struct Swept {
+    float loX, hiX, loY, hiY;
+    std::uint32_t entry;  // its index in candidates_
   };
 
   PhysicsWorld() = default;
@@ -108,9 +115,10 @@ class PhysicsWorld final : public System {
   std::size_t pending_ = 0;  // entries of contacts_ marked pending
   // Scratch of FindPairs and FixedStep, kept so that a warm physics step
   // allocates nothing.
-  std::vector<Candidate> candidates_;
+  std::vector<Candidate> candidates_;  // in colliders_' order as the step began
+  std::vector<Swept> swept_;           // sorted by (loX, id) for the sweep
   std::vector<Collider2D*> sittingOut_;
-  std::vector<std::size_t> open_;
+  std::vector<std::uint32_t> open_;
   std::vector<Found> found_;
   std::vector<Found> sortedFound_;
   std::vector<std::uint32_t> idOrder_, idRank_, bucketEnds_;

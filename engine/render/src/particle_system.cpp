@@ -19,6 +19,7 @@ class ParticleSimulation : public System {
  public:
   SystemOrder order() const override { return SystemOrder::Particles; }
   void AfterRoutines() override {
+    if (Engine::nothingDrawn()) return;  // no particle to move or make
     // A copy, so the walk stays sound even if the list changes meanwhile. It
     // goes to a buffer kept from frame to frame: a frame allocates nothing.
     systems_.assign(detail::Registry<ParticleSystem>().begin(), detail::Registry<ParticleSystem>().end());
@@ -95,6 +96,7 @@ void ParticleSystem::Clear() {
 }
 
 void ParticleSystem::Emit(int count) {
+  if (Engine::nothingDrawn()) return;  // unseen: nothing to show, no cosmetic draw
   for (int i = 0; i < count && int(particles_.size()) < maxParticles; ++i) EmitOne();
 }
 

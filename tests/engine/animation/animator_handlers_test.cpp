@@ -152,16 +152,26 @@ TEST_F(AnimatorHandlers, DeferredDestroyLetsTheStepFinishThenTheObjectIsGone) {
   EXPECT_EQ(log, "first,second");
 }
 
+// Refused whatever state the handler left it in, one without events included
+// (the quiet step such a state takes must not skip the check).
 TEST_F(AnimatorHandlers, UpdateFromInsideAnEventIsRefused) {
-  eng::Animator* a = MakeAnimated(TwoEvents());
-  recorder->RegisterMessage("first", [a, this] {
-    log += "first";
-    a->Update(5);
-  });
-  a->Update(1);
-  EXPECT_EQ(log, "first,second");
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_NE(errors[0].find("called from one of its own events"), std::string::npos);
+  for (const char* playedFirst : {"", "Walk"}) {
+    SCOPED_TRACE(playedFirst);
+    errors.clear();
+    log.clear();
+    eng::Animator* a = MakeAnimated(
+        Builder().State("Attack", 1).Event(0.1f, "first").Event(0.2f, "second").State("Walk", 1).Loop().Build());
+    recorder->RegisterMessage("first", [a, playedFirst, this] {
+      log += "first";
+      if (*playedFirst) a->Play(playedFirst);
+      a->Update(5);
+    });
+    a->Update(1);
+    EXPECT_EQ(log, *playedFirst ? "first" : "first,second");  // a Play drops the rest of the step
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("called from one of its own events"), std::string::npos);
+    EXPECT_EQ(a->GetCurrentClipTime(), *playedFirst ? 0.f : 1.f);  // the refused Update moved nothing
+  }
 }
 
 }  // namespace

@@ -194,6 +194,57 @@ INSTANTIATE_TEST_SUITE_P(
                                  [](eng::Animator& a) { a.SetStateSpeed("Walk", 1); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A state without events that loops or has no exit takes a quiet step, with no
+// handler guards; it must move exactly as the same state with an event does
+// (whose event changes nothing of where the step ends). Each case plays both
+// side by side and compares their times bit for bit after every step.
+struct QuietCase {
+  const char* name;
+  float length;
+  bool loop;
+  float speed;            // the animator's
+  float startNormalized;  // where Play puts both, or < 0 for the state's start
+  float dt;
+  int steps;
+  friend void PrintTo(const QuietCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class QuietStates : public animtest::AnimationTest, public ::testing::WithParamInterface<QuietCase> {};
+
+TEST_P(QuietStates, MoveExactlyAsTheSameStateWithAnEvent) {
+  const QuietCase k = GetParam();
+  auto build = [&](bool withEvent) {
+    Builder b;
+    b.State("Start", 1).State("S", k.length).Loop(k.loop);
+    if (withEvent) b.Event(k.length * 0.3f, "mark");
+    return b.Build();
+  };
+  eng::Animator* quiet = MakeAnimated(build(false), "Quiet");
+  eng::Animator* eventful = MakeAnimated(build(true), "Eventful");
+  for (eng::Animator* a : {quiet, eventful}) {
+    a->speed = k.speed;
+    a->Play("S", 0, k.startNormalized);
+  }
+  for (int i = 1; i <= k.steps; ++i) {
+    quiet->Update(k.dt);
+    eventful->Update(k.dt);
+    ASSERT_EQ(quiet->GetCurrentNormalizedTime(), eventful->GetCurrentNormalizedTime()) << "step " << i;
+    ASSERT_EQ(quiet->GetCurrentClipTime(), eventful->GetCurrentClipTime()) << "step " << i;
+  }
+  EXPECT_NE(log.find("mark"), std::string::npos) << "the eventful one took its full step";
+  EXPECT_TRUE(errors.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, QuietStates,
+                         ::testing::Values(QuietCase{"WalkAtSixtyFramesASecond", 1, true, 1, -1, 1.f / 60, 400},
+                                           QuietCase{"PhysicsFramesOntoTheLoopsEnd", 0.5f, true, 1, -1, 0.02f, 200},
+                                           QuietCase{"Backwards", 0.8f, true, -1, -1, 1.f / 60, 300},
+                                           QuietCase{"SeveralLoopsPerStep", 0.1f, true, 3.7f, -1, 0.05f, 60},
+                                           QuietCase{"StartedJustBeforeAWrap", 1, true, 1, 2.9999f, 1.f / 60, 120},
+                                           QuietCase{"OnceToItsEndAndStaying", 1.2f, false, 1, -1, 1.f / 60, 120},
+                                           QuietCase{"OnceBackwardsToItsStart", 1.2f, false, -1.5f, -1, 1.f / 60, 90}),
+                         [](const ::testing::TestParamInfo<QuietCase>& i) { return std::string(i.param.name); });
+
 TEST_F(AnimatorPlayback, EngineFramesAdvanceByScaledTime) {
   eng::Animator* a = MakeAnimated(UnitController());
   eng::Time::SetTimeScale(0.5f);

@@ -3,8 +3,11 @@
 // cases pin what they must still return: the first live match in the order
 // components were added, derived types found by their base, interfaces found
 // through a cross-cast (with the pointer adjusted), destroyed components
-// skipped, and the same answers in a world started over.
+// skipped, and the same answers in a world started over; and the lineage
+// stamps that tell when an answer up the parents may be kept.
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "fixture.h"
 
@@ -127,6 +130,71 @@ TEST_F(TypeLookupsTest, DestroyedComponentsAreSkipped) {
       << "the destroyed object's components are gone at once, before the end of the frame";
   Frame();
   EXPECT_EQ(go->GetComponent<Leaf>(), added[kLeaf]);
+}
+
+// Lineage stamps: an answer of GetComponentInParent<T>(true) for a
+// lineage-tracked T may be kept while the object's stamp is not later than
+// the version it was asked at, and without a look at the object while no
+// lineage change happened anywhere. Each change says whether it moves the
+// leaf's stamp and the world's latest change; `done` proves that it happened.
+struct Anchor final : Component {
+  static constexpr bool kLineageTrackedInternal = true;
+};
+
+TEST_F(TypeLookupsTest, LineageStampsMoveOnlyForTrackedComponentsAndParentsOnTheWayUp) {
+  GameObject* root = GameObject::Create("Root");
+  GameObject* mid = GameObject::Create("Mid", root);
+  GameObject* leaf = GameObject::Create("Leaf", mid);
+  GameObject* sibling = GameObject::Create("Sibling", mid);
+  GameObject* stranger = GameObject::Create("Stranger");
+  Anchor* anchor = nullptr;
+  Other* other = nullptr;
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+    std::function<bool()> done;
+    bool leafMoves, worldMoves;
+  };
+  const std::vector<Change> changes = {
+      {"an untracked component on the leaf", [&] { other = leaf->AddComponent<Other>(); },
+       [&] { return leaf->GetComponent<Other>() == other; }, false, false},
+      {"a tracked one on a stranger", [&] { stranger->AddComponent<Anchor>(); },
+       [&] { return stranger->GetComponent<Anchor>() != nullptr; }, false, true},
+      {"a tracked one on the sibling", [&] { sibling->AddComponent<Anchor>(); },
+       [&] { return sibling->GetComponent<Anchor>() != nullptr; }, false, true},
+      {"the sibling moved to the stranger", [&] { sibling->SetParent(stranger); },
+       [&] { return sibling->parent() == stranger; }, false, true},
+      {"the untracked one destroyed", [&] { DestroyImmediate(other); },
+       [&] { return leaf->GetComponent<Other>() == nullptr; }, false, false},
+      {"the stranger destroyed", [&] { DestroyImmediate(stranger); }, [&] { return stranger->IsDestroyed(); },
+       false, true},
+      {"a tracked one on the root", [&] { anchor = root->AddComponent<Anchor>(); },
+       [&] { return root->GetComponent<Anchor>() == anchor; }, true, true},
+      {"it destroyed", [&] { DestroyImmediate(anchor); }, [&] { return root->GetComponent<Anchor>() == nullptr; },
+       true, true},
+      {"a tracked one on the leaf itself", [&] { anchor = leaf->AddComponent<Anchor>(); },
+       [&] { return leaf->GetComponent<Anchor>() == anchor; }, true, true},
+      {"the middle moved to the root of the scene", [&] { mid->SetParent(nullptr); },
+       [&] { return mid->parent() == nullptr; }, true, true},
+      {"the leaf moved back under the root", [&] { leaf->SetParent(root); }, [&] { return leaf->parent() == root; },
+       true, true},
+      {"set to the parent it has", [&] { leaf->SetParent(root); }, [&] { return leaf->parent() == root; }, false,
+       false},
+  };
+  for (const Change& c : changes) {
+    const std::uint64_t stampBefore = leaf->lineageStampInternal();
+    const std::uint64_t latestBefore = detail::LastLineageChange();
+    const std::uint64_t asOf = detail::HierarchyVersion();
+    c.apply();
+    ASSERT_TRUE(c.done()) << c.what;
+    EXPECT_EQ(leaf->lineageStampInternal() > asOf, c.leafMoves) << c.what;
+    if (!c.leafMoves) {
+      EXPECT_EQ(leaf->lineageStampInternal(), stampBefore) << c.what;
+    }
+    EXPECT_EQ(detail::LastLineageChange() > latestBefore, c.worldMoves) << c.what;
+    EXPECT_GE(detail::LastLineageChange(), leaf->lineageStampInternal()) << c.what;
+  }
+  EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(TypeLookupsTest, AWorldStartedOverGivesTheSameAnswers) {

@@ -148,6 +148,72 @@ TEST_F(PhysicsTest, TheAttachedBodyFollowsEveryChangeOfComponentsAndParents) {
   }
 }
 
+// The kept body is looked up again only after a change of the collider's own
+// lineage: a body coming or going on its object or an ancestor, or one of them
+// changing parent. Changes elsewhere, or of other components, keep it; each
+// row's `done` proves that its change did happen.
+TEST_F(PhysicsTest, TheAttachedBodyIsLookedUpAgainOnlyWhenItsLineageChanged) {
+  GameObject* carrier = Object("Carrier", {0, 0});
+  GameObject* mount = Object("Mount", {0, 0}, carrier);
+  GameObject* shot = Object("Shot", {0, 0}, mount);
+  auto* col = shot->AddComponent<BoxCollider2D>();
+  GameObject* sibling = Object("Sibling", {0, 0}, mount);
+  GameObject* elsewhere = Object("Elsewhere", {5, 0});
+  GameObject* stranger = Object("Stranger", {9, 0});
+  Rigidbody2D* carried = nullptr;
+  Rigidbody2D* mounted = nullptr;
+  Recorder* note = nullptr;
+  GameObject* passerBy = nullptr;
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+    std::function<bool()> done;
+    bool looksUp;
+    std::function<Rigidbody2D*()> expected;
+  };
+  const std::vector<Change> changes = {
+      {"physics steps alone", [] { Step(3); }, [] { return true; }, false, [] { return nullptr; }},
+      {"a body on an unrelated object", [&] { elsewhere->AddComponent<Rigidbody2D>(); },
+       [&] { return elsewhere->GetComponent<Rigidbody2D>() != nullptr; }, false, [] { return nullptr; }},
+      {"another kind of component on its object", [&] { note = Record(shot); },
+       [&] { return shot->GetComponent<Recorder>() == note; }, false, [] { return nullptr; }},
+      {"a body on the grandparent", [&] { carried = carrier->AddComponent<Rigidbody2D>(); },
+       [&] { return carried != nullptr; }, true, [&] { return carried; }},
+      {"another kind of component destroyed on its object", [&] { eng::DestroyImmediate(note); },
+       [&] { return shot->GetComponent<Recorder>() == nullptr; }, false, [&] { return carried; }},
+      {"a sibling moved away", [&] { sibling->SetParent(elsewhere); }, [&] { return sibling->parent() == elsewhere; },
+       false, [&] { return carried; }},
+      {"a collider object made and destroyed elsewhere",
+       [&] {
+         passerBy = Object("PasserBy", {9, 0});
+         passerBy->AddComponent<BoxCollider2D>();
+         Step();
+         eng::DestroyImmediate(passerBy);
+       },
+       [&] { return passerBy->IsDestroyed(); }, false, [&] { return carried; }},
+      {"an unrelated object destroyed", [&] { eng::DestroyImmediate(stranger); },
+       [&] { return stranger->IsDestroyed(); }, false, [&] { return carried; }},
+      {"the grandparent's body switched off", [&] { carried->SetEnabled(false); }, [&] { return !carried->enabled(); },
+       false, [&] { return carried; }},
+      {"a body on the parent, nearer", [&] { mounted = mount->AddComponent<Rigidbody2D>(); },
+       [&] { return mounted != nullptr; }, true, [&] { return mounted; }},
+      {"the parent's body destroyed", [&] { eng::DestroyImmediate(mounted); },
+       [&] { return mount->GetComponent<Rigidbody2D>() == nullptr; }, true, [&] { return carried; }},
+      {"the parent moved under a body-less root", [&] { mount->SetParent(nullptr); },
+       [&] { return mount->parent() == nullptr; }, true, [] { return nullptr; }},
+      {"the parent moved under a body's object", [&] { mount->SetParent(elsewhere); },
+       [&] { return mount->parent() == elsewhere; }, true, [&] { return elsewhere->GetComponent<Rigidbody2D>(); }},
+  };
+  EXPECT_EQ(col->attachedRigidbody(), nullptr);
+  for (const Change& c : changes) {
+    const std::uint64_t before = col->bodyLookUpsInternal();
+    c.apply();
+    ASSERT_TRUE(c.done()) << c.what;
+    Step();
+    EXPECT_EQ(col->attachedRigidbody(), c.expected()) << c.what;
+    EXPECT_EQ(col->bodyLookUpsInternal() - before, c.looksUp ? 1u : 0u) << c.what;
+  }
+}
 TEST_F(PhysicsTest, CollidersOnOneObjectNeverPair) {
   BoxCollider2D* a = Box("A", {0, 0});
   a->gameObject()->AddComponent<CircleCollider2D>();

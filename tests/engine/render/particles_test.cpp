@@ -169,3 +169,52 @@ TEST_F(Particles, DeactivatingTheObjectClearsAndReactivatingPlaysAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// While nothing is drawn, no way of emitting makes a particle or draws from the
+// cosmetic stream, and the cycle stands still: a non-looping system emits
+// until Stop. Off, the same systems emit and stop by themselves.
+TEST_F(Particles, NothingDrawnEmitsNoParticleAndTheCycleStandsStill) {
+  struct Case {
+    const char* way;
+    float rate;
+    std::vector<eng::ParticleSystem::Burst> bursts;
+    int byHand;  // Emit(n) after the first frame
+    int seen;    // live particles after 0.3 s, drawn
+  };
+  const Case cases[] = {
+      {"by its rate", 10, {}, 0, 3},
+      {"by a burst", 0, {{0.f, 4}}, 0, 4},
+      {"by hand", 0, {}, 6, 6},
+  };
+  for (const Case& c : cases) {
+    for (const bool nothingDrawn : {false, true}) {
+      SCOPED_TRACE(std::string(c.way) + (nothingDrawn ? ", nothing drawn" : ", drawn"));
+      eng::Engine::Reset();
+      eng::Engine::SetNothingDrawn(nothingDrawn);
+      const eng::RandomStream before = eng::Random::Cosmetic();
+      auto* ps = Make(c.rate, 10);
+      ps->loop = false;
+      ps->duration = 0.55f;
+      ps->bursts = c.bursts;
+      Frames(1);
+      ps->Emit(c.byHand);
+      Frames(2);
+      EXPECT_EQ(ps->particleCount(), nothingDrawn ? 0 : c.seen);
+      EXPECT_TRUE(ps->isEmitting());
+      if (nothingDrawn) {
+        EXPECT_EQ(eng::Random::Cosmetic().NextU32(), eng::RandomStream(before).NextU32());
+      }
+      Frames(3);  // t = 0.6: past the cycle
+      EXPECT_EQ(ps->isEmitting(), nothingDrawn);
+      EXPECT_TRUE(ps->isPlaying());  // drawn, its particles live on; unseen, it never stopped
+      ps->Stop();
+      EXPECT_FALSE(ps->isEmitting());
+    }
+  }
+  eng::Engine::Reset();
+  EXPECT_FALSE(eng::Engine::nothingDrawn());  // a reset turns it off
+}
+
+}  // namespace

@@ -273,6 +273,8 @@ class Animator : public detail::AnimationDriven {
   void Enter(int state, float normalizedTime) const;
   double EffectiveSpeed(int state) const;
   void Advance(double dt);
+  // The step of a state that may fire events or end (Advance's checks done).
+  void AdvanceFiring(double dt);
 
   // Mutable: a query after the controller changed rebinds first.
   mutable std::shared_ptr<const AnimatorController> bound_;

@@ -88,6 +88,14 @@ class Engine {
   static void Quit();
   static bool quitRequested();
   static void RequestQuit();
+
+  // Nothing of this run is drawn or looked at (a headless battle): what only
+  // shows (particles, poses, fades, marks) may skip its work while it is set.
+  // It changes nothing that the rest of the run reads: what is skipped draws
+  // from the cosmetic random stream only, and no rule reads its results.
+  // Off in a fresh run; Engine::Reset turns it off again.
+  static void SetNothingDrawn(bool nothingDrawn);
+  static bool nothingDrawn();
 };
 
 }  // namespace eng

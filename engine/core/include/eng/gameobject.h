@@ -57,6 +57,12 @@ const std::vector<Component*>& ComponentsInCreationOrder();
 // still alive: an answer may be kept until it changes.
 std::uint64_t HierarchyVersion();
 
+// The version (a HierarchyVersion() value) of the latest lineage change
+// anywhere (see GameObject::lineageStampInternal); 0 when there was none. An
+// answer kept as of a version no earlier than this one holds without a walk up
+// the object's ancestors.
+std::uint64_t LastLineageChange();
+
 // Calls `f`, in creation order, on each component of a system-driven type
 // (kSystemDrivenInternal) that the engine has enabled (OnEnable called, OnDisable
 // not yet), without walking the disabled ones. One enabled during the walk is
@@ -115,6 +121,18 @@ class GameObject : public Object {
   // Every descendant (pre-order, this object included) whose name starts with the prefix.
   std::vector<GameObject*> FindAllWithPrefix(std::string_view prefix, bool includeInactive = true);
   bool IsChildOf(const GameObject* ancestor) const;
+  // The last change, on this object or an ancestor, of what a lineage look-up
+  // depends on: a component of a lineage-tracked type (kLineageTrackedInternal)
+  // came or was destroyed there, or one of them changed parent. Given as the
+  // detail::HierarchyVersion() the change brought; 0 when there was none. While
+  // it is not later than the version read when GetComponentInParent<T>(true)
+  // was asked, for a lineage-tracked T, that answer still holds: changes
+  // anywhere else, or of other components, leave it right.
+  std::uint64_t lineageStampInternal() const {
+    std::uint64_t latest = 0;
+    for (const GameObject* g = this; g; g = g->parent_) latest = g->lineageStamp_ > latest ? g->lineageStamp_ : latest;
+    return latest;
+  }
 
   // --- components ---
   template <class T, class... Args>
@@ -142,6 +160,8 @@ class GameObject : public Object {
     }
     // A type a system advances every frame says so: static constexpr bool kSystemDrivenInternal = true.
     if constexpr (requires { requires T::kSystemDrivenInternal; }) phases |= kPhaseSystem;
+    // A type whose place in a lineage others keep says so: static constexpr bool kLineageTrackedInternal = true.
+    if constexpr (requires { requires T::kLineageTrackedInternal; }) phases |= kLineageTracked;
     Attach(std::move(c), phases, detail::ComponentTypeIdOf<T>());
     return raw;
   }
@@ -218,6 +238,7 @@ class GameObject : public Object {
   friend class Component;
   explicit GameObject(std::string n);
   static constexpr unsigned kPhaseUpdate = 1, kPhaseFixed = 2, kPhaseLate = 4, kPhaseSystem = 8;
+  static constexpr unsigned kLineageTracked = 16;  // not a phase: see lineageStampInternal
   void Attach(std::unique_ptr<Component> c, unsigned phases, detail::ComponentTypeId type);
   template <class T>
   void AppendComponents(std::vector<T*>& out) const {
@@ -232,6 +253,7 @@ class GameObject : public Object {
   bool destroyPending_ = false;
   bool keepAcrossLoads_ = false;
   std::uint64_t order_ = 0;
+  std::uint64_t lineageStamp_ = 0;  // this object's part of lineageStampInternal
   GameObject* parent_ = nullptr;
   Scene* scene_ = nullptr;
   std::vector<GameObject*> children_;

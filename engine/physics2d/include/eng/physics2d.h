@@ -100,6 +100,8 @@ class Collider2D : public Component {
   bool participatingInternal() const { return participatingInternal(attachedRigidbody()); }
   // The same, given attachedRigidbody() (for a caller that needs the body anyway).
   bool participatingInternal(const Rigidbody2D* body) const;
+  // How many times attachedRigidbody() was looked up afresh rather than kept.
+  std::uint64_t bodyLookUpsInternal() const { return bodyLookUps_; }
 
  protected:
   explicit Collider2D(bool circle);
@@ -109,15 +111,20 @@ class Collider2D : public Component {
   // worldShape() without the virtual call, for the physics step, which asks
   // every collider once per step; the same value.
   ColliderShape2D shapeInternal() const;
-  // attachedRigidbody() given detail::HierarchyVersion(), asked once per step.
-  Rigidbody2D* attachedRigidbody(std::uint64_t hierarchyVersion) const;
-  void LookUpBody(std::uint64_t hierarchyVersion) const;
+  // attachedRigidbody() given detail::LastLineageChange(), asked once per step.
+  Rigidbody2D* attachedRigidbody(std::uint64_t lastLineageChange) const;
+  void RecheckBody() const;
+  void LookUpBody() const;
 
   const bool circle_;  // a CircleCollider2D, else a BoxCollider2D
   bool live_ = false;  // between OnEnable and OnDisable
-  // attachedRigidbody() as of detail::HierarchyVersion() == bodyVersion_ (0: not yet asked).
+  // attachedRigidbody() as last looked up, when bodyKnown_. It holds as of the
+  // version bodyAsOf_ (a detail::HierarchyVersion() value): no lineage change
+  // on the object or an ancestor came later (bodies are lineage-tracked).
+  mutable bool bodyKnown_ = false;
   mutable Rigidbody2D* body_ = nullptr;
-  mutable std::uint64_t bodyVersion_ = 0;
+  mutable std::uint64_t bodyAsOf_ = 0;
+  mutable std::uint64_t bodyLookUps_ = 0;
 };
 
 // The two shapes are final: the physics step works out each collider's shape
@@ -154,11 +161,13 @@ enum class ForceMode2D {
 // A body moves only while simulated, enabled and on an object active in hierarchy.
 // A velocity set before the first step is kept. There is no collision response.
 // Final: nothing derives from it, so looking one up by type is one id compare
-// per component (colliders look theirs up every physics step).
+// per component. Lineage-tracked: a collider keeps the body it found until a
+// body comes or goes on its object or an ancestor, or one of them changes parent.
 class Rigidbody2D final : public Component {
  public:
   Rigidbody2D();
   ~Rigidbody2D() override;
+  static constexpr bool kLineageTrackedInternal = true;
 
   RigidbodyType2D bodyType = RigidbodyType2D::Dynamic;
   float gravityScale = 1;

@@ -27,6 +27,11 @@ struct Particle {
 // A small particle emitter. Emission, ageing and movement run on scaled time
 // (or unscaled with useUnscaledTime) in an engine system, once per frame after
 // the routines, with every random draw from the cosmetic stream.
+//
+// While nothing is drawn (Engine::nothingDrawn) no system is stepped and Emit
+// makes nothing: no particle lives, nothing is drawn from the cosmetic stream,
+// and the cycle stands still. Play and Stop still set isPlaying and
+// isEmitting, which nothing else changes meanwhile (no rule may read them).
 class ParticleSystem : public Component {
  public:
   struct Burst {
