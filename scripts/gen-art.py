@@ -2187,7 +2187,7 @@ def survival_sprites():
     """The survival run's own pictures: the gate the waves come out of (the
     enemy side's only building, drawn facing the field like a fortress, which
     is mirrored on that side), the three faces of the start-of-wave countdown
-    (three, two, one pips inside a ring, no digits or letters), the reload button of a spent card and the ad-coin mark."""
+    (three, two, one pips inside a ring, no digits or letters), the reload button of a spent card."""
     out = {}
     w, h = 260, 320
     stone, dark, rock = (84, 70, 92), (40, 30, 46), (60, 50, 66)
@@ -2230,9 +2230,6 @@ def survival_sprites():
         circle(28, 28, 27, (250, 200, 60), (150, 100, 10), 3),
         poly(arrow + list(reversed(arc_points(28, 28, 10, 200, 470, 12))), (255, 255, 255), (90, 60, 10), 2),
         poly([(6, 24), (18, 20), (14, 33)], (255, 255, 255), (90, 60, 10), 2)]}
-    out["survival/ad_coin"] = {"size": [56, 56], "shapes": [
-        circle(28, 28, 26, (120, 200, 255), (30, 90, 160), 4),
-        poly([(22, 16), (40, 28), (22, 40)], (255, 255, 255), (30, 90, 160), 2)]}
     return out
 
 

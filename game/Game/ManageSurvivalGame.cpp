@@ -411,7 +411,6 @@ eng::GameObject* ManageSurvivalGame::GetTheNearestEnemy(eng::GameObject* source,
   return BattleField::NearestEnemy(objectsOnScene, source, sourceIsPlayer, maxAttackDistance);
 }
 
-
 void ManageSurvivalGame::InstantiateSorcererMinion(eng::Transform* sorcerer, bool isPlayer, int indexMinion,
                                                    int numInstaciados) {
   if (manageGameUnits) manageGameUnits->InstantiateSorcererMinion(sorcerer, isPlayer, indexMinion, numInstaciados);
