@@ -226,8 +226,10 @@ void ManageGameCards::InstantiateCardButton_Enemy(int slotIndex) {
 }
 
 bool ManageGameCards::IsCardReady_Player(int slotIndex) const {
+  // A spent slot is told first: it needs no look-up in the catalog.
+  if (slotIndex < 0 || slotIndex >= NUM_SLOTS || spentPlayer_[size_t(slotIndex)]) return false;
   const Card* card = GetCard(slotIndex, true);
-  return card && !spentPlayer_[size_t(slotIndex)] && !BattleState::IsBattleFinished() &&
+  return card && !BattleState::IsBattleFinished() &&
          !ManageGameUsedCards::GetSilenceEnabled(false) && (!IsFireCatapult(card) || HasFireCatapultTarget(true));
 }
 

@@ -137,20 +137,18 @@ class SimPlayer {
     std::size_t foes = 0;
   };
 
-  void Act(bool finished, const Hand& hand) {
+  // The field is looked at only when the player is about to decide: between
+  // decisions it waits out its reaction time without counting anything.
+  template <typename Battle>
+  void Act(bool finished, Battle& battle) {
     const double now = eng::Time::timeAsDouble();
     if (finished || now < nextAction_) return;
+    const Hand hand{battle.manageGameUnits.get(), battle.manageGameMana.get(), battle.manageGameCards.get(),
+                    std::size_t(battle.CountUnitsInBattle(true)), std::size_t(battle.CountUnitsInBattle(false))};
     if (Decide(hand)) nextAction_ = now + kMinReaction + (kMaxReaction - kMinReaction) * Unit01();
   }
-  void Act(ManageGame& game) {
-    Act(ManageGameUI::gameFinished,
-        {game.manageGameUnits.get(), game.manageGameMana.get(), game.manageGameCards.get(),
-         std::size_t(game.CountUnitsInBattle(true)), std::size_t(game.CountUnitsInBattle(false))});
-  }
-  void Act(ManageSurvivalGame& run) {
-    Act(run.gameFinished, {run.manageGameUnits.get(), run.manageGameMana.get(), run.manageGameCards.get(),
-                           std::size_t(run.CountUnitsInBattle(true)), std::size_t(run.CountUnitsInBattle(false))});
-  }
+  void Act(ManageGame& game) { Act(ManageGameUI::gameFinished, game); }
+  void Act(ManageSurvivalGame& run) { Act(run.gameFinished, run); }
 
  private:
   // splitmix64: a fixed generator, the same on every platform.
@@ -195,8 +193,9 @@ class SimPlayer {
     }
     if (ManageGameCards* cards = hand.cards) {
       for (int slot = 0; slot < ManageGameCards::NUM_SLOTS; ++slot) {
+        if (!cards->IsCardReady_Player(slot)) continue;  // most slots, most of the battle: a card plays once
         const Card* card = cards->equipment ? cards->equipment->GetEquippedCard(slot) : nullptr;
-        if (cards->IsCardReady_Player(slot) && (!card || CardUseful(*card, own, foes))) {
+        if (!card || CardUseful(*card, own, foes)) {
           cards->InstantiateCardButton_Player(slot);
           return true;
         }
