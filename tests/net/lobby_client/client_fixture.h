@@ -8,10 +8,15 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "net/lobby_client.h"
+
+namespace net {
+inline void PrintTo(Reason r, std::ostream* os) { *os << int(r) << " (" << ReasonText(r) << ")"; }
+}  // namespace net
 
 namespace nettest {
 
