@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -20,14 +21,19 @@ struct SimRun {
 
 // Runs vellmora-sim with the given arguments; stdout and stderr together.
 SimRun Sim(const std::string& args) {
-  // One output file per test: ctest runs the tests of this program in parallel.
+  // One output file per test and process: ctest runs the tests of this program
+  // in parallel, and other checkouts may run the same test at the same time.
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  const fs::path out = fs::path(::testing::TempDir()) / ("vellmora-sim-" + std::string(info->name()) + ".txt");
+  const fs::path out = fs::path(::testing::TempDir()) /
+                       ("vellmora-sim-" + std::string(info->name()) + "-" + std::to_string(getpid()) + ".txt");
   const std::string cmd = std::string("'") + VELLMORA_SIM_BIN + "' " + args + " > '" + out.string() + "' 2>&1";
   const int raw = std::system(cmd.c_str());
-  std::ifstream in(out);
   std::stringstream text;
-  text << in.rdbuf();
+  {
+    std::ifstream in(out);
+    text << in.rdbuf();
+  }
+  fs::remove(out);
   return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, text.str()};
 }
 
@@ -39,7 +45,7 @@ TEST(SimCheckDataTest, CleanDataGivesASummaryAndZero) {
 }
 
 TEST(SimCheckDataTest, ProblemsArePrintedAndGiveOne) {
-  const fs::path dir = fs::path(::testing::TempDir()) / "vellmora-sim-broken";
+  const fs::path dir = fs::path(::testing::TempDir()) / ("vellmora-sim-broken-" + std::to_string(getpid()));
   fs::remove_all(dir);
   fs::copy(VELLMORA_TEST_DATA_DIR, dir, fs::copy_options::recursive);
   std::ofstream(dir / "cards.json") << "{\"cards\": [";
