@@ -396,7 +396,8 @@ std::string ReadLobbyId(const Args& args) { return args.Text("lobbyId", 1, kMaxI
 // compare-and-set on its key; a key left by a lobby that is gone is taken over.
 std::string ClaimCode(Context& ctx, const std::string& id) {
   for (int attempt = 0; attempt < kRetries; ++attempt) {
-    const std::string code = RandomText(kCodeAlphabet, 6);
+    const auto& source = ctx.service.config().joinCodes;
+    const std::string code = source ? source() : RandomText(kCodeAlphabet, 6);
     if (ctx.store.CompareAndSet(CodeKey(code), id, 0)) return code;
     std::optional<Versioned> holder = ctx.store.Get(CodeKey(code));
     if (!holder) continue;

@@ -64,6 +64,9 @@ struct ServiceConfig {
   std::string instanceId = "local";  // answered by GET /v1/health
   std::int64_t tokenLifetimeS = 3600;
   RateLimits rateLimits;
+  // Candidate join codes, tried in turn until one is free (tests give a fixed
+  // sequence); empty: random ones.
+  std::function<std::string()> joinCodes;
 };
 
 class Service;
