@@ -74,17 +74,18 @@ bool HttpFront::Start(std::string* error) {
                     "application/json");
   });
   // Whatever httplib refuses itself (unknown path, body too large) still
-  // answers with the envelope.
+  // answers with the envelope; the service's own answers already carry one.
   http.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
+    if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
     if (res.status == 413) {
       res.status = 400;
       res.set_content(ErrorBody(net::Reason::kBadRequest, "the request is over 64 KiB"), "application/json");
-    } else if (res.status == 404) {
+    } else if (res.status == 404 || res.status == 405) {
       res.status = 400;
       res.set_content(ErrorBody(net::Reason::kBadRequest, "no such path; operations are POST /v1/<op>"),
                       "application/json");
-    } else if (res.body.empty()) {
-      res.set_content(ErrorBody(res.status == 500 ? net::Reason::kInternal : net::Reason::kBadRequest,
+    } else {
+      res.set_content(ErrorBody(res.status >= 500 ? net::Reason::kInternal : net::Reason::kBadRequest,
                                 "the request was refused"),
                       "application/json");
     }
