@@ -67,9 +67,14 @@ struct ServiceConfig {
   // Candidate join codes, tried in turn until one is free (tests give a fixed
   // sequence); empty: random ones.
   std::function<std::string()> joinCodes;
+  // How old the list of live lobbies that queries and quick joins scan may
+  // be before it is read again from the store. This instance's own writes
+  // show at once; other instances' within this time. 0: read on every query.
+  std::int64_t listingRefreshMs = 0;
 };
 
 class Service;
+class LobbyListing;
 
 // What a handler works with: the caller (empty for ops that need no token),
 // the service's store and clock.
@@ -126,6 +131,7 @@ class Service {
   const Clock& clock() const { return clock_; }
   const TokenSigner& tokens() const { return tokens_; }
   const ServiceConfig& config() const { return config_; }
+  LobbyListing& listing() { return *listing_; }
 
  private:
   Store& store_;
@@ -133,6 +139,7 @@ class Service {
   ServiceConfig config_;
   TokenSigner tokens_;
   OpTable ops_;
+  std::shared_ptr<LobbyListing> listing_;
 };
 
 // Registration of each area's ops (one function per area, called by Service).
@@ -140,5 +147,6 @@ void AddAuthOps(OpTable& ops);
 void AddLobbyOps(OpTable& ops);
 // Deletes every lobby past its heartbeat expiry (Service::Sweep).
 void SweepLobbies(Service& service);
+std::shared_ptr<LobbyListing> MakeLobbyListing();
 
 }  // namespace online

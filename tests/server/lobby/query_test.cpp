@@ -172,3 +172,54 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace lobbytest
+
+namespace lobbytest {
+namespace {
+
+// Two instances on one store: each lists its own writes at once and the
+// other's once its list is older than listingRefreshMs (0: at once).
+TEST(ListingRefreshTest, AnotherInstancesWritesShowWithinTheRefreshTime) {
+  online::FakeClock clock;
+  online::MemoryStore store(clock);
+  auto config = [](std::int64_t refreshMs) {
+    online::ServiceConfig c;
+    c.key = "the lobby tests' key, long enough";
+    c.listingRefreshMs = refreshMs;
+    return c;
+  };
+  online::Service a(store, clock, config(1000));
+  online::Service b(store, clock, config(1000));
+  online::Service exact(store, clock, config(0));
+  auto token = [&](online::Service& s, char c) {
+    return s.Call("auth.signIn", "", Json{{"installSecret", std::string(43, c)}, {"profileName", "P"}})["result"]["token"]
+        .get<std::string>();
+  };
+  const std::string ta = token(a, 'a'), tb = token(b, 'b'), te = token(exact, 'e');
+  auto listed = [&](online::Service& s, const std::string& t) {
+    return s.Call("lobby.query", t, Json{{"count", 8}})["result"]["results"].size();
+  };
+  auto create = [&](online::Service& s, const std::string& t) {
+    return s.Call("lobby.create", t, Json{{"name", "n"}, {"maxPlayers", 2}, {"player", GamePlayer("H")}})["result"];
+  };
+  EXPECT_EQ(listed(b, tb), 0u);
+  create(a, ta);
+  EXPECT_EQ(listed(a, ta), 1u) << "its own write at once";
+  EXPECT_EQ(listed(exact, te), 1u);
+  EXPECT_EQ(listed(b, tb), 0u) << "B read the list a moment ago";
+  create(b, tb);
+  EXPECT_EQ(listed(b, tb), 1u) << "B's own write shows, A's not yet";
+  clock.Advance(1000);
+  EXPECT_EQ(listed(b, tb), 2u);
+  EXPECT_EQ(listed(a, ta), 2u);
+  // A lobby deleted through one instance is gone from the other's list too
+  // once it reads again, and fetching it answers "not found" at once.
+  const Json third = create(exact, te);
+  EXPECT_EQ(listed(a, ta), 2u);
+  exact.Call("lobby.delete", te, Json{{"lobbyId", third["id"]}});
+  EXPECT_EQ(a.Call("lobby.get", ta, Json{{"lobbyId", third["id"]}})["error"]["reason"], 16001);
+  clock.Advance(1000);
+  EXPECT_EQ(listed(a, ta), 2u);
+}
+
+}  // namespace
+}  // namespace lobbytest
