@@ -45,9 +45,8 @@ constexpr const char* kHelp = R"(usage: vellmora-online [options]
                           key, or their players' ids and tokens differ.
   --rate-limits on|off    per-player request limits (default: off on loopback, on beyond it).
   --instance NAME         the name GET /v1/health answers (default: random).
-  --list-refresh-ms MS    how stale this instance's list of lobbies may be for queries and
-                          quick joins (default 500; its own changes show at once, other
-                          instances' within MS; 0: read the store on every query).
+  --list-refresh-ms MS    how stale an answer to a lobby query may be (default 500; 0: every
+                          query reads the store). Joins always check the lobby itself.
   --help                  this text.
 )";
 

@@ -356,6 +356,20 @@ class LobbyListing {
     if (auto it = entries_.find(id); it != entries_.end()) entries_.erase(it);
   }
 
+  // The answer given to the same query less than listingRefreshMs ago, if any
+  // (queries are answered alike whoever asks: the outsider view).
+  std::optional<Json> CachedAnswer(const std::string& query, std::int64_t now, std::int64_t refreshMs) {
+    std::lock_guard lock(mutex_);
+    auto it = answers_.find(query);
+    if (it == answers_.end() || now - it->second.first >= refreshMs) return std::nullopt;
+    return it->second.second;
+  }
+  void KeepAnswer(const std::string& query, std::int64_t now, const Json& answer) {
+    std::lock_guard lock(mutex_);
+    if (answers_.size() >= 1024) answers_.clear();  // many different queries: start over
+    answers_[query] = {now, answer};
+  }
+
  private:
   std::vector<Entry> Values() const {
     std::vector<Entry> out;
@@ -370,31 +384,35 @@ class LobbyListing {
     keys.reserve(ids.size());
     for (const std::string& id : ids) keys.push_back(LobbyKey(id));
     const std::vector<std::optional<Versioned>> stored = ctx.store.GetMany(keys);
-    std::map<std::string, Entry, std::less<>> fresh;
-    std::vector<Loaded> expired;
-    std::vector<std::string> gone;
+    std::map<std::string, Entry, std::less<>> known;
     {
       std::lock_guard lock(mutex_);
-      for (std::size_t i = 0; i < ids.size(); ++i) {
-        if (!stored[i]) {
-          gone.push_back(ids[i]);
-          continue;
-        }
-        auto known = entries_.find(ids[i]);
-        Entry entry = known != entries_.end() && known->second->version == stored[i]->version
-                          ? known->second
-                          : ListedLobby::Make(DecodeLobby(stored[i]->value), stored[i]->version);
-        if (Expired(entry->lobby, now)) {
-          expired.push_back({entry->lobby, entry->version});
-          continue;
-        }
-        fresh.emplace(ids[i], std::move(entry));
+      known = entries_;
+    }
+    // Decoded without the lock: queries go on meanwhile.
+    std::map<std::string, Entry, std::less<>> fresh;
+    std::vector<Loaded> expired;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      if (!stored[i]) {
+        ctx.store.SetRemove(kLiveLobbies, ids[i]);
+        continue;
       }
+      auto it = known.find(ids[i]);
+      Entry entry = it != known.end() && it->second->version == stored[i]->version
+                        ? it->second
+                        : ListedLobby::Make(DecodeLobby(stored[i]->value), stored[i]->version);
+      if (Expired(entry->lobby, now)) {
+        expired.push_back({entry->lobby, entry->version});
+        continue;
+      }
+      fresh.emplace(ids[i], std::move(entry));
+    }
+    {
+      std::lock_guard lock(mutex_);
       entries_ = std::move(fresh);
       refreshedAt_ = now;
       loaded_ = true;
     }
-    for (const std::string& id : gone) ctx.store.SetRemove(kLiveLobbies, id);
     for (const Loaded& loaded : expired) EraseLobby(ctx, loaded);
   }
 
@@ -402,6 +420,7 @@ class LobbyListing {
   std::map<std::string, Entry, std::less<>> entries_;
   std::int64_t refreshedAt_ = 0;
   bool loaded_ = false;
+  std::map<std::string, std::pair<std::int64_t, Json>, std::less<>> answers_;
 };
 
 std::shared_ptr<LobbyListing> MakeLobbyListing() { return std::make_shared<LobbyListing>(); }
@@ -527,8 +546,14 @@ Json Query(Context& ctx, const Json& json) {
   const auto count = static_cast<std::size_t>(args.Integer("count", 1, 100));
   const std::vector<Filter> filters = ReadFilters(args);
   const std::vector<Order> orders = ReadOrder(args);
-  std::vector<LobbyListing::Entry> found = ctx.service.listing().Lobbies(ctx);
   const std::int64_t now = ctx.clock.NowMs();
+  const std::int64_t refreshMs = ctx.service.config().listingRefreshMs;
+  LobbyListing& listing = ctx.service.listing();
+  const std::string query = refreshMs > 0 ? json.dump() : std::string();
+  if (refreshMs > 0) {
+    if (std::optional<Json> answer = listing.CachedAnswer(query, now, refreshMs)) return *std::move(answer);
+  }
+  std::vector<LobbyListing::Entry> found = listing.Lobbies(ctx);
   std::erase_if(found, [&](const auto& e) { return !Listable(e->lobby, now) || !Matches(*e, filters); });
   const auto before = [&](const auto& a, const auto& b) { return Before(*a, *b, orders); };
   if (found.size() > count) {
@@ -539,7 +564,9 @@ Json Query(Context& ctx, const Json& json) {
   }
   Json results = Json::array();
   for (const auto& e : found) results.push_back(ViewOf(e->lobby, ""));  // always the outsider view
-  return Json{{"results", std::move(results)}};
+  Json answer{{"results", std::move(results)}};
+  if (refreshMs > 0) listing.KeepAnswer(query, now, answer);
+  return answer;
 }
 
 Json QuickJoin(Context& ctx, const Json& json) {

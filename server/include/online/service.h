@@ -67,9 +67,11 @@ struct ServiceConfig {
   // Candidate join codes, tried in turn until one is free (tests give a fixed
   // sequence); empty: random ones.
   std::function<std::string()> joinCodes;
-  // How old the list of live lobbies that queries and quick joins scan may
-  // be before it is read again from the store. This instance's own writes
-  // show at once; other instances' within this time. 0: read on every query.
+  // How stale a query's answer may be: the list of live lobbies that queries
+  // and quick joins scan is read again from the store when older than this,
+  // and a query asked again within this time gets the same answer. Quick
+  // joins see this instance's own writes at once, and every join checks the
+  // record itself. 0: every query reads the store.
   std::int64_t listingRefreshMs = 0;
 };
 
