@@ -1,6 +1,6 @@
 // vellmora-online: sign-in, lobbies and relay allocations for online duels.
 //
-//   vellmora-online [--listen 127.0.0.1:47810] [--store memory|redis://HOST:PORT]
+//   vellmora-online [--listen 127.0.0.1:47810] [--store memory|redis://HOST:PORT] [--store-prefix NAME]
 //                   [--tls-cert FILE --tls-key FILE] [--relay-port PORT]
 //                   [--key-file FILE] [--rate-limits on|off] [--instance NAME]
 //
@@ -25,6 +25,7 @@
 #include "online/crypto.h"
 #include "online/http_front.h"
 #include "online/memory_store.h"
+#include "online/redis_store.h"
 #include "online/service.h"
 
 namespace {
@@ -36,6 +37,8 @@ constexpr const char* kHelp = R"(usage: vellmora-online [options]
   --store memory|redis://HOST:PORT
                           where lobbies, join codes and rate counters live (default memory:
                           this process only). Instances sharing one Redis share lobbies.
+  --store-prefix NAME     what every key of this deployment starts with in Redis (default
+                          "vellmora:"), so that several deployments can share one Redis.
   --tls-cert FILE --tls-key FILE
                           serve HTTPS with this PEM certificate and key.
   --relay-port PORT       UDP port of the relay's data plane.
@@ -51,6 +54,7 @@ constexpr const char* kHelp = R"(usage: vellmora-online [options]
 struct Options {
   online::HttpOptions http;
   std::string store = "memory";
+  std::string storePrefix = "vellmora:";
   std::string keyFile;
   std::optional<bool> rateLimits;
   std::string instance;
@@ -120,6 +124,9 @@ int main(int argc, char** argv) {
     } else if (arg == "--store") {
       if (!(v = value(arg))) return Usage("--store takes memory or redis://HOST:PORT");
       options.store = v;
+    } else if (arg == "--store-prefix") {
+      if (!(v = value(arg)) || !*v) return Usage("--store-prefix takes a name");
+      options.storePrefix = v;
     } else if (arg == "--tls-cert") {
       if (!(v = value(arg))) return Usage("--tls-cert takes a file");
       options.http.tlsCert = v;
@@ -152,9 +159,13 @@ int main(int argc, char** argv) {
   std::unique_ptr<online::Store> store;
   if (options.store == "memory") {
     store = std::make_unique<online::MemoryStore>(clock);
-  } else if (options.store.starts_with("redis://")) {
-    std::cerr << "vellmora-online: redis store not built yet\n";
-    return 2;
+  } else if (const std::optional<online::RedisAddress> redis = online::ParseRedisUrl(options.store)) {
+    try {
+      store = std::make_unique<online::RedisStore>(*redis, clock, options.storePrefix);
+    } catch (const online::StoreError& e) {
+      std::cerr << "vellmora-online: " << e.what() << std::endl;
+      return 1;
+    }
   } else {
     return Usage("--store takes memory or redis://HOST:PORT");
   }

@@ -61,6 +61,7 @@ bool HttpFront::Start(std::string* error) {
   const int threads = std::max(1, options_.threads);
   http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
   http.set_payload_max_length(kMaxBody);
+  http.set_tcp_nodelay(true);  // an answer is one small write: never held back waiting for an ACK
   http.set_read_timeout(5, 0);
   http.set_write_timeout(5, 0);
 
