@@ -13,12 +13,26 @@ namespace {
 using online::Json;
 
 const std::string kSecretA(43, 'A');
+
+online::ServiceConfig Config(std::string instance = "local") {
+  online::ServiceConfig config;
+  config.key = "the test key, sixteen bytes or more";
+  config.instanceId = std::move(instance);
+  return config;
+}
+
+online::HttpOptions Listen(std::string host) {
+  online::HttpOptions options;
+  options.host = std::move(host);
+  options.port = 0;
+  return options;
+}
 const std::string kSecretB(43, 'B');
 
 struct ServiceFixture : ::testing::Test {
   online::FakeClock clock;
   online::MemoryStore store{clock};
-  online::Service service{store, clock, {.key = "the test key, sixteen bytes or more"}};
+  online::Service service{store, clock, Config()};
 
   Json SignIn(const std::string& secret, const std::string& name = "Ann") {
     const online::Reply r = service.Handle(
@@ -112,14 +126,14 @@ TEST(TokenTest, ForgedExpiredAndOtherKeyTokensAreRefused) {
 TEST(HttpFrontTest, ServesHealthAndOpsOnLoopbackAndRefusesOtherAddressesWithoutTls) {
   online::RealClock clock;
   online::MemoryStore store(clock);
-  online::Service service(store, clock, {.key = "the test key, sixteen bytes or more", .instanceId = "one"});
+  online::Service service(store, clock, Config("one"));
   {
-    online::HttpFront open(service, {.host = "0.0.0.0", .port = 0});
+    online::HttpFront open(service, Listen("0.0.0.0"));
     std::string error;
     EXPECT_FALSE(open.Start(&error));
     EXPECT_NE(error.find("tls"), std::string::npos) << error;
   }
-  online::HttpFront front(service, {.host = "127.0.0.1", .port = 0});
+  online::HttpFront front(service, Listen("127.0.0.1"));
   std::string error;
   ASSERT_TRUE(front.Start(&error)) << error;
   ASSERT_GT(front.port(), 0);
