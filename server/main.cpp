@@ -48,6 +48,8 @@ constexpr const char* kHelp = R"(usage: vellmora-online [options]
                           key, or their players' ids and tokens differ.
   --rate-limits on|off    per-player request limits (default: off on loopback, on beyond it).
   --instance NAME         the name GET /v1/health answers (default: random).
+  --list-refresh-ms MS    how stale an answer to a lobby query may be (default 500; 0: every
+                          query reads the store). Joins always check the lobby itself.
   --help                  this text.
 )";
 
@@ -59,6 +61,7 @@ struct Options {
   std::optional<bool> rateLimits;
   std::string instance;
   int relayPort = 0;  // 0: the relay's default
+  int listRefreshMs = 500;
 };
 
 int Usage(const std::string& message) {
@@ -143,6 +146,8 @@ int main(int argc, char** argv) {
         return Usage("--rate-limits takes on or off");
       }
       options.rateLimits = std::string_view(v) == "on";
+    } else if (arg == "--list-refresh-ms") {
+      if (!(v = value(arg)) || !ParsePort(v, &options.listRefreshMs)) return Usage("--list-refresh-ms takes 0..65535");
     } else if (arg == "--instance") {
       if (!(v = value(arg))) return Usage("--instance takes a name");
       options.instance = v;
@@ -174,6 +179,7 @@ int main(int argc, char** argv) {
   config.key = std::move(*key);
   config.instanceId = options.instance.empty() ? online::Hex(online::RandomBytes(4)) : options.instance;
   config.rateLimits.enabled = options.rateLimits.value_or(!online::IsLoopback(options.http.host));
+  config.listingRefreshMs = options.listRefreshMs;
   online::Service service(*store, clock, std::move(config));
 
   // Signals are taken by this thread only (sigtimedwait below), so block them
