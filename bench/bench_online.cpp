@@ -237,7 +237,9 @@ std::string LoadAverage() {
 // vellmora-online started for the run, stopped at the end.
 class ServiceProcess {
  public:
-  bool Start(const std::string& store, int* port) {
+  bool Start(const std::string& store, int connections, int* port) {
+    // A connection holds a worker thread while open: one each, and some spare.
+    const std::string threads = std::to_string(connections + 8);
     int fds[2];
     if (pipe(fds) != 0) return false;
     pid_ = fork();
@@ -246,7 +248,7 @@ class ServiceProcess {
       close(fds[0]);
       close(fds[1]);
       execl(VELLMORA_ONLINE_BINARY, VELLMORA_ONLINE_BINARY, "--listen", "127.0.0.1:0", "--store", store.c_str(),
-            "--rate-limits", "off", static_cast<char*>(nullptr));
+            "--rate-limits", "off", "--threads", threads.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
     close(fds[1]);
@@ -413,7 +415,7 @@ int main(int argc, char** argv) {
   ServiceProcess process;
   Run run{options, "127.0.0.1", 0, {}, {}};
   if (options.service.empty()) {
-    if (!process.Start(options.store, &run.port)) {
+    if (!process.Start(options.store, options.connections, &run.port)) {
       std::fprintf(stderr, "bench_online: vellmora-online did not start (%s)\n", VELLMORA_ONLINE_BINARY);
       return 1;
     }

@@ -48,6 +48,7 @@ constexpr const char* kHelp = R"(usage: vellmora-online [options]
                           key, or their players' ids and tokens differ.
   --rate-limits on|off    per-player request limits (default: off on loopback, on beyond it).
   --instance NAME         the name GET /v1/health answers (default: random).
+  --threads N             worker threads; each open connection holds one (default 32).
   --list-refresh-ms MS    how stale an answer to a lobby query may be (default 500; 0: every
                           query reads the store). Joins always check the lobby itself.
   --help                  this text.
@@ -148,6 +149,12 @@ int main(int argc, char** argv) {
       options.rateLimits = std::string_view(v) == "on";
     } else if (arg == "--list-refresh-ms") {
       if (!(v = value(arg)) || !ParsePort(v, &options.listRefreshMs)) return Usage("--list-refresh-ms takes 0..65535");
+    } else if (arg == "--threads") {
+      int threads = 0;
+      if (!(v = value(arg)) || !ParsePort(v, &threads) || threads < 1 || threads > 1024) {
+        return Usage("--threads takes 1..1024");
+      }
+      options.http.threads = threads;
     } else if (arg == "--instance") {
       if (!(v = value(arg))) return Usage("--instance takes a name");
       options.instance = v;
