@@ -62,6 +62,11 @@ bool HttpFront::Start(std::string* error) {
   http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
   http.set_payload_max_length(kMaxBody);
   http.set_tcp_nodelay(true);  // an answer is one small write: never held back waiting for an ACK
+  // A connection holds its worker while it is open: many requests per
+  // connection (a proxy's, a load test's) without reconnecting every five, and
+  // an idle one gives its worker back within a second.
+  http.set_keep_alive_max_count(10000);
+  http.set_keep_alive_timeout(1);
   http.set_read_timeout(5, 0);
   http.set_write_timeout(5, 0);
 
