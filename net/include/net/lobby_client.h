@@ -52,7 +52,7 @@
 namespace net {
 
 // The port vellmora-online listens on when started without --listen.
-inline constexpr int kDefaultServicePort = 7777;
+inline constexpr int kDefaultServicePort = 47810;
 // Longest a call waits for its answer before it fails with 17002.
 inline constexpr double kRequestTimeoutSeconds = 8;
 
@@ -340,7 +340,7 @@ struct ServiceAddress {
 
 struct HttpBackendOptions {
   double timeoutSeconds = kRequestTimeoutSeconds;  // connect, read and write, each
-  int workers = 2;                                 // threads that carry requests
+  int workers = 4;                                 // threads that carry requests
   std::string caCertFile;                          // extra trusted certificate (tests); "" = the system's
 };
 
