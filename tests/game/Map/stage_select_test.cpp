@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "Services/MakerWebServices.h"
 #include "Managers/Messages.h"
 #include "Managers/NotificationCenter.h"
 #include "Utils/ConstantsDM.h"
@@ -479,7 +480,7 @@ TEST_F(MapTest, StarRatingsSaveAndOnlyHighOnesOpenTheStorePage) {
     EXPECT_FALSE(Active("Canvas/PanelReview"));
     EXPECT_EQ(state->rated, c.store);
     EXPECT_EQ(opened.size(), c.store ? 1u : 0u);
-    if (c.store) { EXPECT_EQ(opened[0], ManageStageSelectScene::storePageAddress); }
+    if (c.store) { EXPECT_EQ(opened[0], MakerWeb::Settings().storePageAddress); }
     EXPECT_EQ(state->lastWorldRated, 18 + 4);
     EXPECT_EQ(state->saveRequests, saves0 + 1);
     EXPECT_EQ(Last("rate_clicked")->Parameter("rating"), std::to_string(c.stars));
