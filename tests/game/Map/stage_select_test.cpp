@@ -488,6 +488,34 @@ TEST_F(MapTest, StarRatingsSaveAndOnlyHighOnesOpenTheStorePage) {
   }
 }
 
+// On the desktop the review flow is the store's review page in the browser;
+// a review page that is not https: is no flow at all, and nothing is saved.
+TEST_F(MapTest, TheDesktopReviewFlowOpensTheStoresReviewPage) {
+  struct Case {
+    const char* what;
+    std::string reviewPage;
+    bool opened;
+  };
+  const Case cases[] = {
+      {"an https: page", "https://vellmora.example/store/reviews", true},
+      {"a page that is not https:", "http://vellmora.example/store/reviews", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NewState();
+    MakerWebSettings settings;
+    settings.storeReviewAddress = c.reviewPage;
+    MakerWeb::settingsOverride = settings;
+    Open(10);
+    opened.clear();
+    const int saves = state->saveRequests;
+    Map()->CheckRateButton();
+    Frames(3, kFrame);
+    EXPECT_EQ(opened, c.opened ? std::vector<std::string>{c.reviewPage} : std::vector<std::string>{});
+    EXPECT_EQ(state->saveRequests, saves + (c.opened ? 1 : 0));
+  }
+}
+
 TEST_F(MapTest, TheNewsletterIsOfferedLateEnoughAndItsRewardIsAChest) {
   struct Case {
     const char* what;
