@@ -1,10 +1,8 @@
 #include "UI/ManageStageSelectScene.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
+#include <eng/open_url.h>
 
 #include <string>
-#include <thread>
 
 #include "DMComponents/MultiLangTextController.h"
 #include "Managers/EstadoJuego.h"
@@ -16,11 +14,10 @@
 #include "Scriptables/Levels.h"
 #include "Scriptables/Units.h"
 #include "Services/Analytics.h"
+#include "Services/MakerWebServices.h"
 #include "UI/UiKit.h"
 #include "Utils/ConstantsDM.h"
 #include "Utils/ManagePrizes.h"
-
-extern char** environ;
 
 namespace {
 
@@ -53,28 +50,6 @@ void ShowFramesOf(const eng::Ref<eng::GameObject>& row, bool on) {
 
 void Show(const eng::Ref<eng::GameObject>& go, bool on) {
   if (go) go->SetActive(on);
-}
-
-// The system opens the address in a browser; nothing waits for it.
-void OpenWithSystem(const std::string& address) {
-  // Only web addresses: anything else (a file, an option) is not opened.
-  if (address.rfind("https://", 0) != 0 && address.rfind("http://", 0) != 0) {
-    eng::Debug::LogWarning("not a web address, not opened: " + address);
-    return;
-  }
-  char program[] = "xdg-open";
-  std::string copy = address;
-  char* argv[] = {program, copy.data(), nullptr};
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0) {
-    eng::Debug::LogWarning("cannot open " + address + ": xdg-open is not available");
-    return;
-  }
-  // Reaped when it is done, so no finished child stays behind.
-  std::thread([pid] {
-    int status = 0;
-    waitpid(pid, &status, 0);
-  }).detach();
 }
 
 // A card picture in a slot: the catalog's card template when there is one,
@@ -514,15 +489,22 @@ eng::Routine ManageStageSelectScene::ReviewFlow() {
   reviewInProgress = false;
 }
 
+void ManageStageSelectScene::DesktopRequestReviewFlow(std::function<void(bool error)> answer) {
+  const std::string page = MakerWeb::Settings().storeReviewAddress;
+  answer(!(page.rfind("https://", 0) == 0 && eng::IsOpenableUrl(page)));
+}
+
+void ManageStageSelectScene::DesktopLaunchReviewFlow(std::function<void()> ended) {
+  eng::OpenUrl(MakerWeb::Settings().storeReviewAddress);
+  ended();
+}
+
 void ManageStageSelectScene::Button_Rate(int stars) {
   ui::ClickSound();
   EstadoJuego* state = State();
   if (stars > 3) {
     if (state) state->rated = true;
-    if (openAddress)
-      openAddress(storePageAddress);
-    else
-      OpenWithSystem(storePageAddress);
+    eng::OpenUrl(MakerWeb::Settings().storePageAddress);
   }
   if (state) {
     state->lastWorldRated = Levels::GetProgressWorld(true);

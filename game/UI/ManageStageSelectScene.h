@@ -67,15 +67,18 @@ class ManageStageSelectScene : public eng::Component {
   eng::Ref<eng::Button> tmpMinigameButton;
 
   // ---- platform services ----
-  // The game's store page, opened by a rating above 3 stars.
-  static inline std::string storePageAddress = "https://vellmora.example/store";
-  // Hands an address to the system to open (a browser); tests put a recorder here.
-  static inline eng::PerRun<std::function<void(const std::string& address)>> openAddress;
   // The in-app review flow. requestReviewFlow asks the platform for a flow and
   // later calls `answer(error)`; launchReviewFlow shows it and later calls
-  // `ended()`. On this desktop build there is none: every request reports an error.
-  static inline eng::PerRun<std::function<void(std::function<void(bool error)> answer)>> requestReviewFlow;
-  static inline eng::PerRun<std::function<void(std::function<void()> ended)>> launchReviewFlow;
+  // `ended()`. On this desktop the flow is the store's review page in the
+  // browser: the request answers without error when that page is an https:
+  // address (the setting "storeReviewAddress"), and the launch opens it and
+  // ends at once. Tests put their own platform here.
+  static void DesktopRequestReviewFlow(std::function<void(bool error)> answer);
+  static void DesktopLaunchReviewFlow(std::function<void()> ended);
+  static inline eng::PerRun<std::function<void(std::function<void(bool error)> answer)>> requestReviewFlow =
+      &DesktopRequestReviewFlow;
+  static inline eng::PerRun<std::function<void(std::function<void()> ended)>> launchReviewFlow =
+      &DesktopLaunchReviewFlow;
 
   // ---- lifecycle ----
   void OnEnable() override;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <span>
@@ -29,6 +30,13 @@ class Utils {
   // The generator of GetIndexByProbability, seeded from the time on first use.
   static eng::RandomStream& RandomGenerator();
   static void SeedRandom(std::uint32_t seed);
+
+  // The connection probe (a step routine): requests the cross-promotion
+  // feed's address with a 30-second time-out and, when the request ends,
+  // calls callback(false) on a connection error or an error status of the
+  // server (or when no service host is set), else callback(true). No game
+  // flow calls it.
+  static eng::Routine CheckInternetConnection(std::function<void(bool)> callback);
 
   // Prices: below 50 gives 50; 2 digits round to a multiple of 25, 3 digits to
   // 50, 4 or more to 100; halfway goes to the even multiple.

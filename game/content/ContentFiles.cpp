@@ -3,6 +3,7 @@
 #include "content/BossesFile.h"
 #include "content/BackgroundsFile.h"
 #include "content/CampaignFiles.h"
+#include "content/CrossPromotionFile.h"
 #include "content/FerianteFile.h"
 #include "content/KnifeGameFile.h"
 #include "content/TipsFile.h"
@@ -39,6 +40,7 @@ const std::vector<FileEntry>& ContentFiles() {
       {"map_styles.json", &LoadMapStyles, &CheckMapStyles},
       {"progression.json", &LoadProgression, &CheckProgression},
       {kKnifeGameFile, &LoadKnifeGame, &CheckKnifeGame},
+      {kCrossPromotionFile, &LoadCrossPromotion, &CheckCrossPromotion},
       // Further data files: {"levels.json", &LoadLevels, &CheckLevels}, ...
   };
   return files;

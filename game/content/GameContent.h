@@ -50,6 +50,7 @@ struct GameContent {
   Backgrounds backgrounds;
   Progression progression;
   KnifeGameData knifeGame;  // knife_game.json
+  std::string crossPromotionFeed;  // cross_promotion.json, as the feed's text
   // Catalogs of further data files are added here, one member per catalog.
 
   // Files that were read, parsed and loaded without a problem.

@@ -16,6 +16,7 @@
 #include "scenes/KnifeStrikeScene.h"
 #include "scenes/LoadingScenes.h"
 #include "scenes/MainMenuScene.h"
+#include "scenes/MakerScenes.h"
 #include "scenes/OraclesScene.h"
 #include "scenes/Placeholders.h"
 #include "scenes/PrizeOverlayScenes.h"
@@ -61,6 +62,7 @@ void RegisterAll() {
   RegisterSpinWheelScene();
   RegisterOraclesScene();
   RegisterKnifeStrikeScene();
+  RegisterMakerScenes();
   // Last: every screen still without a builder gets a placeholder.
   RegisterPlaceholders();
 }

@@ -71,10 +71,16 @@ TEST_F(BackPressTest, OneEscapeClosesTheTopmostScreenOrPopup) {
        {"CanvasWarriorsScene"}, {}, false},
       {"a screen still to come, over the menu",
        [](BackPressTest& t) {
+         t.menu->LoadSceneAdditive("CanvasShopSceneOnline");
+         Frames(2, kFrame);
+       },
+       {"CanvasPlaceholder"}, {}, {}, {}, {"CanvasShopSceneOnline"}, false},
+      {"the social screen",
+       [](BackPressTest& t) {
          t.menu->LoadSceneAdditive("CanvasSocialScene");
          Frames(2, kFrame);
        },
-       {"CanvasPlaceholder"}, {}, {}, {}, {"CanvasSocialScene"}, false},
+       {"CanvasSocial/BaseSocial"}, {}, {}, {}, {"CanvasSocialScene"}, false},
       {"the Oracles, their first visit's dialog on",
        [](BackPressTest& t) {
          t.menu->Button_OpenCanvasWithConnection("CanvasOraclesScene");

@@ -71,6 +71,8 @@ const ScreenCase kScreens[] = {
     {"SurvivalBoard", Open::Survival, "board"},
     {"SpinWheel", Open::Map, "", "CanvasSpinWheelMinigame"},
     {"KnifeGame", Open::Map, "", "CanvasKnifeStrikeMinigame"},
+    {"Newsletter", Open::Map, "", "CanvasNewsletterScene"},
+    {"Social", Open::Shop, "ButtonSocial", "CanvasSocialScene"},
 };
 
 // Cases found and not mended yet; each belongs to its screen's design. A text

@@ -1,6 +1,7 @@
 #pragma once
 // The campaign map opened on the authored content, a game state of a chosen
 // campaign position, a sound manager and a fixed frame clock.
+#include <eng/open_url.h>
 #include <eng/render.h>
 
 #include <memory>
@@ -35,7 +36,7 @@ class MapTest : public PresentationTest {
   // A returning player (the first visit is behind) at the start of the campaign.
   void NewState(int language = 1) {
     NewRun();
-    ManageStageSelectScene::openAddress = [this](const std::string& a) { opened.push_back(a); };
+    eng::urlOpener = [this](const std::string& a) { opened.push_back(a); };
     MakeSoundManager();
     state = MakeState(language);
     state->isFirstTime = false;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "Services/MakerWebServices.h"
 #include "Managers/Messages.h"
 #include "Managers/NotificationCenter.h"
 #include "Utils/ConstantsDM.h"
@@ -479,11 +480,39 @@ TEST_F(MapTest, StarRatingsSaveAndOnlyHighOnesOpenTheStorePage) {
     EXPECT_FALSE(Active("Canvas/PanelReview"));
     EXPECT_EQ(state->rated, c.store);
     EXPECT_EQ(opened.size(), c.store ? 1u : 0u);
-    if (c.store) { EXPECT_EQ(opened[0], ManageStageSelectScene::storePageAddress); }
+    if (c.store) { EXPECT_EQ(opened[0], MakerWeb::Settings().storePageAddress); }
     EXPECT_EQ(state->lastWorldRated, 18 + 4);
     EXPECT_EQ(state->saveRequests, saves0 + 1);
     EXPECT_EQ(Last("rate_clicked")->Parameter("rating"), std::to_string(c.stars));
     EXPECT_EQ(Active("Canvas/ButtonRate"), !c.store);
+  }
+}
+
+// On the desktop the review flow is the store's review page in the browser;
+// a review page that is not https: is no flow at all, and nothing is saved.
+TEST_F(MapTest, TheDesktopReviewFlowOpensTheStoresReviewPage) {
+  struct Case {
+    const char* what;
+    std::string reviewPage;
+    bool opened;
+  };
+  const Case cases[] = {
+      {"an https: page", "https://vellmora.example/store/reviews", true},
+      {"a page that is not https:", "http://vellmora.example/store/reviews", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NewState();
+    MakerWebSettings settings;
+    settings.storeReviewAddress = c.reviewPage;
+    MakerWeb::settingsOverride = settings;
+    Open(10);
+    opened.clear();
+    const int saves = state->saveRequests;
+    Map()->CheckRateButton();
+    Frames(3, kFrame);
+    EXPECT_EQ(opened, c.opened ? std::vector<std::string>{c.reviewPage} : std::vector<std::string>{});
+    EXPECT_EQ(state->saveRequests, saves + (c.opened ? 1 : 0));
   }
 }
 

@@ -31,7 +31,7 @@ TEST_F(PlaceholderScenesTest, EveryKnownSceneCanBeOpened) {
 }
 
 TEST_F(PlaceholderScenesTest, OverlayPlaceholderSaysSoAndUnloadsOnClose) {
-  const std::string overlay = "CanvasSocialScene";
+  const std::string overlay = "CanvasShopSceneOnline";
   ASSERT_TRUE(scenes::IsPlaceholder(overlay));
   ASSERT_TRUE(eng::SceneManager::LoadScene("WidgetGallery"));
   ASSERT_TRUE(eng::SceneManager::LoadScene(overlay, eng::LoadSceneMode::Additive));
@@ -52,7 +52,7 @@ TEST_F(PlaceholderScenesTest, OverlayPlaceholderSaysSoAndUnloadsOnClose) {
 
 TEST_F(PlaceholderScenesTest, FullScreenPlaceholderTakesTheTapsBelowIt) {
   ASSERT_TRUE(eng::SceneManager::LoadScene("WidgetGallery"));
-  ASSERT_TRUE(eng::SceneManager::LoadScene("CanvasSocialScene", eng::LoadSceneMode::Additive));
+  ASSERT_TRUE(eng::SceneManager::LoadScene("CanvasShopSceneOnline", eng::LoadSceneMode::Additive));
   Frames(2, 1.0 / 60);
   // The gallery's button lies under the veil.
   EXPECT_FALSE(eng::UiTest::ClickPath("Canvas/PlayButton"));
@@ -80,7 +80,7 @@ TEST_F(PlaceholderScenesTest, ItsTextsReadOnItsPanelInBothLanguages) {
   for (int language : {0, 1}) {
     SCOPED_TRACE(language);
     EstadoJuego::estadoJuego->languageDetected = language;
-    ASSERT_TRUE(eng::SceneManager::LoadScene("CanvasSocialScene"));
+    ASSERT_TRUE(eng::SceneManager::LoadScene("CanvasShopSceneOnline"));
     Frames(2, 1.0 / 60);
     eng::GameObject* panel = eng::UiTest::FindPath("CanvasPlaceholder/Panel");
     ASSERT_NE(panel, nullptr);

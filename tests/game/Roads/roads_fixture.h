@@ -2,6 +2,7 @@
 // Whole roads through the game, the way a player takes them: the real start
 // scene, the real scenes in between, buttons pressed by path, a real save file
 // in a folder of the test's own, and a fixed frame clock.
+#include <eng/open_url.h>
 #include <functional>
 #include <string>
 
@@ -23,7 +24,7 @@ class RoadTest : public LoadingFixture {
   // What every run of these tests plays on: a fixed clock and a store page that opens nowhere.
   static void FixTheDevice() {
     EstadoJuego::deviceUtcNow = [] { return DateTime::Utc(2026, 3, 4, 10, 0, 0); };
-    ManageStageSelectScene::openAddress = [](const std::string&) {};
+    eng::urlOpener = [](const std::string&) {};
   }
 
   // Launches the game as the program does: the start scene, then wherever it leads.
