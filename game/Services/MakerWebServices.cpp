@@ -112,14 +112,10 @@ MakerWebSettings MakerWeb::Settings() {
 
 eng::WebClient& MakerWeb::Client() {
   if (clientOverride) return *clientOverride.value();
-  // One client per trusted-authority file, for the life of the program: a
-  // client keeps nothing of a run (the engine forgets its answers at a reset).
-  static std::mutex mutex;
-  static std::map<std::string, std::unique_ptr<eng::HttpsWebClient>> clients;
+  // Asked on the main thread only, like every game service.
   const std::string caFile = Settings().caFile;
-  std::lock_guard lock(mutex);
-  auto& client = clients[caFile];
-  if (!client) client = std::make_unique<eng::HttpsWebClient>(caFile);
+  auto& client = clients_.value()[caFile];
+  if (!client) client = std::make_shared<eng::HttpsWebClient>(caFile);
   return *client;
 }
 

@@ -21,6 +21,7 @@
 //   a bad key names the key's setting, not its value;
 // - an unreadable file or a bad value keeps the default and logs a warning.
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -72,4 +73,9 @@ class MakerWeb {
   // This device's id for the forms: an id derived from the machine's id for
   // this game alone (so the machine's own id never leaves it), 32 hex digits.
   static std::string DeviceId();
+
+ private:
+  // The HTTPS clients made so far, one per trusted-authority file; a reset
+  // lets them go with the requests they still had.
+  static inline eng::PerRun<std::map<std::string, std::shared_ptr<eng::HttpsWebClient>>> clients_;
 };
