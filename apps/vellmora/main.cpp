@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <eng/audio.h>
 #include <eng/core.h>
+#include <eng/desktop_session.h>
 #include <eng/platform.h>
 #include <eng/render.h>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +21,7 @@
 #include "scenes/BattleScene.h"
 #include "scenes/PrizeOverlayScenes.h"
 #include "scenes/Scenes.h"
+#include "Services/NotifcationsService.h"
 #include "scenes/TestingPanel.h"
 #include "window.h"
 
@@ -41,6 +44,18 @@ int Run(int argc, char** argv) {
   if (opts->help) {
     std::fputs(Usage(), stdout);
     return 0;
+  }
+
+  if (opts->showReminder)
+    return ShowReminderAndWait(eng::RunningProgramPath(), opts->dataDir, opts->reminderTitle, opts->reminderText);
+  DesktopNotifications::openedFromNotification = opts->fromNotification;
+  if (!opts->headless) {
+    // Only a game played in a window leaves reminders behind on the desktop.
+    const std::function<std::unique_ptr<LocalNotifications>()> desktop = [] {
+      return DesktopNotifications::ForThisSession();
+    };
+    NotifcationsService::makePlatform.SetFresh(desktop);
+    NotifcationsService::makePlatform = desktop;
   }
 
   scenes::RegisterAll();

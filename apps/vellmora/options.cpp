@@ -18,6 +18,8 @@ const char* Usage() {
 #ifndef NDEBUG
          "  --testing-panel     (debug builds) open the main menu's testing panel\n"
 #endif
+         "  --from-notification the game was opened from one of its reminders\n"
+         "  --show-reminder TITLE TEXT  show one reminder on the desktop and wait (run by its timer)\n"
          "  --help              show this help\n";
 }
 
@@ -42,6 +44,16 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     } else if (a == "--testing-panel") {
       o.testingPanel = true;
 #endif
+    } else if (a == "--from-notification") {
+      o.fromNotification = true;
+    } else if (a == "--show-reminder") {
+      auto title = value("a title and a text");
+      if (!title) return std::nullopt;
+      auto text = value("a title and a text");
+      if (!text) return std::nullopt;
+      o.showReminder = true;
+      o.reminderTitle = *title;
+      o.reminderText = *text;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--frames") {

@@ -17,6 +17,10 @@ struct Options {
   bool printScene = false;  // print the active scene's name on exit
   bool help = false;
   bool testingPanel = false;  // debug builds: the menu shows its testing panel
+  bool fromNotification = false;  // opened from one of the game's reminders
+  // --show-reminder TITLE TEXT: show one reminder and wait (what a reminder's timer runs).
+  bool showReminder = false;
+  std::string reminderTitle, reminderText;
 };
 
 // Parses argv; on a bad option returns nullopt and fills `error`.

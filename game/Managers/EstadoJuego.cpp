@@ -155,6 +155,11 @@ int EstadoJuego::LanguageFromLocale(std::string_view locale) {
   return (code == "es" || code == "ca" || code == "eu") ? 0 : 1;
 }
 
+void EstadoJuego::SetFPS() {
+  eng::Application::vSyncCount = 0;
+  eng::Application::targetFrameRate = 30;
+}
+
 void EstadoJuego::SetLanguage() {
   languageDetected = LanguageFromLocale(languageOverride.empty() ? eng::Application::systemLanguage() : languageOverride);
 }

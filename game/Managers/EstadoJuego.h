@@ -183,6 +183,11 @@ class EstadoJuego : public eng::Component {
   // The device's UTC clock, read once per run by GetServerTime; tests put a fixed clock here.
   static inline eng::PerRun<std::function<DateTime()>> deviceUtcNow = [] { return DateTime::UtcNow(); };
 
+  // ---- frame pacing ----
+  // Vertical sync off and a frame-rate target of 30 frames per second. No
+  // flow of the game calls it: the frame pacing is FrameRateManager's.
+  static void SetFPS();
+
   // ---- language ----
   // languageDetected from the system locale (or languageOverride).
   void SetLanguage();
@@ -197,6 +202,8 @@ class EstadoJuego : public eng::Component {
   static inline std::string persistentDataPath;
   // $XDG_DATA_HOME/vellmora, else ~/.local/share/vellmora.
   static std::string DefaultPersistentDataPath();
+  // The folder in use: persistentDataPath, or the default when it is empty.
+  static std::string DataFolder() { return persistentDataPath.empty() ? DefaultPersistentDataPath() : persistentDataPath; }
 
   // ---- platform hooks ----
   // Keeps the screen from dimming; called for every copy that is created.

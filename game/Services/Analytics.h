@@ -1,13 +1,22 @@
 #pragma once
 // The game's analytics sink: every event is kept in a list (the most recent
-// kMaxEvents) and written to the engine log. Nothing leaves the machine.
+// kMaxEvents) and written to the engine log and, once the analytics service
+// has started (AnalyticsInitializer), to the JSON-lines log of today in the
+// data folder. Nothing leaves the machine.
+#include <chrono>
+#include <filesystem>
+#include <functional>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
+
+#include <eng/core.h>
+#include <eng/per_run.h>
 
 struct AnalyticsParameter {
   std::string name;
@@ -32,6 +41,25 @@ struct AnalyticsEvent {
   std::string ToString() const;
 };
 
+// The analytics service's application object on the desktop: one file per
+// local day, <folder>/YYYY-MM-DD.jsonl, one event per line:
+//   {"time":"2026-03-02T12:00:00Z","event":"report_score","parameters":{"score":1200}}
+// (numbers stay numbers). A line that cannot be written is dropped with a
+// warning; the game never stops for its analytics.
+class AnalyticsLog {
+ public:
+  explicit AnalyticsLog(std::filesystem::path folder) : folder_(std::move(folder)) {}
+  // The file of the local day of `t`.
+  std::filesystem::path FileFor(std::chrono::system_clock::time_point t) const;
+  // One line for `e`, logged at `t` (no line break).
+  static std::string Line(const AnalyticsEvent& e, std::chrono::system_clock::time_point t);
+  bool Append(const AnalyticsEvent& e, std::chrono::system_clock::time_point t);
+  const std::filesystem::path& folder() const { return folder_; }
+
+ private:
+  std::filesystem::path folder_;
+};
+
 class Analytics {
  public:
   static constexpr size_t kMaxEvents = 1000;
@@ -42,4 +70,9 @@ class Analytics {
   // The names of the events logged so far, oldest first.
   static std::vector<std::string> eventNames();
   static void Clear();
+
+  // The started service's log, or none before the start-up check has passed.
+  static inline eng::PerRun<std::shared_ptr<AnalyticsLog>> app;
+  // The clock of the lines' times (tests fix it).
+  static inline eng::PerRun<std::function<std::chrono::system_clock::time_point()>> clock;
 };

@@ -1,14 +1,26 @@
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
+#include <stdexcept>
 #include <string_view>
+#include <vector>
 
 #include <eng/core.h>
+#include <eng/per_run.h>
 #include <eng/ui.h>
+
+// An empty or missing input of an operation; `argument` names it.
+class MissingArgumentError : public std::invalid_argument {
+ public:
+  explicit MissingArgumentError(std::string argumentName)
+      : std::invalid_argument("missing argument: " + argumentName), argument(std::move(argumentName)) {}
+  std::string argument;
+};
 
 // Shared helpers: chance tests and weighted picks, look-ups of child objects by
 // name, the greyed-out look of buttons, prices and the colouring of online titles.
@@ -89,4 +101,28 @@ class Utils {
                                                                   std::string_view goNameStartWith);
   // Every direct child of `parent` inactive.
   static void DeactiveChilds(eng::GameObject* parent);
+
+  // ---- encryption ----
+  // The key (32 bytes) and initialisation vector (16 bytes) of
+  // EncryptStringToBytes_Aes. Nothing is built in: both are empty until
+  // LoadEncryptionSettings reads them. Never logged.
+  static inline eng::PerRun<std::vector<std::uint8_t>> Key;
+  static inline eng::PerRun<std::vector<std::uint8_t>> Vector;
+  // Reads "aesKey" (64 hex digits) and "aesVector" (32 hex digits) from the
+  // JSON settings file into Key and Vector. A missing key leaves its value
+  // empty; a bad one leaves it empty and logs a warning that names the
+  // setting, never its value.
+  static void LoadEncryptionSettings(const std::filesystem::path& settingsFile);
+
+  // The UTF-8 bytes of `plainText` encrypted with AES-256 in CBC mode with
+  // PKCS #7 padding under Key and Vector (or the given key and vector).
+  // Guarantees: an empty text, key or vector throws MissingArgumentError
+  // naming it ("plainText", "Key", "Vector"), checked in that order; a key
+  // that is not 32 bytes or a vector that is not 16 throws
+  // std::invalid_argument; the result is a whole number of 16-byte blocks,
+  // one block longer than the text when the text fills its last block.
+  static std::vector<std::uint8_t> EncryptStringToBytes_Aes(std::string_view plainText);
+  static std::vector<std::uint8_t> EncryptStringToBytes_Aes(std::string_view plainText,
+                                                             std::span<const std::uint8_t> key,
+                                                             std::span<const std::uint8_t> vector);
 };

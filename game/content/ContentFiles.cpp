@@ -10,6 +10,7 @@
 #include "content/MenuTextsFile.h"
 #include "content/MenuTourFile.h"
 #include "content/MapStylesFile.h"
+#include "content/NotificationTextsFile.h"
 #include "content/SurvivalTextsFile.h"
 #include "content/TrainingTextsFile.h"
 
@@ -36,6 +37,7 @@ const std::vector<FileEntry>& ContentFiles() {
       {MenuTour::FILE_NAME, &LoadMenuTour, &CheckMenuTour},
       {TrainingTexts::FILE_NAME, &LoadTrainingTexts, &CheckTrainingTexts},
       {SurvivalTexts::FILE_NAME, &LoadSurvivalTexts, &CheckSurvivalTexts},
+      {NotificationTexts::FILE_NAME, &LoadNotificationTexts, &CheckNotificationTexts},
       {FerianteLines::FILE_NAME, &LoadFeriante, &CheckFeriante},
       {"map_styles.json", &LoadMapStyles, &CheckMapStyles},
       {"progression.json", &LoadProgression, &CheckProgression},

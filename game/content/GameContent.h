@@ -16,6 +16,7 @@
 #include "Scriptables/MenuTexts.h"
 #include "Scriptables/MenuTour.h"
 #include "Scriptables/MapStyle.h"
+#include "Scriptables/NotificationTexts.h"
 #include "Scriptables/OnlineAssets.h"
 #include "Scriptables/SurvivalLevel.h"
 #include "Scriptables/SurvivalTexts.h"
@@ -44,6 +45,7 @@ struct GameContent {
   MenuTour menuTour;  // menu_tour.json
   TrainingTexts trainingTexts;  // training_texts.json
   SurvivalTexts survivalTexts;  // survival_texts.json
+  NotificationTexts notificationTexts;  // notification_texts.json
   FerianteLines feriante;  // feriante.json
   std::vector<MapStyle> mapStyles;
   std::vector<MapMotivationText> mapMotivationTexts;

@@ -6,6 +6,7 @@
 #include "Game/ManageGame.h"
 #include "Managers/EstadoJuego.h"
 #include "Managers/ManageLoadingGameScene.h"
+#include "Services/AnalyticsInitializer.h"
 #include "Services/AssetLoader.h"
 #include "UI/GameFont.h"
 #include "UI/UiKit.h"
@@ -94,6 +95,8 @@ void RegisterLoadingScenes() {
   if (!ManageGame::onReleaseAsset) ManageGame::onReleaseAsset = &AssetLoader::Release;
   eng::SceneManager::Register(kLoadingMainScene, [](eng::Scene& scene) {
     CreateLongLivedServices();
+    // The analytics service starts with the first scene, once per start of it.
+    eng::GameObject::Create("AnalyticsInitializer")->AddComponent<AnalyticsInitializer>();
     BuildLoadingScene(scene, false);
   });
   eng::SceneManager::Register(kLoadingGameScene, [](eng::Scene& scene) {

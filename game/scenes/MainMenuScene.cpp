@@ -18,6 +18,7 @@
 #include "UI/UiKit.h"
 #include "UI/VirtualCamera.h"
 #include "content/Startup.h"
+#include "Services/ShareService.h"
 #include "scenes/MenuTourCanvas.h"
 #include "scenes/SurvivalEntryPanel.h"
 #include "scenes/TestingPanel.h"
@@ -333,11 +334,15 @@ void BuildMainScene(eng::Scene&) {
   menu->adviceIcoEquipmentZone = zoneMarkers[2];
 
   eng::Ref<ManageMainScene> m(menu);
-  eng::Button* share = ui::AddButton("ButtonShare", canvasUI, {820, 330}, {220, 90}, "Compartir", "Share", [] {
-    ui::ClickSound();
+  // The share offer: sharing pays once per world reached (ShareService).
+  auto* sharing = controller->AddComponent<ShareService>();
+  const eng::Ref<ShareService> sharer(sharing);
+  eng::Button* share = ui::AddButton("ButtonShare", canvasUI, {820, 330}, {220, 90}, "Compartir", "Share", [sharer] {
+    if (sharer) sharer->TextSharingClick();
   }, "ui/button_green", 32);
   share->gameObject()->SetActive(false);
   menu->shareButton = share->gameObject();
+  sharing->sharePanel = share->gameObject();
   ui::AddButton("ButtonQuit", canvasUI, {895, 475}, {90, 90}, "", "", [m] {
     ui::ClickSound();
     if (m) m->QuitGame();

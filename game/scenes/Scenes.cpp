@@ -5,7 +5,10 @@
 #include "Managers/EstadoJuego.h"
 #include "Managers/FrameRateManager.h"
 #include "Managers/SoundManager.h"
+#include "Services/GPGService.h"
+#include "Services/NotifcationsService.h"
 #include "Services/RewardedVideo.h"
+#include "Utils/Utils.h"
 #include "scenes/BattlePassScene.h"
 #include "scenes/AdShopScene.h"
 #include "scenes/AvatarShopScene.h"
@@ -14,6 +17,7 @@
 #include "scenes/ChallengesScene.h"
 #include "scenes/FortressScene.h"
 #include "scenes/KnifeStrikeScene.h"
+#include "scenes/LeaderboardScene.h"
 #include "scenes/LoadingScenes.h"
 #include "scenes/MainMenuScene.h"
 #include "scenes/MakerScenes.h"
@@ -38,6 +42,11 @@ void CreateLongLivedServices() {
   if (!FrameRateManager::frameRateManager)
     eng::GameObject::Create("FrameRateManager")->AddComponent<FrameRateManager>();
   if (!RewardedVideo::rewardedVideoInstance) RewardedVideo::Create();
+  if (!NotifcationsService::notificationsService) NotifcationsService::Create();
+  if (!GPGService::gpgService) GPGService::Create();
+  // The key of the game's encryption routine is a setting.
+  if (Utils::Key.empty())
+    Utils::LoadEncryptionSettings(std::filesystem::path(EstadoJuego::DataFolder()) / "settings.json");
 }
 
 void RegisterAll() {
@@ -63,6 +72,7 @@ void RegisterAll() {
   RegisterOraclesScene();
   RegisterKnifeStrikeScene();
   RegisterMakerScenes();
+  RegisterLeaderboardScene();
   // Last: every screen still without a builder gets a placeholder.
   RegisterPlaceholders();
 }
