@@ -26,6 +26,7 @@
 #include "online/http_front.h"
 #include "online/memory_store.h"
 #include "online/redis_store.h"
+#include "online/relay.h"
 #include "online/service.h"
 
 namespace {
@@ -41,7 +42,8 @@ constexpr const char* kHelp = R"(usage: vellmora-online [options]
                           "vellmora:"), so that several deployments can share one Redis.
   --tls-cert FILE --tls-key FILE
                           serve HTTPS with this PEM certificate and key.
-  --relay-port PORT       UDP port of the relay's data plane.
+  --relay-port PORT       UDP port of the relay's data plane, on the --listen host (default 47811;
+                          0 picks a free one). The relay runs in this process.
   --key-file FILE         the key that signs session tokens and derives player ids (at least
                           16 bytes). Else the environment's VELLMORA_ONLINE_KEY; else a random
                           key for this process only. Instances sharing one Redis need the same
@@ -61,7 +63,7 @@ struct Options {
   std::string keyFile;
   std::optional<bool> rateLimits;
   std::string instance;
-  int relayPort = 0;  // 0: the relay's default
+  int relayPort = online::kDefaultRelayPort;  // 0: any free port
   int listRefreshMs = 500;
 };
 
@@ -197,7 +199,15 @@ int main(int argc, char** argv) {
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-  // The relay's UDP data plane (options.relayPort) starts here, before the front.
+  // The relay's UDP data plane registers itself before the front hands out its address.
+  online::RelayServer relay(*store, clock, {.host = options.http.host, .port = options.relayPort, .relayId = ""});
+  if (!relay.Start(&error)) {
+    std::cerr << "vellmora-online: relay: " << error << "\n";
+    return 1;
+  }
+  relay.RunInThread();
+  std::cout << "relay on " << options.http.host << ":" << relay.port() << std::endl;
+
   online::HttpFront front(service, options.http);
   if (!front.Start(&error)) {
     std::cerr << "vellmora-online: " << error << "\n";
@@ -212,5 +222,6 @@ int main(int argc, char** argv) {
     service.Sweep();
   }
   front.Stop();
+  relay.Stop();
   return 0;
 }

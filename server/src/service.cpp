@@ -61,6 +61,7 @@ Service::Service(Store& store, const Clock& clock, ServiceConfig config)
   config_.key.clear();  // kept by the signer only
   AddAuthOps(ops_);
   AddLobbyOps(ops_);
+  AddRelayOps(ops_);
   // Each further area adds its ops here with one call.
 }
 

@@ -147,6 +147,7 @@ class Service {
 // Registration of each area's ops (one function per area, called by Service).
 void AddAuthOps(OpTable& ops);
 void AddLobbyOps(OpTable& ops);
+void AddRelayOps(OpTable& ops);  // online/relay.h
 // Deletes every lobby past its heartbeat expiry (Service::Sweep).
 void SweepLobbies(Service& service);
 std::shared_ptr<LobbyListing> MakeLobbyListing();
