@@ -1,9 +1,14 @@
 // The relay's data plane: sealed datagrams forwarded from one leg to the other
-// on loopback, on one thread (peer seals, relay opens and seals again, the other
-// peer opens), so the figure is a floor for the relay alone.
+// on loopback. The relay serves on its own thread as in vellmora-online; one
+// peer seals and sends (at most kWindow datagrams ahead of what arrived), the
+// other receives and opens on a third thread.
 //
-//   build/debug/bench/bench_relay        items_per_second = datagrams forwarded per second
+//   bench_relay        items_per_second = datagrams forwarded and opened per second
 #include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <ctime>
+#include <thread>
 
 #include "net/relay_allocation.h"
 #include "net/seal.h"
@@ -60,22 +65,52 @@ void BM_RelayForwardsSealedDatagrams(benchmark::State& state) {
     }
   }
 
+  relay.RunInThread();
+  std::atomic<std::int64_t> received{0};
+  std::atomic<bool> stop{false};
+  std::thread receiver([&] {
+    while (!stop) {
+      if (!client.socket.Wait(10)) continue;
+      while (auto d = client.socket.Receive())
+        if (client.channel.Open(d->bytes)) ++received;
+    }
+  });
+
   const std::vector<std::uint8_t> payload(static_cast<std::size_t>(payloadSize), 0x5a);
   constexpr int kBatch = 64;
-  std::int64_t received = 0;
+  constexpr std::int64_t kWindow = 1024;
+  std::int64_t sent = 0;
+  const std::int64_t before = received;
+  const std::clock_t cpuBefore = std::clock();  // every thread of the process
   for (auto _ : state) {
     for (int i = 0; i < kBatch; ++i) host.socket.SendTo(host.channel.Seal(net::DatagramKind::kData, payload), at);
-    int got = 0;
-    for (int rounds = 0; got < kBatch && rounds < 1000; ++rounds) {
-      relay.Pump();
-      while (auto d = client.socket.Receive())
-        if (client.channel.Open(d->bytes)) ++got;
-    }
-    received += got;
+    sent += kBatch;
+    // Stay within the window; a datagram lost on the way ends the wait after a while.
+    for (int spins = 0; sent - received > kWindow && spins < 100000; ++spins) std::this_thread::yield();
   }
-  state.SetItemsProcessed(received);
+  for (int spins = 0; received - before < sent && spins < 100000; ++spins) std::this_thread::yield();
+  stop = true;
+  receiver.join();
+  relay.Stop();
+  state.SetItemsProcessed(received - before);
+  state.counters["lost"] = static_cast<double>(sent - (received - before));
   state.counters["dropped"] = static_cast<double>(relay.dropped());
+  // Sender, relay and receiver together, per datagram: a ceiling of the relay's own cost.
+  const double cpuUs = 1e6 * static_cast<double>(std::clock() - cpuBefore) / CLOCKS_PER_SEC;
+  state.counters["cpu_us_per_datagram"] = received > before ? cpuUs / static_cast<double>(received - before) : 0;
 }
+// One seal and one open of a datagram: what the relay does twice per forward.
+void BM_SealAndOpen(benchmark::State& state) {
+  net::SealKey key{};
+  net::AllocationId id{};
+  net::SealedChannel peer(key, id, net::Direction::kPeerToRelay, net::Direction::kRelayToPeer);
+  net::SealedChannel relay(key, id, net::Direction::kRelayToPeer, net::Direction::kPeerToRelay);
+  const std::vector<std::uint8_t> payload(static_cast<std::size_t>(state.range(0)), 0x5a);
+  for (auto _ : state) benchmark::DoNotOptimize(relay.Open(peer.Seal(net::DatagramKind::kData, payload)));
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SealAndOpen)->Arg(64)->Arg(1200);
+
 BENCHMARK(BM_RelayForwardsSealedDatagrams)->Arg(64)->Arg(512)->Arg(1200)->UseRealTime();
 
 }  // namespace

@@ -18,6 +18,24 @@ struct CipherCtxFree {
 };
 using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, CipherCtxFree>;
 
+// The cipher, fetched once, and one context per thread for each way: a relay
+// seals and opens tens of thousands of datagrams a second, and making a context
+// (and fetching the cipher) per datagram would cost more than the sealing.
+const EVP_CIPHER* Cipher() {
+  static EVP_CIPHER* cipher = EVP_CIPHER_fetch(nullptr, "ChaCha20-Poly1305", nullptr);
+  return cipher;
+}
+EVP_CIPHER_CTX* Context(bool encrypt) {
+  thread_local CipherCtx sealing, opening;
+  CipherCtx& ctx = encrypt ? sealing : opening;
+  if (!ctx) {
+    ctx.reset(EVP_CIPHER_CTX_new());
+    if (ctx && (!Cipher() || EVP_CipherInit_ex(ctx.get(), Cipher(), nullptr, nullptr, nullptr, encrypt ? 1 : 0) != 1))
+      ctx.reset();
+  }
+  return ctx.get();
+}
+
 void PutU64(std::uint8_t* out, std::uint64_t v) {
   for (int i = 0; i < 8; ++i) out[i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
@@ -64,20 +82,18 @@ std::vector<std::uint8_t> Seal(const SealKey& key, Direction direction, const Se
   std::vector<std::uint8_t> out(kSealOverhead + payload.size());
   WriteHeader(out.data(), header);
   const auto nonce = Nonce(direction, header.counter);
-  CipherCtx ctx(EVP_CIPHER_CTX_new());
+  EVP_CIPHER_CTX* ctx = Context(/*encrypt=*/true);
   int len = 0;
-  if (!ctx || EVP_EncryptInit_ex(ctx.get(), EVP_chacha20_poly1305(), nullptr, nullptr, nullptr) != 1 ||
-      EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_AEAD_SET_IVLEN, static_cast<int>(nonce.size()), nullptr) != 1 ||
-      EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, key.data(), nonce.data()) != 1 ||
-      EVP_EncryptUpdate(ctx.get(), nullptr, &len, out.data(), static_cast<int>(kSealHeaderSize)) != 1)
+  // The nonce is the cipher's default 12 bytes.
+  if (!ctx || EVP_EncryptInit_ex(ctx, nullptr, nullptr, key.data(), nonce.data()) != 1 ||
+      EVP_EncryptUpdate(ctx, nullptr, &len, out.data(), static_cast<int>(kSealHeaderSize)) != 1)
     return {};
   std::uint8_t* body = out.data() + kSealHeaderSize;
   if (!payload.empty() &&
-      EVP_EncryptUpdate(ctx.get(), body, &len, payload.data(), static_cast<int>(payload.size())) != 1)
+      EVP_EncryptUpdate(ctx, body, &len, payload.data(), static_cast<int>(payload.size())) != 1)
     return {};
-  if (EVP_EncryptFinal_ex(ctx.get(), body + payload.size(), &len) != 1 ||
-      EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_AEAD_GET_TAG, static_cast<int>(kSealTagSize),
-                          body + payload.size()) != 1)
+  if (EVP_EncryptFinal_ex(ctx, body + payload.size(), &len) != 1 ||
+      EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_AEAD_GET_TAG, static_cast<int>(kSealTagSize), body + payload.size()) != 1)
     return {};
   return out;
 }
@@ -91,18 +107,15 @@ std::optional<OpenedDatagram> Open(const SealKey& key, Direction direction, std:
   // The tag is read from a copy: OpenSSL takes a non-const pointer.
   std::array<std::uint8_t, kSealTagSize> tag;
   std::memcpy(tag.data(), d.data() + kSealHeaderSize + n, kSealTagSize);
-  CipherCtx ctx(EVP_CIPHER_CTX_new());
+  EVP_CIPHER_CTX* ctx = Context(/*encrypt=*/false);
   int len = 0;
-  if (!ctx || EVP_DecryptInit_ex(ctx.get(), EVP_chacha20_poly1305(), nullptr, nullptr, nullptr) != 1 ||
-      EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_AEAD_SET_IVLEN, static_cast<int>(nonce.size()), nullptr) != 1 ||
-      EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, key.data(), nonce.data()) != 1 ||
-      EVP_DecryptUpdate(ctx.get(), nullptr, &len, d.data(), static_cast<int>(kSealHeaderSize)) != 1)
+  if (!ctx || EVP_DecryptInit_ex(ctx, nullptr, nullptr, key.data(), nonce.data()) != 1 ||
+      EVP_DecryptUpdate(ctx, nullptr, &len, d.data(), static_cast<int>(kSealHeaderSize)) != 1)
     return std::nullopt;
-  if (n > 0 && EVP_DecryptUpdate(ctx.get(), out.payload.data(), &len, d.data() + kSealHeaderSize,
-                                 static_cast<int>(n)) != 1)
+  if (n > 0 && EVP_DecryptUpdate(ctx, out.payload.data(), &len, d.data() + kSealHeaderSize, static_cast<int>(n)) != 1)
     return std::nullopt;
-  if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_AEAD_SET_TAG, static_cast<int>(kSealTagSize), tag.data()) != 1 ||
-      EVP_DecryptFinal_ex(ctx.get(), out.payload.data() + n, &len) != 1)
+  if (EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_AEAD_SET_TAG, static_cast<int>(kSealTagSize), tag.data()) != 1 ||
+      EVP_DecryptFinal_ex(ctx, out.payload.data() + n, &len) != 1)
     return std::nullopt;
   return out;
 }

@@ -75,8 +75,10 @@ class CustomRelayManager : public eng::Component {
   eng::Ref<OnlineNetwork> network;
   // Where the service's client is (the lobby manager fills it in); none: every attempt fails.
   std::function<net::LobbyClient*()> lobbyClient;
-  // The battle's template preload (ManageAddressablesOnline's, unless set):
-  // a routine that leaves "" in `error` when every template is registered.
+  // The battle's template preload, set by the lobby scene to run
+  // ManageAddressablesOnline::PreloadDynamicPlayerPrefab: a routine that leaves
+  // "" in `error` once every template is registered, the reason otherwise.
+  // None set: there is nothing to preload.
   std::function<eng::Routine(std::string* error)> preloadTemplates;
 
   void Awake() override;

@@ -211,3 +211,33 @@ TEST_F(RelayFixture, ACloseEndsTheLegAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RelayFixture, ARelayServesOnlyTheAllocationsItOwns) {
+  online::RelayServer other{store, clock, {.host = "127.0.0.1", .port = 0, .relayId = "relay-2"}};
+  std::string error;
+  ASSERT_TRUE(other.Start(&error)) << error;
+  const std::string ann = SignIn('A');
+  // The service spreads allocations over the registered relays: take one of the other's.
+  net::RelayAllocation theirs;
+  for (int i = 0; i < 200 && theirs.port != other.port(); ++i) theirs = Allocate(ann);
+  ASSERT_EQ(theirs.port, other.port());
+  Peer peer(theirs, RelayAddress());  // sent to the wrong relay
+  const std::uint64_t before = relay.dropped();
+  peer.Send(net::DatagramKind::kBind);
+  ExpectNothing(peer);
+  EXPECT_EQ(relay.dropped(), before + 1);
+  peer.relay = {0x7f000001u, static_cast<std::uint16_t>(other.port())};
+  peer.Send(net::DatagramKind::kBind);
+  std::optional<net::OpenedDatagram> answer;
+  for (int i = 0; i < 200 && !answer; ++i) {
+    other.Pump();
+    if (auto d = peer.socket.Receive()) answer = peer.channel.Open(d->bytes);
+    peer.socket.Wait(2);
+  }
+  ASSERT_TRUE(answer) << "its own relay answers the bind";
+  EXPECT_EQ(answer->header.kind, net::DatagramKind::kBind);
+}
+
+}  // namespace
