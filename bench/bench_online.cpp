@@ -22,6 +22,10 @@
 // p99 and max per operation and overall, errors by reason, the service's CPU
 // (from /proc) and the machine's load. Target: p99 below 50 ms at 5,000
 // players.
+//
+// Then the relay of the same service: two legs of one allocation send sealed
+// datagrams to each other through it for --relay-seconds (default 5), and the
+// figure is how many arrived and opened per second. Target: 50,000 a second.
 #include <httplib.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -45,6 +49,10 @@
 #include <thread>
 #include <vector>
 
+#include "net/relay_allocation.h"
+#include "net/seal.h"
+#include "net/udp_socket.h"
+
 namespace {
 
 using Json = nlohmann::json;
@@ -58,6 +66,7 @@ struct Options {
   int connections = 64;
   std::string store = "memory";
   std::string service;  // HOST:PORT of a running service; empty: start one
+  int relaySeconds = 5;  // 0: no relay figure
 };
 
 // The operations the mix sends, in the order of the report.
@@ -248,14 +257,21 @@ class ServiceProcess {
       close(fds[0]);
       close(fds[1]);
       execl(VELLMORA_ONLINE_BINARY, VELLMORA_ONLINE_BINARY, "--listen", "127.0.0.1:0", "--store", store.c_str(),
-            "--rate-limits", "off", "--threads", threads.c_str(), static_cast<char*>(nullptr));
+            "--relay-port", "0", "--rate-limits", "off", "--threads", threads.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
     close(fds[1]);
-    // Its first line: "listening on HOST:PORT".
+    // Its lines up to "listening on HOST:PORT" (the relay's "relay on" comes first).
     std::string line;
     char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') line += c;
+    while (read(fds[0], &c, 1) == 1) {
+      if (c != '\n') {
+        line += c;
+        continue;
+      }
+      if (line.rfind("listening on ", 0) == 0) break;
+      line.clear();
+    }
     close(fds[0]);
     const size_t colon = line.rfind(':');
     if (line.rfind("listening on ", 0) != 0 || colon == std::string::npos) return false;
@@ -391,6 +407,112 @@ void RunPlayers(const Run& run, int first, int count, unsigned seed, Samples& ou
   }
 }
 
+// ---- The relay's forwarding rate -------------------------------------------
+
+// One leg of a relay allocation as a peer holds it: its socket and sealed channel.
+struct Leg {
+  net::UdpSocket socket;
+  std::optional<net::SealedChannel> channel;
+  net::UdpAddress relay;
+};
+
+std::optional<Leg> OpenLeg(const Json& allocation) {
+  const auto a = net::RelayAllocation::FromJson(allocation);
+  if (!a) return std::nullopt;
+  const auto id = net::DecodeAllocationId(a->allocationId);
+  const auto key = net::DecodeSealKey(a->key);
+  const auto relay = net::ResolveUdp(a->host, a->port);
+  if (!id || !key || !relay) return std::nullopt;
+  Leg leg;
+  if (!leg.socket.Bind({0x7f000001, 0})) return std::nullopt;
+  leg.channel.emplace(*key, *id, net::Direction::kPeerToRelay, net::Direction::kRelayToPeer);
+  leg.relay = *relay;
+  return leg;
+}
+
+// Datagrams that open on this leg, taken from its socket now.
+int Drain(Leg& leg) {
+  int n = 0;
+  while (auto d = leg.socket.Receive()) {
+    if (auto opened = leg.channel->Open(d->bytes); opened && opened->header.kind == net::DatagramKind::kData) ++n;
+  }
+  return n;
+}
+
+// Both legs of one allocation send 100-byte payloads (an ENet datagram of a
+// battle) to each other for `seconds`, each keeping at most 256 in flight;
+// the figure is what arrived, opened and in the window, per second.
+void RelayRate(const std::string& host, int port, pid_t service, int seconds) {
+  Connection conn(host, port);
+  Samples ignored;
+  std::mt19937_64 rng(99);
+  auto signIn = [&](int n) {
+    const Json r = conn.Call(Op::SignIn, "", {{"installSecret", RandomSecret(rng)}, {"profileName", "Relay" + std::to_string(n)}},
+                             SteadyClock::now(), false, ignored)
+                       .value_or(Json::object());
+    return r.value("token", "");
+  };
+  const std::string hostToken = signIn(1);
+  const std::string clientToken = signIn(2);
+  auto call = [&](const std::string& op, const std::string& token, const Json& args) -> Json {
+    httplib::Client c(host, port);
+    auto res = c.Post(("/v1/" + op).c_str(), {{"Authorization", "Bearer " + token}}, args.dump(), "application/json");
+    if (!res) return Json::object();
+    const Json reply = Json::parse(res->body, nullptr, false);
+    return reply.is_object() && reply.value("ok", false) ? reply["result"] : Json::object();
+  };
+  const Json hostAllocation = call("relay.allocate", hostToken, {{"maxConnections", 1}});
+  const Json code = call("relay.joinCode", hostToken, {{"allocationId", hostAllocation.value("allocationId", "")}});
+  const Json clientAllocation = call("relay.join", clientToken, {{"joinCode", code.value("joinCode", "")}});
+  std::optional<Leg> a = OpenLeg(hostAllocation);
+  std::optional<Leg> b = OpenLeg(clientAllocation);
+  if (!a || !b) {
+    std::printf("relay: no allocation (%s / %s)\n", hostAllocation.dump().c_str(), clientAllocation.dump().c_str());
+    return;
+  }
+  // Bind both legs: each is answered with a bind of the relay's.
+  for (Leg* leg : {&*a, &*b}) {
+    bool bound = false;
+    for (int i = 0; i < 200 && !bound; ++i) {
+      leg->socket.SendTo(leg->channel->Seal(net::DatagramKind::kBind, {}), leg->relay);
+      if (leg->socket.Wait(10))
+        while (auto d = leg->socket.Receive()) bound = bound || leg->channel->Open(d->bytes).has_value();
+    }
+    if (!bound) {
+      std::printf("relay: a leg was not bound\n");
+      return;
+    }
+  }
+  const std::vector<std::uint8_t> payload(100, 0x5a);
+  constexpr std::int64_t kInFlight = 256;
+  std::int64_t sentAB = 0, sentBA = 0, gotAB = 0, gotBA = 0, lostAB = 0, lostBA = 0;
+  const double cpu0 = service > 0 ? ProcessCpuSeconds(service) : 0;
+  const auto start = SteadyClock::now();
+  const auto end = start + std::chrono::seconds(seconds);
+  while (SteadyClock::now() < end) {
+    for (int i = 0; i < 64 && sentAB - gotAB - lostAB < kInFlight; ++i, ++sentAB)
+      a->socket.SendTo(a->channel->Seal(net::DatagramKind::kData, payload), a->relay);
+    for (int i = 0; i < 64 && sentBA - gotBA - lostBA < kInFlight; ++i, ++sentBA)
+      b->socket.SendTo(b->channel->Seal(net::DatagramKind::kData, payload), b->relay);
+    b->socket.Wait(1);
+    gotAB += Drain(*b);
+    gotBA += Drain(*a);
+    // Datagrams lost on the way (full buffers) must not stall the window for ever.
+    if (sentAB - gotAB - lostAB >= kInFlight && !b->socket.Wait(5)) lostAB = sentAB - gotAB;
+    if (sentBA - gotBA - lostBA >= kInFlight && !a->socket.Wait(5)) lostBA = sentBA - gotBA;
+  }
+  const double elapsed = std::chrono::duration<double>(SteadyClock::now() - start).count();
+  gotAB += Drain(*b);
+  gotBA += Drain(*a);
+  const double cpu = service > 0 ? ProcessCpuSeconds(service) - cpu0 : 0;
+  std::printf("relay: %lld sealed datagrams forwarded in %.1f s = %.0f per second (host to client %lld, back %lld; "
+              "sent %lld); service CPU %.2f cores\n",
+              static_cast<long long>(gotAB + gotBA), elapsed, static_cast<double>(gotAB + gotBA) / elapsed,
+              static_cast<long long>(gotAB), static_cast<long long>(gotBA), static_cast<long long>(sentAB + sentBA),
+              cpu / elapsed);
+  std::printf("target relay >= 50,000 datagrams/s: %s\n", (gotAB + gotBA) / elapsed >= 50'000 ? "met" : "NOT met");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -403,10 +525,11 @@ int main(int argc, char** argv) {
     else if (a == "--connections") options.connections = std::stoi(next());
     else if (a == "--store") options.store = next();
     else if (a == "--service") options.service = next();
+    else if (a == "--relay-seconds") options.relaySeconds = std::stoi(next());
     else {
       std::fprintf(stderr,
                    "usage: bench_online [--players N] [--seconds S] [--connections C] "
-                   "[--store memory|redis://HOST:PORT] [--service HOST:PORT]\n");
+                   "[--store memory|redis://HOST:PORT] [--service HOST:PORT] [--relay-seconds S]\n");
       return 2;
     }
   }
@@ -479,5 +602,6 @@ int main(int argc, char** argv) {
   std::printf("load generator CPU: %.2f cores; machine load average %s; %u hardware threads\n", ownCpu / measured,
               LoadAverage().c_str(), std::thread::hardware_concurrency());
   std::printf("target p99 < 50 ms: %s\n", p99 < 50'000 ? "met" : "NOT met");
+  if (options.relaySeconds > 0) RelayRate(run.host, run.port, process.pid(), options.relaySeconds);
   return 0;
 }

@@ -14,7 +14,7 @@
 //    A missing redis-server is a failure, never a skip: CI installs it.
 //  - The server is stopped (SIGTERM, then SIGKILL if it lingers) and reaped
 //    when the object goes, or by Stop(); a test may Stop() and Start() again
-//    (another free port) to play a Redis that went away.
+//    to play a Redis that went away. Its folder goes with the object.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -79,7 +79,11 @@ inline bool RedisAnswersPing(int port) {
 class RedisServer {
  public:
   RedisServer() = default;
-  ~RedisServer() { Stop(); }
+  ~RedisServer() {
+    Stop();
+    std::error_code ignored;
+    if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
+  }
   RedisServer(const RedisServer&) = delete;
   RedisServer& operator=(const RedisServer&) = delete;
 

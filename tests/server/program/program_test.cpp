@@ -80,10 +80,12 @@ class Program {
 };
 
 TEST(ProgramTest, ServesSignInAndLobbiesOnAFreeLoopbackPortAndStopsOnSigterm) {
-  Program program({"--listen", "127.0.0.1:0", "--instance", "test-one"});
+  Program program({"--listen", "127.0.0.1:0", "--relay-port", "0", "--instance", "test-one"});
   ASSERT_TRUE(program.started());
-  ASSERT_TRUE(program.WaitFor("\n")) << program.output();
-  const std::string line = program.output();
+  // "relay on HOST:PORT", then "listening on HOST:PORT".
+  ASSERT_TRUE(program.WaitFor("\nlistening on ")) << program.output();
+  // Each line is one write to the pipe: the whole line came with its start.
+  const std::string line = program.output().substr(program.output().find("\nlistening on ") + 1);
   ASSERT_EQ(line.rfind("listening on 127.0.0.1:", 0), 0u) << line;
   const int port = std::stoi(line.substr(line.rfind(':') + 1));
   ASSERT_GT(port, 0);
@@ -131,7 +133,7 @@ TEST(ProgramTest, ServesSignInAndLobbiesOnAFreeLoopbackPortAndStopsOnSigterm) {
 }
 
 TEST(ProgramTest, RefusesAnAddressBeyondLoopbackWithoutTls) {
-  Program program({"--listen", "0.0.0.0:0"});
+  Program program({"--listen", "0.0.0.0:0", "--relay-port", "0"});
   ASSERT_TRUE(program.started());
   EXPECT_EQ(program.Stop(0), 1);
   program.WaitFor("tls");

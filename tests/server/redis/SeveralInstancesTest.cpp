@@ -273,8 +273,8 @@ TEST_F(SeveralInstancesTest, RateLimitsAreCountedAcrossInstances) {
   EXPECT_TRUE(b->Call("lobby.get", ann.token, {{"lobbyId", lobbyId}}).value("ok", false));
 }
 
-// vellmora-online as a program: started with --store redis://, its first line
-// names its port; stopped with SIGTERM.
+// vellmora-online as a program: started with --store redis://, it names its
+// port in a line "listening on HOST:PORT"; stopped with SIGTERM.
 class Program {
  public:
   explicit Program(const std::vector<std::string>& args) {
@@ -295,13 +295,25 @@ class Program {
       ::_exit(127);
     }
     ::close(out[1]);
-    // Its first line, or everything it said before it exited.
+    // What it says up to the line naming its HTTP port (the relay's line
+    // comes first), or everything it said before it exited.
+    std::string line;
     char c;
-    while (::read(out[0], &c, 1) == 1 && c != '\n') firstLine_ += c;
+    while (::read(out[0], &c, 1) == 1) {
+      if (c != '\n') {
+        line += c;
+        continue;
+      }
+      said_ += line + "\n";
+      if (line.rfind("listening on ", 0) == 0) {
+        port_ = std::stoi(line.substr(line.rfind(':') + 1));
+        line.clear();
+        break;
+      }
+      line.clear();
+    }
+    said_ += line;
     ::close(out[0]);
-    const size_t colon = firstLine_.rfind(':');
-    if (firstLine_.rfind("listening on ", 0) == 0 && colon != std::string::npos)
-      port_ = std::stoi(firstLine_.substr(colon + 1));
   }
   ~Program() {
     if (pid_ <= 0) return;
@@ -316,12 +328,12 @@ class Program {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   int port() const { return port_; }
-  const std::string& firstLine() const { return firstLine_; }
+  const std::string& said() const { return said_; }
 
  private:
   pid_t pid_ = -1;
   int port_ = 0;
-  std::string firstLine_;
+  std::string said_;
 };
 
 Json Post(int port, const std::string& op, const std::string& token, const Json& args) {
@@ -334,10 +346,10 @@ Json Post(int port, const std::string& op, const std::string& token, const Json&
 
 TEST_F(SeveralInstancesTest, TwoProgramsShareOneRedis) {
   testsupport::ScopedEnv key("VELLMORA_ONLINE_KEY", kKey);
-  Program one({"--listen", "127.0.0.1:0", "--store", redis.url()});
-  Program two({"--listen", "127.0.0.1:0", "--store", redis.url()});
-  ASSERT_NE(one.port(), 0) << one.firstLine();
-  ASSERT_NE(two.port(), 0) << two.firstLine();
+  Program one({"--listen", "127.0.0.1:0", "--relay-port", "0", "--store", redis.url()});
+  Program two({"--listen", "127.0.0.1:0", "--relay-port", "0", "--store", redis.url()});
+  ASSERT_NE(one.port(), 0) << one.said();
+  ASSERT_NE(two.port(), 0) << two.said();
 
   const Json signedIn = Post(one.port(), "auth.signIn", "", {{"installSecret", Secret('p')}, {"profileName", "Pat"}});
   ASSERT_TRUE(signedIn.value("ok", false)) << signedIn.dump();
@@ -351,10 +363,10 @@ TEST_F(SeveralInstancesTest, TwoProgramsShareOneRedis) {
 }
 
 TEST(SeveralInstancesStartTest, AnUnreachableRedisStopsTheProgramWithAReason) {
-  Program program({"--listen", "127.0.0.1:0", "--store",
+  Program program({"--listen", "127.0.0.1:0", "--relay-port", "0", "--store",
                    "redis://127.0.0.1:" + std::to_string(testsupport::FreeLoopbackPort())});
   EXPECT_EQ(program.port(), 0);
-  EXPECT_NE(program.firstLine().find("redis"), std::string::npos) << program.firstLine();
+  EXPECT_NE(program.said().find("redis"), std::string::npos) << program.said();
   EXPECT_EQ(program.ExitCode(), 1);
 }
 
