@@ -338,12 +338,24 @@ class LobbyListing {
 
   std::vector<Entry> Lobbies(Context& ctx, bool forceRefresh = false) {
     const std::int64_t now = ctx.clock.NowMs();
+    const std::int64_t refreshMs = ctx.service.config().listingRefreshMs;
     {
       std::lock_guard lock(mutex_);
-      if (!forceRefresh && loaded_ && now - refreshedAt_ < ctx.service.config().listingRefreshMs) return Values();
+      if (!forceRefresh && loaded_ && now - refreshedAt_ < refreshMs) return Values();
+      // Stale lists allowed: one request reads the store, the others answer
+      // from the list they have meanwhile instead of all reading it at once.
+      if (!forceRefresh && loaded_ && refreshMs > 0 && refreshing_) return Values();
+      refreshing_ = true;
     }
-    Refresh(ctx, now);
+    try {
+      Refresh(ctx, now);
+    } catch (...) {
+      std::lock_guard lock(mutex_);
+      refreshing_ = false;
+      throw;
+    }
     std::lock_guard lock(mutex_);
+    refreshing_ = false;
     return Values();
   }
   void Wrote(const Lobby& lobby, std::uint64_t version) {
@@ -420,6 +432,7 @@ class LobbyListing {
   std::map<std::string, Entry, std::less<>> entries_;
   std::int64_t refreshedAt_ = 0;
   bool loaded_ = false;
+  bool refreshing_ = false;
   std::map<std::string, std::pair<std::int64_t, Json>, std::less<>> answers_;
 };
 
