@@ -2,6 +2,7 @@
 
 #include "content/BossesFile.h"
 #include "content/BackgroundsFile.h"
+#include "content/BotNamesFile.h"
 #include "content/CampaignFiles.h"
 #include "content/FerianteFile.h"
 #include "content/KnifeGameFile.h"
@@ -39,6 +40,7 @@ const std::vector<FileEntry>& ContentFiles() {
       {"map_styles.json", &LoadMapStyles, &CheckMapStyles},
       {"progression.json", &LoadProgression, &CheckProgression},
       {kKnifeGameFile, &LoadKnifeGame, &CheckKnifeGame},
+      {BotNames::FILE_NAME, &LoadBotNames, &CheckBotNames},
       // Further data files: {"levels.json", &LoadLevels, &CheckLevels}, ...
   };
   return files;

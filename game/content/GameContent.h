@@ -6,6 +6,7 @@
 #include "Domain/BattlePassTrack.h"
 #include "Minigames/FerianteMessageList.h"
 #include "Minigames/KnifeGameData.h"
+#include "Online/CustomLobby/BotNames.h"
 #include "Scriptables/LoadingTip.h"
 #include "Scriptables/Bosses.h"
 #include "Scriptables/Backgrounds.h"
@@ -50,6 +51,7 @@ struct GameContent {
   Backgrounds backgrounds;
   Progression progression;
   KnifeGameData knifeGame;  // knife_game.json
+  BotNames botNames;  // bot_names.json
   // Catalogs of further data files are added here, one member per catalog.
 
   // Files that were read, parsed and loaded without a problem.
