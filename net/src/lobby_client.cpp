@@ -324,7 +324,7 @@ Task<void> LobbyClient::SignInAnonymouslyAsync() {
   auto state = std::make_shared<detail::TaskState<void>>();
   Impl& impl = *impl_;
   auto finish = Finisher<void>(state, [](const json&) {});
-  if (!impl.initialized) {
+  if (impl.installSecret.empty()) {  // Initialize was not called, or refused
     impl.StartLocal([] { return BackendReply(LobbyServiceError(Reason::kUnauthenticated, "not initialised")); },
                     finish);
     return Task<void>(state);
