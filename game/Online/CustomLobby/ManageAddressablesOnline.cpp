@@ -7,8 +7,8 @@
 
 #include "Managers/EstadoJuego.h"
 #include "Online/CustomLobby/CustomFakeLobbyManager.h"
-#include "Online/CustomLobby/NetworkTemplates.h"
 #include "Online/DisplayUnitOnline.h"
+#include "Online/OnlineNetwork.h"
 #include "Scriptables/Units.h"
 #include "Services/AssetLoader.h"
 
@@ -67,8 +67,7 @@ void ManageAddressablesOnline::OnDestroy() {
   ++generation_;
   if (running_ && !running_->isDone()) running_->Finish("the online asset preloading was destroyed");
   running_.reset();
-  NetworkTemplates::SetSameTemplatesCheck(false);
-  for (const std::string& ref : registered_) NetworkTemplates::Remove(ref);
+  Unregister();
   for (const std::string& ref : unitsPrefabsRef) AssetLoader::Release(ref);
   for (const std::string& ref : frozenSpritesRef) AssetLoader::Release(ref);
   if (Instance.get() == this) Instance = eng::Ref<ManageAddressablesOnline>();
@@ -90,6 +89,26 @@ std::uint32_t ManageAddressablesOnline::ChangeGlobalObjectIdHash(const OnlineUni
   else if (name.find("MinionTwo") != std::string::npos)
     number = kMinionTwoNumber;
   return GenerateHash(std::to_string(number));
+}
+
+void ManageAddressablesOnline::Unregister() {
+  net::NetworkManager* network = OnlineNetwork::Manager();
+  if (network) {
+    network->forceSamePrefabs = false;
+    for (const std::uint32_t id : registered_) network->RemoveNetworkPrefab(id);
+  }
+  registered_.clear();
+}
+
+eng::Routine ManageAddressablesOnline::PreloadTemplates(std::string* error) {
+  ManageAddressablesOnline* preloading = Instance.get();
+  if (!preloading) {
+    *error = "there is no online asset preloading in the lobby";
+    co_return;
+  }
+  const std::shared_ptr<OnlinePreload> op = preloading->PreloadDynamicPlayerPrefab();
+  co_await std::shared_ptr<eng::AsyncOperation>(op);
+  *error = op->error();
 }
 
 std::shared_ptr<OnlinePreload> ManageAddressablesOnline::PreloadDynamicPlayerPrefab() {
@@ -188,10 +207,19 @@ eng::Routine ManageAddressablesOnline::Preload(std::shared_ptr<OnlinePreload> op
     }
     const std::uint32_t id = ChangeGlobalObjectIdHash(infos[i]);
     me->globalObjectIds_[refs[i]] = id;
-    NetworkTemplates::Add(refs[i], id);
-    me->registered_.push_back(refs[i]);
+    net::NetworkManager* network = OnlineNetwork::Manager();
+    if (!network) {
+      op->Finish("there is no networking layer to register the online templates with");
+      co_return;
+    }
+    if (!network->AddNetworkPrefab(id, refs[i])) {
+      op->Finish("the online template '" + refs[i] + "' cannot take the network id " + std::to_string(id) +
+                 ": another template has it");
+      co_return;
+    }
+    me->registered_.push_back(id);
   }
-  NetworkTemplates::SetSameTemplatesCheck(true);
+  if (net::NetworkManager* network = OnlineNetwork::Manager()) network->forceSamePrefabs = true;
   op->Finish("");
 }
 
@@ -203,10 +231,7 @@ void ManageAddressablesOnline::Clear() {
   for (DisplayUnitOnline* unit : eng::FindObjectsOfType<DisplayUnitOnline>(true)) units.emplace_back(unit);
   for (const eng::Ref<DisplayUnitOnline>& unit : units)  // a unit inside another goes with it
     if (unit && !unit->gameObject()->isBeingDestroyed()) eng::DestroyImmediate(unit->gameObject());
-  NetworkTemplates::SetSameTemplatesCheck(false);
-  for (const std::string& ref : unitsPrefabsRef)
-    if (AssetLoader::IsLoaded(ref)) NetworkTemplates::Remove(ref);
-  for (const std::string& ref : registered_) NetworkTemplates::Remove(ref);
+  Unregister();
   for (const std::string& ref : unitsPrefabsRef) AssetLoader::Release(ref);
   for (const std::string& ref : frozenSpritesRef) AssetLoader::Release(ref);
   unitsPrefabsRef.clear();

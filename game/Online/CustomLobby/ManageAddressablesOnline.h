@@ -16,10 +16,12 @@
 //  - Every template is loaded, given its id and registered once, in the order
 //    first met: the local army, the remote army, in a bot lobby the bot's army
 //    again, then minion one and minion two; the loads run one after another.
+//  - Templates go to the lobby scene's networking layer (OnlineNetwork), named
+//    by their asset key.
 //  - The preload completes once every template is registered (error() empty),
-//    or with an error at the first template that fails to load or army text
-//    that is not four numbers; templates registered before stay registered
-//    until the next Clear(). A newer preload or a Clear() ends an older
+//    or with an error at the first template that fails to load, army text
+//    that is not four numbers, or no networking layer; templates registered
+//    before stay registered until the next Clear(). A newer preload or a Clear() ends an older
 //    preload with an error.
 //  - Sprite loads run in the background; a sprite finished after Clear() (or
 //    after this component is gone) is dropped and released, never added.
@@ -97,6 +99,10 @@ class ManageAddressablesOnline : public eng::Component {
 
   // Starts the preload and returns it (awaitable with co_await).
   std::shared_ptr<OnlinePreload> PreloadDynamicPlayerPrefab();
+  // The preload of Instance as the relay manager awaits it
+  // (CustomRelayManager::preloadTemplates): leaves "" in `error` once every
+  // template is registered, else why not.
+  static eng::Routine PreloadTemplates(std::string* error);
   // Destroys every online unit object, switches the same-templates check off,
   // unregisters and releases the templates, releases the sprites, empties the
   // lists and the map.
@@ -116,10 +122,12 @@ class ManageAddressablesOnline : public eng::Component {
   bool CollectArmy(const std::optional<net::PlayerRecord>& player, std::string& error);
   void AddUnit(const Unit& unit);
   void StartFrozenSpriteLoads();
+  // Takes this preload's templates out of the networking layer, check off.
+  void Unregister();
 
   std::vector<OnlineUnitTemplates::Info> templatesInfo_;  // beside unitsPrefabsRef
   std::map<std::string, std::uint32_t> globalObjectIds_;
-  std::vector<std::string> registered_;                    // templates registered with the layer
+  std::vector<std::uint32_t> registered_;                  // network ids registered with the layer
   std::shared_ptr<OnlinePreload> running_;                 // the preload under way
   std::uint64_t generation_ = 0;                           // one more at every Clear()
 };

@@ -14,8 +14,8 @@
 #include "Managers/EstadoJuego.h"
 #include "Online/CustomLobby/CustomFakeLobbyManager.h"
 #include "Online/CustomLobby/ManageAddressablesOnline.h"
-#include "Online/CustomLobby/NetworkTemplates.h"
 #include "Online/DisplayUnitOnline.h"
+#include "Online/OnlineNetwork.h"
 #include "Scriptables/Units.h"
 #include "Services/AssetLoader.h"
 #include "support/content.h"
@@ -63,6 +63,7 @@ class PreloadTest : public ::testing::Test {
     EstadoJuego::languageOverride = "en";
     state = eng::GameObject::Create("EstadoJuego")->AddComponent<EstadoJuego>();
     ASSERT_NE(state->units, nullptr);
+    network = eng::GameObject::Create("NetworkManager")->AddComponent<OnlineNetwork>();
     preloader = eng::GameObject::Create("ManageAddressablesOnline")->AddComponent<MAO>();
     preloader->lobbyPlayers.localPlayer = [this] { return local; };
     preloader->lobbyPlayers.remotePlayer = [this] { return remote; };
@@ -96,7 +97,17 @@ class PreloadTest : public ::testing::Test {
     return op;
   }
 
+  // What the networking layer holds: template key -> network id.
+  std::map<std::string, std::uint32_t> Registered() const {
+    std::map<std::string, std::uint32_t> out;
+    if (net::NetworkManager* nm = OnlineNetwork::Manager())
+      for (const net::NetworkPrefab& p : nm->NetworkPrefabs()) out[p.name] = p.globalId;
+    return out;
+  }
+  static bool SameTemplatesCheck() { return OnlineNetwork::Manager() && OnlineNetwork::Manager()->forceSamePrefabs; }
+
   EstadoJuego* state = nullptr;
+  OnlineNetwork* network = nullptr;
   MAO* preloader = nullptr;
   std::optional<net::PlayerRecord> local, remote;
   bool botLobby = false;
@@ -110,11 +121,11 @@ TEST_F(PreloadTest, BothArmiesAndTheMinionsAreLoadedAndRegisteredOnce) {
   remote = Player("them", "12,5,3,-1");  // 12 and 3 stand in both armies
   std::vector<std::pair<std::string, std::size_t>> objectLoads;  // key, templates registered by then
   AssetLoader::onLoadStarting = [&](const std::string& key, AssetKind kind) {
-    if (kind == AssetKind::Object) objectLoads.push_back({key, NetworkTemplates::Registered().size()});
+    if (kind == AssetKind::Object) objectLoads.push_back({key, Registered().size()});
   };
   auto op = preloader->PreloadDynamicPlayerPrefab();
   EXPECT_FALSE(op->isDone());
-  EXPECT_FALSE(NetworkTemplates::SameTemplatesCheck());
+  EXPECT_FALSE(SameTemplatesCheck());
   for (int i = 0; i < 200 && !op->isDone(); ++i) Frames(1);
   ASSERT_TRUE(op->Succeeded()) << op->error();
 
@@ -136,9 +147,9 @@ TEST_F(PreloadTest, BothArmiesAndTheMinionsAreLoadedAndRegisteredOnce) {
                                                  {Online(5), MAO::GenerateHash("5")},
                                                  {MinionOne().unitPrefabOnlineRef, 2228793498u},
                                                  {MinionTwo().unitPrefabOnlineRef, 1568868023u}};
-  EXPECT_EQ(NetworkTemplates::Registered(), ids);
+  EXPECT_EQ(Registered(), ids);
   EXPECT_EQ(preloader->GlobalObjectIds(), ids);
-  EXPECT_TRUE(NetworkTemplates::SameTemplatesCheck());
+  EXPECT_TRUE(SameTemplatesCheck());
   // The frozen sprites arrive in the background.
   Frames(10);
   for (const std::string& ref : preloader->frozenSpritesRef) EXPECT_TRUE(preloader->loadedFrozenSprites.count(ref)) << ref;
@@ -178,7 +189,7 @@ TEST_F(PreloadTest, WhatEachLobbyAdds) {
     expected.push_back(MinionOne().unitPrefabOnlineRef);
     expected.push_back(MinionTwo().unitPrefabOnlineRef);
     EXPECT_EQ(preloader->unitsPrefabsRef, expected) << c.label;
-    EXPECT_EQ(NetworkTemplates::Registered().size(), expected.size()) << c.label;
+    EXPECT_EQ(Registered().size(), expected.size()) << c.label;
   }
 }
 
@@ -210,8 +221,8 @@ TEST_F(PreloadTest, UnusableArmiesAndFailedLoadsEndThePreloadWithAnError) {
     ASSERT_TRUE(op->isDone()) << c.label;
     EXPECT_FALSE(op->Succeeded()) << c.label;
     EXPECT_FALSE(op->error().empty()) << c.label;
-    EXPECT_EQ(NetworkTemplates::Registered().size(), c.registered) << c.label;
-    EXPECT_FALSE(NetworkTemplates::SameTemplatesCheck()) << c.label;
+    EXPECT_EQ(Registered().size(), c.registered) << c.label;
+    EXPECT_FALSE(SameTemplatesCheck()) << c.label;
     AssetLoader::onLoadStarting = nullptr;
   }
 }
@@ -234,8 +245,8 @@ TEST_F(PreloadTest, ClearLeavesNothingBehind) {
   preloader->Clear();
   EXPECT_FALSE(unit);
   EXPECT_FALSE(hidden);
-  EXPECT_TRUE(NetworkTemplates::Registered().empty());
-  EXPECT_FALSE(NetworkTemplates::SameTemplatesCheck());
+  EXPECT_TRUE(Registered().empty());
+  EXPECT_FALSE(SameTemplatesCheck());
   for (const std::string& ref : templates) EXPECT_FALSE(AssetLoader::IsLoaded(ref)) << ref;
   for (const std::string& ref : sprites) EXPECT_FALSE(AssetLoader::IsLoaded(ref)) << ref;
   EXPECT_TRUE(preloader->unitsPrefabsRef.empty());
@@ -263,7 +274,7 @@ TEST_F(PreloadTest, LoadsFinishedAfterClearAreDropped) {
   }
   EXPECT_TRUE(preloader->loadedFrozenSprites.empty());
   EXPECT_FALSE(AssetLoader::IsLoaded(firstTemplate));
-  EXPECT_TRUE(NetworkTemplates::Registered().empty());
+  EXPECT_TRUE(Registered().empty());
   // Nothing further was loaded for the cleared battle.
   EXPECT_EQ(std::count(AssetLoader::StartedLoads().begin(), AssetLoader::StartedLoads().end(), Online(12)), 0);
 }
@@ -279,10 +290,42 @@ TEST_F(PreloadTest, TheNextBattleStartsFromNothing) {
   const std::vector<std::string> expected{Online(7), Online(8), MinionOne().unitPrefabOnlineRef,
                                           MinionTwo().unitPrefabOnlineRef};
   EXPECT_EQ(preloader->unitsPrefabsRef, expected);
-  EXPECT_EQ(NetworkTemplates::Registered().size(), expected.size());
-  EXPECT_FALSE(NetworkTemplates::IdOf(Online(12)));
+  EXPECT_EQ(Registered().size(), expected.size());
+  EXPECT_FALSE(Registered().count(Online(12)));
   EXPECT_FALSE(preloader->loadedFrozenSprites.count(Frozen(12)));
   EXPECT_TRUE(preloader->loadedFrozenSprites.count(Frozen(7)));
+}
+
+// The relay manager awaits the preload of the lobby's Instance.
+TEST_F(PreloadTest, TheRelayAwaitsThePreloadAndHearsItsError) {
+  struct Await : eng::Component {};
+  auto* relay = eng::GameObject::Create("Relay")->AddComponent<Await>();
+  local = Player("me", "0,-1,-1,-1");
+  std::string error = "unset";
+  relay->StartCoroutine(MAO::PreloadTemplates(&error));
+  Frames(40);
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(Registered().size(), 3u);
+
+  local = Player("me", "0,-1");
+  error = "unset";
+  relay->StartCoroutine(MAO::PreloadTemplates(&error));
+  Frames(5);
+  EXPECT_NE(error, "");
+  EXPECT_NE(error, "unset");
+
+  // Without a networking layer nothing can be registered.
+  eng::DestroyImmediate(network->gameObject());
+  local = Player("me", "0,-1,-1,-1");
+  auto op = PreloadNow();
+  EXPECT_FALSE(op->Succeeded());
+  EXPECT_NE(op->error().find("networking layer"), std::string::npos) << op->error();
+
+  eng::DestroyImmediate(preloader->gameObject());
+  error = "unset";
+  relay->StartCoroutine(MAO::PreloadTemplates(&error));
+  EXPECT_NE(error, "unset");
+  EXPECT_NE(error, "");
 }
 
 // The relay awaits the preload: it never waits forever, even when the
@@ -297,7 +340,7 @@ TEST_F(PreloadTest, APreloadEndsWhenItsComponentGoes) {
   EXPECT_FALSE(op->Succeeded());
   EXPECT_FALSE(MAO::Instance);
   Frames(20);
-  EXPECT_TRUE(NetworkTemplates::Registered().empty());
+  EXPECT_TRUE(Registered().empty());
 }
 
 }  // namespace
