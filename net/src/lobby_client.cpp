@@ -53,7 +53,8 @@ struct Pending {
   std::string op;
   json args;
   double deadline = 0;
-  bool resent = false;  // signed in again once after a 16010 already
+  bool resent = false;    // sent again once after a 16010 already
+  std::string sentToken;  // the session it went out with
   std::function<void(const json* result, const LobbyServiceError* error)> finish;
 };
 
@@ -91,8 +92,8 @@ struct LobbyClient::Impl : std::enable_shared_from_this<LobbyClient::Impl> {
   void Transmit(std::uint64_t id) {
     Pending& p = pending.at(id);
     p.deadline = Now() + options.requestTimeoutSeconds;
-    std::string token = p.op == kSignInOp ? std::string() : this->token;
-    backend->Send(p.op, std::move(token), p.args, [weak = weak_from_this(), id](BackendReply reply) {
+    p.sentToken = p.op == kSignInOp ? std::string() : token;
+    backend->Send(p.op, p.sentToken, p.args, [weak = weak_from_this(), id](BackendReply reply) {
       if (auto self = weak.lock()) self->Post(id, std::move(reply));
     });
   }
@@ -101,7 +102,11 @@ struct LobbyClient::Impl : std::enable_shared_from_this<LobbyClient::Impl> {
   void Start(std::string op, json args, decltype(Pending::finish) finish) {
     std::uint64_t id = nextId++;
     bool needsSession = op != kSignInOp;
-    pending.emplace(id, Pending{std::move(op), std::move(args), 0, false, std::move(finish)});
+    Pending p;
+    p.op = std::move(op);
+    p.args = std::move(args);
+    p.finish = std::move(finish);
+    pending.emplace(id, std::move(p));
     if (needsSession && token.empty()) {
       pending.at(id).deadline = std::numeric_limits<double>::infinity();
       Post(id, LobbyServiceError(Reason::kUnauthenticated, "not signed in"));
@@ -114,8 +119,36 @@ struct LobbyClient::Impl : std::enable_shared_from_this<LobbyClient::Impl> {
   // local step): still ended in the next Pump.
   void StartLocal(std::function<BackendReply()> outcome, decltype(Pending::finish) finish) {
     std::uint64_t id = nextId++;
-    pending.emplace(id, Pending{"local", json(), std::numeric_limits<double>::infinity(), true, std::move(finish)});
+    Pending p;
+    p.op = "local";
+    p.deadline = std::numeric_limits<double>::infinity();
+    p.resent = true;
+    p.finish = std::move(finish);
+    pending.emplace(id, std::move(p));
     Post(id, outcome());
+  }
+
+  // One sign-in again for every call the service refused as "not signed in":
+  // they go out again with the new session, or end with the sign-in's error.
+  std::vector<std::uint64_t> awaitingSession;
+  bool renewing = false;
+
+  void Renew() {
+    renewing = true;
+    Start(std::string(kSignInOp), SignInArgs(), [this](const json* r, const LobbyServiceError* e) {
+      renewing = false;
+      LobbyServiceError failure(Reason::kBadReply, "");
+      if (!e && !TakeSession(*r, &failure)) e = &failure;
+      std::vector<std::uint64_t> waiting = std::exchange(awaitingSession, {});
+      for (auto id : waiting) {
+        if (!pending.count(id)) continue;
+        if (e) {
+          Finish(id, nullptr, e);
+        } else {
+          Transmit(id);
+        }
+      }
+    });
   }
 
   json SignInArgs() const { return {{"installSecret", installSecret}, {"profileName", profileName}}; }
@@ -141,14 +174,17 @@ struct LobbyClient::Impl : std::enable_shared_from_this<LobbyClient::Impl> {
     }
   }
 
+  // Runs the handlers held as the event is raised: one removed meanwhile does
+  // not run, one added meanwhile waits for the next sign-in.
   void RaiseSignedIn() {
-    std::vector<Handler> handlers = signedInHandlers;
-    std::erase_if(signedInHandlers, [](const Handler& h) { return h.once; });
-    for (auto& h : handlers) {
-      // A handler that an earlier one removed does not run.
-      bool still = h.once || std::any_of(signedInHandlers.begin(), signedInHandlers.end(),
-                                         [&](const Handler& x) { return x.id == h.id; });
-      if (still && h.fn) h.fn();
+    std::vector<std::uint64_t> ids;
+    for (const auto& h : signedInHandlers) ids.push_back(h.id);
+    for (auto id : ids) {
+      auto it = std::find_if(signedInHandlers.begin(), signedInHandlers.end(), [id](const Handler& h) { return h.id == id; });
+      if (it == signedInHandlers.end()) continue;
+      auto fn = it->fn;
+      if (it->once) signedInHandlers.erase(it);
+      if (fn) fn();
     }
   }
 
@@ -171,20 +207,13 @@ struct LobbyClient::Impl : std::enable_shared_from_this<LobbyClient::Impl> {
     if (error && error->reason == Reason::kUnauthenticated && !p.resent && p.op != kSignInOp && !token.empty() &&
         !installSecret.empty()) {
       p.resent = true;
+      if (p.sentToken != token) {
+        Transmit(id);  // sent before the session was renewed: the new one may do
+        return;
+      }
       p.deadline = std::numeric_limits<double>::infinity();  // the sign-in keeps its own time
-      token.clear();
-      Start(std::string(kSignInOp), SignInArgs(), [this, id](const json* r, const LobbyServiceError* e) {
-        auto waiting = pending.find(id);
-        if (waiting == pending.end()) return;
-        LobbyServiceError failure(Reason::kUnauthenticated, "");
-        if (e) {
-          Finish(id, nullptr, e);
-        } else if (!TakeSession(*r, &failure)) {
-          Finish(id, nullptr, &failure);
-        } else {
-          Transmit(id);
-        }
-      });
+      awaitingSession.push_back(id);
+      if (!renewing) Renew();
       return;
     }
     Finish(id, error ? nullptr : &result, error ? &*error : nullptr);

@@ -79,7 +79,7 @@ bool HttpFront::Start(std::string* error) {
     if (res.status == 413) {
       res.status = 400;
       res.set_content(ErrorBody(net::Reason::kBadRequest, "the request is over 64 KiB"), "application/json");
-    } else if (res.status == 404) {
+    } else if (res.status == 404 && res.body.empty()) {  // not the service's own "lobby not found"
       res.status = 400;
       res.set_content(ErrorBody(net::Reason::kBadRequest, "no such path; operations are POST /v1/<op>"),
                       "application/json");

@@ -52,7 +52,7 @@
 namespace net {
 
 // The port vellmora-online listens on when started without --listen.
-inline constexpr int kDefaultServicePort = 7777;
+inline constexpr int kDefaultServicePort = 47810;
 // Longest a call waits for its answer before it fails with 17002.
 inline constexpr double kRequestTimeoutSeconds = 8;
 

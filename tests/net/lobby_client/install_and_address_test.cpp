@@ -75,7 +75,7 @@ struct AddressCase {
 
 const AddressCase kAddresses[] = {
     {"http://127.0.0.1:7777", true, "http://127.0.0.1:7777"},
-    {"http://127.0.0.1", true, "http://127.0.0.1:7777"},
+    {"http://127.0.0.1", true, "http://127.0.0.1:47810"},
     {"http://localhost:9000/", true, "http://localhost:9000"},
     {"http://127.1.2.3:80", true, "http://127.1.2.3:80"},
     {"http://[::1]:7777", true, "http://[::1]:7777"},

@@ -279,6 +279,18 @@ TEST_F(ClientTest, AnExpiredSessionSignsInAgainOnceAndRepeatsTheCall) {
   EXPECT_EQ(requests.size(), 3u);
 }
 
+TEST_F(ClientTest, CallsRefusedTogetherShareOneSignInAgain) {
+  SignIn();
+  answers["lobby.get"] = [&](const json&) {
+    return requests.back().token == "tok-1" ? Failure(16010, "token expired") : Ok(net::ToJson(SampleLobby()));
+  };
+  int ok = 0;
+  for (int i = 0; i < 3; ++i) client->GetLobbyAsync("L1").Then([&](const net::Lobby&) { ++ok; });
+  for (int i = 0; i < 4; ++i) client->Pump();
+  EXPECT_EQ(ok, 3);
+  EXPECT_EQ(signIns, 2);  // the first and one again
+}
+
 TEST_F(ClientTest, TheSignedInEventRunsBeforeTheSignInContinuationAndOnceWhenAsked) {
   std::vector<std::string> order;
   net::Subscription every = client->OnSignedIn([&] { order.push_back("every"); });
