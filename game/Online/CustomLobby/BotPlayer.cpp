@@ -10,6 +10,7 @@
 #include "Managers/ConstantsDM.h"
 #include "Managers/EstadoJuego.h"
 #include "Online/CustomLobby/BotNames.h"
+#include "Online/CustomLobby/LobbyKeys.h"
 #include "Scriptables/Cards.h"
 #include "Scriptables/Fortresses.h"
 #include "Scriptables/Levels.h"
@@ -21,19 +22,8 @@
 namespace {
 
 using Difficulty = BotPlayer::DifficultyLevel;
-using net::Visibility;
 
-// The player keys of a lobby member's record.
-constexpr const char* kPlayerName = "PlayerName";
-constexpr const char* kPlayerSubname = "PlayerSubname";
-constexpr const char* kPlayerAvatar = "PlayerAvatar";
-constexpr const char* kPlayerWarriors = "playerWarriors";
-constexpr const char* kPlayerSpells = "playerSpells";
-constexpr const char* kPlayerMessage = "playerMessage";
-constexpr const char* kPlayerState = "playerState";
-constexpr const char* kPlayerNumWins = "playerNumWins";
-constexpr const char* kPlayerPingCode = "playerPingCode";
-constexpr const char* kStateInLobby = "IN_LOBBY";
+using Keys = LobbyKeys;
 
 // From world 17 on every unit is a candidate, units and cards take their top
 // levels and the top fortress is in play; every card is a candidate from 13.
@@ -86,12 +76,6 @@ std::array<int, BotPlayer::SLOTS> FirstFour(std::vector<int> candidates) {
   std::array<int, BotPlayer::SLOTS> slots{-1, -1, -1, -1};
   for (std::size_t i = 0; i < slots.size() && i < candidates.size(); ++i) slots[i] = candidates[i];
   return slots;
-}
-
-std::string JoinIds(const std::array<int, BotPlayer::SLOTS>& ids) {
-  std::string text;
-  for (std::size_t i = 0; i < ids.size(); ++i) text += (i ? "," : "") + std::to_string(ids[i]);
-  return text;
 }
 
 DateTime DeviceLocalNow() {
@@ -215,41 +199,29 @@ void BotPlayer::SetSpells() {
 BotLobbyPlayer BotPlayer::SetLobbyPlayer() const {
   BotLobbyPlayer record;
   record.id = id;
-  const auto add = [&](const char* key, std::string value, Visibility visibility) {
-    record.data[key] = net::DataObject{std::move(value), visibility};
-  };
-  add(kPlayerName, playerName, Visibility::Public);
-  add(kPlayerSubname, std::to_string(playerSubname), Visibility::Public);
-  add(kPlayerAvatar, std::to_string(playerAvatar), Visibility::Public);
-  add(kPlayerWarriors, JoinIds(armyIds), Visibility::Member);
-  add(kPlayerSpells, JoinIds(cardsIds), Visibility::Member);
-  add(kPlayerMessage, "", Visibility::Member);
-  add(kPlayerState, kStateInLobby, Visibility::Member);
-  add(kPlayerNumWins, "0", Visibility::Member);
-  add(kPlayerPingCode, RandomGuid::NewText(), Visibility::Member);
+  record.data = BuildPlayerData({playerName, playerSubname, playerAvatar, armyIds, cardsIds});
+  // A bot's draws all come from the game stream, its ping code too.
+  SetPlayerValue(record.data, Keys::KEY_PLAYER_PING_CODE, RandomGuid::NewText());
   return record;
 }
 
-void BotPlayer::UpdateLobbyPlayerData(const std::string& key, const std::string& value) {
+void BotPlayer::UpdateLobbyPlayerData(std::string_view key, const std::string& value) {
   if (auto it = lobbyPlayer.data.find(key); it != lobbyPlayer.data.end()) {
     it->second.value = value;
     return;
   }
-  eng::Debug::LogWarning("La clave '" + key + "' no existe en el bot. Se agregará como nueva.");
-  lobbyPlayer.data[key] = net::DataObject{value, Visibility::Public};
+  eng::Debug::LogWarning("La clave '" + std::string(key) + "' no existe en el bot. Se agregará como nueva.");
+  lobbyPlayer.data[std::string(key)] = net::DataObject{value, net::Visibility::Public, net::IndexSlot::None};
 }
 
 void BotPlayer::ResetLobbyPlayer() {
-  UpdateLobbyPlayerData(kPlayerMessage, "");
-  UpdateLobbyPlayerData(kPlayerState, kStateInLobby);
-  UpdateLobbyPlayerData(kPlayerNumWins, "0");
-  UpdateLobbyPlayerData(kPlayerPingCode, RandomGuid::NewText());
+  UpdateLobbyPlayerData(Keys::KEY_PLAYER_MESSAGE, "");
+  UpdateLobbyPlayerData(Keys::KEY_PLAYER_STATE, std::string(StateText(PlayerStateType::IN_LOBBY)));
+  UpdateLobbyPlayerData(Keys::KEY_PLAYER_NUM_WINS, "0");
+  UpdateLobbyPlayerData(Keys::KEY_PLAYER_PING_CODE, RandomGuid::NewText());
 }
 
-const std::string* BotPlayer::LobbyPlayerValue(std::string_view key) const {
-  const auto it = lobbyPlayer.data.find(key);
-  return it == lobbyPlayer.data.end() ? nullptr : &it->second.value;
-}
+const std::string* BotPlayer::LobbyPlayerValue(std::string_view key) const { return FindText(lobbyPlayer.data, key); }
 
 const Fortress* BotPlayer::GetBotFortress() const {
   const EstadoJuego* state = State();

@@ -92,17 +92,17 @@ class BotPlayer {
   void SetFortress();
   void SetArmy();
   void SetSpells();
-  // The record of the nine player keys, public "PlayerName", "PlayerSubname",
-  // "PlayerAvatar", then member "playerWarriors", "playerSpells",
-  // "playerMessage" "", "playerState" "IN_LOBBY", "playerNumWins" "0",
-  // "playerPingCode" a new GUID; its id is the bot's id.
+  // The record of the nine player keys (LobbyKeys.h's BuildPlayerData, the
+  // builder of the local player's record): name, title, picture, army and
+  // spells, no message, "IN_LOBBY", "0" wins and a new ping code; its id is
+  // the bot's id.
   BotLobbyPlayer SetLobbyPlayer() const;
 
   // ---- the lobby record ----
   // Replaces the value of `key`, keeping its visibility. A key the record
   // lacks is added as public, after the warning
   // "La clave '<key>' no existe en el bot. Se agregará como nueva.".
-  void UpdateLobbyPlayerData(const std::string& key, const std::string& value);
+  void UpdateLobbyPlayerData(std::string_view key, const std::string& value);
   // Back to the starting values: no message, "IN_LOBBY", no wins, a new ping code.
   void ResetLobbyPlayer();
   // The value of `key` in the record, or none.

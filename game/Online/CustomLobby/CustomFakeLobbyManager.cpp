@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <utility>
 
 #include "Managers/EstadoJuego.h"
-#include "Utils/RandomGuid.h"
+#include "Online/CustomLobby/LobbyKeys.h"
 #include "Utils/Utils.h"
 
 namespace {
@@ -15,11 +14,7 @@ using MT = CustomFakeLobbyManager::MessageType;
 using Difficulty = BotPlayer::DifficultyLevel;
 using BotPool = std::vector<std::shared_ptr<BotPlayer>>;
 
-constexpr const char* kPlayerMessage = "playerMessage";
-constexpr const char* kPlayerState = "playerState";
-constexpr const char* kPlayerNumWins = "playerNumWins";
-constexpr const char* kStateReady = "READY";
-constexpr const char* kStateInLobby = "IN_LOBBY";
+using Keys = LobbyKeys;
 
 constexpr float kRotationTick = 30;
 constexpr int kReplaceMinSeconds = 20, kReplaceMaxSeconds = 120;  // [a, b)
@@ -49,13 +44,9 @@ std::string OneOf(const std::array<MT, N>& icons) {
 }
 
 // A text that is not a whole number counts as 0.
-int ParseWins(const std::string* text) {
-  if (!text) return 0;
-  int value = 0;
-  const char* end = text->data() + text->size();
-  const auto [ptr, ec] = std::from_chars(text->data(), end, value);
-  return ec == std::errc() && ptr == end ? value : 0;
-}
+int ParseWins(const std::string* text) { return text ? ParseIntegerText(*text).value_or(0) : 0; }
+
+std::string StateOf(PlayerStateType state) { return std::string(StateText(state)); }
 
 }  // namespace
 
@@ -175,7 +166,7 @@ eng::Routine CustomFakeLobbyManager::SimulateBotLobbyBehavior() {
   if (IsReady || !CurrentBotPlayer) co_return;
   IsReady = true;
   int messages = 0;
-  const int botWins = ParseWins(CurrentBotPlayer->LobbyPlayerValue(kPlayerNumWins));
+  const int botWins = ParseWins(CurrentBotPlayer->LobbyPlayerValue(Keys::KEY_PLAYER_NUM_WINS));
   const int playerWins = lobbySide.localPlayerNumWins ? lobbySide.localPlayerNumWins() : 0;
   if (Utils::ProbabilityCheck(30)) {
     const bool firstMeeting = botWins == 0 && playerWins == 0;
@@ -197,7 +188,7 @@ eng::Routine CustomFakeLobbyManager::SimulateBotLobbyBehavior() {
                                      : eng::Random::Range(0.5f, 2.f);
   co_await eng::WaitForSeconds{wait};
   if (!self || !self->CurrentBotPlayer) co_return;
-  self->CurrentBotPlayer->UpdateLobbyPlayerData(kPlayerState, kStateReady);
+  self->CurrentBotPlayer->UpdateLobbyPlayerData(Keys::KEY_PLAYER_STATE, StateOf(PlayerStateType::READY));
 }
 
 eng::Routine CustomFakeLobbyManager::SimulateBotLobbyResponsePlayerMessageBehavior(int playerMessage) {
@@ -223,7 +214,7 @@ eng::Routine CustomFakeLobbyManager::SendBotMessage(std::string message) {
   const eng::Ref<CustomFakeLobbyManager> self(this);
   if (IsSpeaking || !CurrentBotPlayer) co_return;
   IsSpeaking = true;
-  CurrentBotPlayer->UpdateLobbyPlayerData(kPlayerMessage, message.empty() ? "" : message + "-" + RandomGuid::NewText());
+  CurrentBotPlayer->UpdateLobbyPlayerData(Keys::KEY_PLAYER_MESSAGE, CreateMessage(message));
   co_await eng::WaitForSeconds{kMessageOnShow};
   if (self) self->IsSpeaking = false;
 }
@@ -270,10 +261,11 @@ std::string CustomFakeLobbyManager::GetFirstFriendlyMessage() const {
 
 void CustomFakeLobbyManager::FinishGame(bool success) {
   if (CurrentBotPlayer) {
-    CurrentBotPlayer->UpdateLobbyPlayerData(kPlayerState, kStateInLobby);
-    if (success)
-      CurrentBotPlayer->UpdateLobbyPlayerData(
-          kPlayerNumWins, std::to_string(ParseWins(CurrentBotPlayer->LobbyPlayerValue(kPlayerNumWins)) + 1));
+    CurrentBotPlayer->UpdateLobbyPlayerData(Keys::KEY_PLAYER_STATE, StateOf(PlayerStateType::IN_LOBBY));
+    if (success) {
+      const int wins = ParseWins(CurrentBotPlayer->LobbyPlayerValue(Keys::KEY_PLAYER_NUM_WINS));
+      CurrentBotPlayer->UpdateLobbyPlayerData(Keys::KEY_PLAYER_NUM_WINS, std::to_string(wins + 1));
+    }
   }
   IsReady = false;
 }

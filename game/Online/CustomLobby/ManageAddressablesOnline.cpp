@@ -1,12 +1,12 @@
 #include "Online/CustomLobby/ManageAddressablesOnline.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include <openssl/evp.h>
 
 #include "Managers/EstadoJuego.h"
 #include "Online/CustomLobby/CustomFakeLobbyManager.h"
+#include "Online/CustomLobby/LobbyKeys.h"
 #include "Online/DisplayUnitOnline.h"
 #include "Online/OnlineNetwork.h"
 #include "Scriptables/Units.h"
@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr const char* kPlayerWarriors = "playerWarriors";
 constexpr std::uint32_t kMinionOneNumber = 998;
 constexpr std::uint32_t kMinionTwoNumber = 999;
 
@@ -41,11 +40,10 @@ bool ParseArmy(const std::string& text, std::vector<int>& ids) {
   std::size_t start = 0;
   for (;;) {
     const std::size_t comma = text.find(',', start);
-    const std::string_view part = std::string_view(text).substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-    int id = 0;
-    const auto [ptr, ec] = std::from_chars(part.data(), part.data() + part.size(), id);
-    if (part.empty() || ec != std::errc() || ptr != part.data() + part.size()) return false;
-    ids.push_back(id);
+    const std::optional<int> id = ParseIntegerText(
+        std::string_view(text).substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    if (!id) return false;
+    ids.push_back(*id);
     if (comma == std::string::npos) break;
     start = comma + 1;
   }
@@ -130,7 +128,7 @@ void ManageAddressablesOnline::AddUnit(const Unit& unit) {
 
 bool ManageAddressablesOnline::CollectArmy(const std::optional<net::PlayerRecord>& player, std::string& error) {
   if (!player) return true;
-  const auto warriors = player->data.find(kPlayerWarriors);
+  const auto warriors = player->data.find(LobbyKeys::KEY_PLAYER_WARRIORS);
   if (warriors == player->data.end()) {
     error = "player " + player->id + " has no army";
     return false;
