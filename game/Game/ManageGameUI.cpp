@@ -17,7 +17,7 @@
 #include "Managers/Messages.h"
 #include "Managers/NotificationCenter.h"
 #include "Managers/SoundManager.h"
-#include "Online/CustomLobbyManager.h"
+#include "Online/CustomLobby/CustomLobbyManager.h"
 #include "Scriptables/Levels.h"
 #include "Services/Analytics.h"
 #include "UI/UiKit.h"

@@ -13,7 +13,7 @@
 #include "Domain/AdShop.h"
 #include "Domain/Bank.h"
 #include "Domain/BattlePass.h"
-#include "Domain/BotPlayer.h"
+#include "Online/CustomLobby/BotPlayer.h"
 #include "Domain/CardAttributes.h"
 #include "Domain/Challenges.h"
 #include "Domain/DailyRewards.h"
@@ -98,7 +98,7 @@ class EstadoJuego : public eng::Component {
   std::optional<std::vector<PrizeUnit>> prizePool;
   PrizeOriginTypes prizeOrigin = PrizeOriginTypes::ORACLES;
   bool isChest = false;
-  std::vector<BotPlayer> botPlayers;
+  std::vector<std::shared_ptr<BotPlayer>> botPlayers;  // the bot pool (CustomFakeLobbyManager)
   std::optional<DateTime> serverTime;  // the game clock's first reading of this run
   int realtimeSinceGetDate = 0;
   eng::Ref<eng::GameObject> cameraMainScene;  // the main menu's camera object

@@ -2,6 +2,7 @@
 
 #include "content/BossesFile.h"
 #include "content/BackgroundsFile.h"
+#include "content/BotNamesFile.h"
 #include "content/CampaignFiles.h"
 #include "content/CrossPromotionFile.h"
 #include "content/FerianteFile.h"
@@ -43,6 +44,7 @@ const std::vector<FileEntry>& ContentFiles() {
       {"progression.json", &LoadProgression, &CheckProgression},
       {kKnifeGameFile, &LoadKnifeGame, &CheckKnifeGame},
       {kCrossPromotionFile, &LoadCrossPromotion, &CheckCrossPromotion},
+      {BotNames::FILE_NAME, &LoadBotNames, &CheckBotNames},
       // Further data files: {"levels.json", &LoadLevels, &CheckLevels}, ...
   };
   return files;

@@ -6,6 +6,7 @@
 #include "Domain/BattlePassTrack.h"
 #include "Minigames/FerianteMessageList.h"
 #include "Minigames/KnifeGameData.h"
+#include "Online/CustomLobby/BotNames.h"
 #include "Scriptables/LoadingTip.h"
 #include "Scriptables/Bosses.h"
 #include "Scriptables/Backgrounds.h"
@@ -53,6 +54,7 @@ struct GameContent {
   Progression progression;
   KnifeGameData knifeGame;  // knife_game.json
   std::string crossPromotionFeed;  // cross_promotion.json, as the feed's text
+  BotNames botNames;  // bot_names.json
   // Catalogs of further data files are added here, one member per catalog.
 
   // Files that were read, parsed and loaded without a problem.
