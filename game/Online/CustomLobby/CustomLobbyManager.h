@@ -217,6 +217,8 @@ class CustomLobbyManager : public eng::Component, public LobbyKeys {
  private:
   // Replies bound to this manager.
   net::Alive Alive() const;
+  // A lobby created or joined becomes the joined lobby.
+  void EnterLobby(const net::Lobby& lobby);
   // Stores `lobby` when it is still the joined lobby; false otherwise.
   bool StoreJoined(const net::Lobby& lobby);
   bool IsJoined(const std::string& lobbyId) const;
@@ -233,6 +235,8 @@ class CustomLobbyManager : public eng::Component, public LobbyKeys {
   void HandlePollResult(const std::string& lobbyId, const net::Lobby& lobby);
   void HandlePollFailure(const std::string& lobbyId, const std::exception& e);
   net::CreateLobbyOptions CreationOptions() const;
+  // Before a join elsewhere: the joined lobby is deleted (own) or left.
+  net::Task<void> ReleaseJoinedLobby();
   eng::Routine RefreshRoutine(bool fromButton);
   eng::Routine QuickJoinRoutine();
   eng::Routine QuickJoinFakeRoutine();
