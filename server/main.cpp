@@ -1,6 +1,6 @@
 // vellmora-online: sign-in, lobbies and relay allocations for online duels.
 //
-//   vellmora-online [--listen 127.0.0.1:47810] [--store memory|redis://HOST:PORT]
+//   vellmora-online [--listen 127.0.0.1:47810] [--store memory|redis://HOST:PORT] [--store-prefix NAME]
 //                   [--tls-cert FILE --tls-key FILE] [--relay-port PORT]
 //                   [--key-file FILE] [--rate-limits on|off] [--instance NAME]
 //
@@ -25,6 +25,7 @@
 #include "online/crypto.h"
 #include "online/http_front.h"
 #include "online/memory_store.h"
+#include "online/redis_store.h"
 #include "online/service.h"
 
 namespace {
@@ -36,6 +37,8 @@ constexpr const char* kHelp = R"(usage: vellmora-online [options]
   --store memory|redis://HOST:PORT
                           where lobbies, join codes and rate counters live (default memory:
                           this process only). Instances sharing one Redis share lobbies.
+  --store-prefix NAME     what every key of this deployment starts with in Redis (default
+                          "vellmora:"), so that several deployments can share one Redis.
   --tls-cert FILE --tls-key FILE
                           serve HTTPS with this PEM certificate and key.
   --relay-port PORT       UDP port of the relay's data plane.
@@ -45,16 +48,21 @@ constexpr const char* kHelp = R"(usage: vellmora-online [options]
                           key, or their players' ids and tokens differ.
   --rate-limits on|off    per-player request limits (default: off on loopback, on beyond it).
   --instance NAME         the name GET /v1/health answers (default: random).
+  --threads N             worker threads; each open connection holds one (default 32).
+  --list-refresh-ms MS    how stale an answer to a lobby query may be (default 500; 0: every
+                          query reads the store). Joins always check the lobby itself.
   --help                  this text.
 )";
 
 struct Options {
   online::HttpOptions http;
   std::string store = "memory";
+  std::string storePrefix = "vellmora:";
   std::string keyFile;
   std::optional<bool> rateLimits;
   std::string instance;
   int relayPort = 0;  // 0: the relay's default
+  int listRefreshMs = 500;
 };
 
 int Usage(const std::string& message) {
@@ -120,6 +128,9 @@ int main(int argc, char** argv) {
     } else if (arg == "--store") {
       if (!(v = value(arg))) return Usage("--store takes memory or redis://HOST:PORT");
       options.store = v;
+    } else if (arg == "--store-prefix") {
+      if (!(v = value(arg)) || !*v) return Usage("--store-prefix takes a name");
+      options.storePrefix = v;
     } else if (arg == "--tls-cert") {
       if (!(v = value(arg))) return Usage("--tls-cert takes a file");
       options.http.tlsCert = v;
@@ -136,6 +147,14 @@ int main(int argc, char** argv) {
         return Usage("--rate-limits takes on or off");
       }
       options.rateLimits = std::string_view(v) == "on";
+    } else if (arg == "--list-refresh-ms") {
+      if (!(v = value(arg)) || !ParsePort(v, &options.listRefreshMs)) return Usage("--list-refresh-ms takes 0..65535");
+    } else if (arg == "--threads") {
+      int threads = 0;
+      if (!(v = value(arg)) || !ParsePort(v, &threads) || threads < 1 || threads > 1024) {
+        return Usage("--threads takes 1..1024");
+      }
+      options.http.threads = threads;
     } else if (arg == "--instance") {
       if (!(v = value(arg))) return Usage("--instance takes a name");
       options.instance = v;
@@ -152,9 +171,13 @@ int main(int argc, char** argv) {
   std::unique_ptr<online::Store> store;
   if (options.store == "memory") {
     store = std::make_unique<online::MemoryStore>(clock);
-  } else if (options.store.starts_with("redis://")) {
-    std::cerr << "vellmora-online: redis store not built yet\n";
-    return 2;
+  } else if (const std::optional<online::RedisAddress> redis = online::ParseRedisUrl(options.store)) {
+    try {
+      store = std::make_unique<online::RedisStore>(*redis, clock, options.storePrefix);
+    } catch (const online::StoreError& e) {
+      std::cerr << "vellmora-online: " << e.what() << std::endl;
+      return 1;
+    }
   } else {
     return Usage("--store takes memory or redis://HOST:PORT");
   }
@@ -163,6 +186,7 @@ int main(int argc, char** argv) {
   config.key = std::move(*key);
   config.instanceId = options.instance.empty() ? online::Hex(online::RandomBytes(4)) : options.instance;
   config.rateLimits.enabled = options.rateLimits.value_or(!online::IsLoopback(options.http.host));
+  config.listingRefreshMs = options.listRefreshMs;
   online::Service service(*store, clock, std::move(config));
 
   // Signals are taken by this thread only (sigtimedwait below), so block them

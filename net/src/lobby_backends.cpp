@@ -107,6 +107,7 @@ class HttpBackend final : public LobbyBackend {
     client.set_read_timeout(usec / 1000000, usec % 1000000);
     client.set_write_timeout(usec / 1000000, usec % 1000000);
     client.set_keep_alive(true);
+    client.set_tcp_nodelay(true);  // a request is one small write: never held back waiting for an ACK
     if (address.scheme == "https") {
       client.enable_server_certificate_verification(true);
       if (!options.caCertFile.empty()) client.set_ca_cert_path(options.caCertFile.c_str());

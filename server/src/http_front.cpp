@@ -61,6 +61,12 @@ bool HttpFront::Start(std::string* error) {
   const int threads = std::max(1, options_.threads);
   http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
   http.set_payload_max_length(kMaxBody);
+  http.set_tcp_nodelay(true);  // an answer is one small write: never held back waiting for an ACK
+  // A connection holds its worker while it is open: many requests per
+  // connection (a proxy's, a load test's) without reconnecting every five, and
+  // an idle one gives its worker back within a second.
+  http.set_keep_alive_max_count(10000);
+  http.set_keep_alive_timeout(1);
   http.set_read_timeout(5, 0);
   http.set_write_timeout(5, 0);
 
@@ -79,7 +85,7 @@ bool HttpFront::Start(std::string* error) {
     if (res.status == 413) {
       res.status = 400;
       res.set_content(ErrorBody(net::Reason::kBadRequest, "the request is over 64 KiB"), "application/json");
-    } else if (res.status == 404 && res.body.empty()) {  // not the service's own "lobby not found"
+    } else if (res.status == 404 && res.body.empty()) {  // no route; a handler's own 404 (lobby not found) stands
       res.status = 400;
       res.set_content(ErrorBody(net::Reason::kBadRequest, "no such path; operations are POST /v1/<op>"),
                       "application/json");

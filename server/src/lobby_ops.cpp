@@ -4,6 +4,9 @@
 // one lobby never lose an update. Who may do what is decided in Require;
 // what a caller sees is decided in ViewOf (lobby.h).
 #include <algorithm>
+#include <array>
+#include <memory>
+#include <mutex>
 #include <charconv>
 #include <cmath>
 
@@ -130,6 +133,10 @@ struct Field {
   bool numeric = true;
 };
 
+constexpr int kSlots = 10;
+// S1..S5 are 0..4, N1..N5 are 5..9.
+int SlotNumber(std::string_view slot) { return (slot[0] == 'N' ? 5 : 0) + (slot[1] - '1'); }
+
 Field ReadField(const Json& json) {
   if (!json.is_string()) BadRequest("a filter's or order's 'field' must be text");
   const std::string& name = json.get_ref<const std::string&>();
@@ -148,19 +155,41 @@ struct FieldValue {
   std::string_view text;
 };
 
-FieldValue ValueOf(const Lobby& lobby, const Field& field) {
+// The value in a slot of the lobby's data (its text, or its number for an N slot).
+FieldValue SlotValue(const Lobby& lobby, std::string_view slot) {
+  for (const auto& [key, d] : lobby.data) {
+    if (d.index != slot) continue;
+    if (!IsNumericSlot(slot)) return {true, 0, d.value};
+    if (auto n = Number(d.value)) return {true, *n, {}};
+  }
+  return {};
+}
+
+// A lobby as the list scans it: the record, its version, and its slots'
+// values worked out once. Immutable once made; shared between scans.
+struct ListedLobby {
+  Lobby lobby;
+  std::uint64_t version = 0;
+  std::array<FieldValue, kSlots> slots;
+
+  static std::shared_ptr<const ListedLobby> Make(Lobby lobby, std::uint64_t version) {
+    auto listed = std::make_shared<ListedLobby>();
+    listed->lobby = std::move(lobby);
+    listed->version = version;
+    static constexpr const char* kNames[kSlots] = {"S1", "S2", "S3", "S4", "S5", "N1", "N2", "N3", "N4", "N5"};
+    for (int i = 0; i < kSlots; ++i) listed->slots[i] = SlotValue(listed->lobby, kNames[i]);
+    return listed;
+  }
+};
+
+FieldValue ValueOf(const ListedLobby& listed, const Field& field) {
+  const Lobby& lobby = listed.lobby;
   switch (field.kind) {
     case FieldKind::AvailableSlots: return {true, double(lobby.AvailableSlots()), {}};
     case FieldKind::MaxPlayers: return {true, double(lobby.maxPlayers), {}};
     case FieldKind::Name: return {true, 0, lobby.name};
     case FieldKind::Created: return {true, double(lobby.created), {}};
-    case FieldKind::Slot:
-      for (const auto& [key, d] : lobby.data) {
-        if (d.index != field.slot) continue;
-        if (!field.numeric) return {true, 0, d.value};
-        if (auto n = Number(d.value)) return {true, *n, {}};
-      }
-      return {};
+    case FieldKind::Slot: return listed.slots[SlotNumber(field.slot)];
   }
   return {};
 }
@@ -229,7 +258,7 @@ std::vector<Order> ReadOrder(const Args& args) {
   return orders;
 }
 
-bool Matches(const Lobby& lobby, const std::vector<Filter>& filters) {
+bool Matches(const ListedLobby& lobby, const std::vector<Filter>& filters) {
   for (const Filter& f : filters) {
     const FieldValue v = ValueOf(lobby, f.field);
     if (!v.present) return false;
@@ -250,7 +279,7 @@ bool Matches(const Lobby& lobby, const std::vector<Filter>& filters) {
 
 // The given orders (a lobby without a value comes after those with one), then
 // Created ascending, then Id.
-bool Before(const Lobby& a, const Lobby& b, const std::vector<Order>& orders) {
+bool Before(const ListedLobby& a, const ListedLobby& b, const std::vector<Order>& orders) {
   for (const Order& o : orders) {
     const FieldValue va = ValueOf(a, o.field);
     const FieldValue vb = ValueOf(b, o.field);
@@ -259,8 +288,8 @@ bool Before(const Lobby& a, const Lobby& b, const std::vector<Order>& orders) {
     const int c = Compare(va, vb, o.field.numeric);
     if (c != 0) return o.ascending ? c < 0 : c > 0;
   }
-  if (a.created != b.created) return a.created < b.created;
-  return a.id < b.id;
+  if (a.lobby.created != b.lobby.created) return a.lobby.created < b.lobby.created;
+  return a.lobby.id < b.lobby.id;
 }
 
 // ---- Reading and writing lobbies ------------------------------------------
@@ -276,18 +305,13 @@ bool Listable(const Lobby& lobby, std::int64_t now) {
 }
 
 // Removes what points at a lobby whose record is gone: its join code (when
-// still its own) and its place in the live set.
-void ForgetLobby(Store& store, const Lobby& lobby) {
-  if (auto code = store.Get(CodeKey(lobby.code)); code && code->value == lobby.id) {
-    store.Delete(CodeKey(lobby.code), code->version);
-  }
-  store.SetRemove(kLiveLobbies, lobby.id);
-}
+// still its own), its place in the live set and in this instance's list.
+void ForgetLobby(Context& ctx, const Lobby& lobby);
 
 // Deletes the lobby if it is still at `version` (else someone changed it: it
 // is left for the next look).
-void EraseLobby(Store& store, const Loaded& loaded) {
-  if (store.Delete(LobbyKey(loaded.lobby.id), loaded.version)) ForgetLobby(store, loaded.lobby);
+void EraseLobby(Context& ctx, const Loaded& loaded) {
+  if (ctx.store.Delete(LobbyKey(loaded.lobby.id), loaded.version)) ForgetLobby(ctx, loaded.lobby);
 }
 
 // The live lobby, or nullopt when absent or past its expiry (then deleted).
@@ -296,34 +320,119 @@ std::optional<Loaded> Load(Context& ctx, std::string_view id) {
   if (!stored) return std::nullopt;
   Loaded loaded{DecodeLobby(stored->value), stored->version};
   if (Expired(loaded.lobby, ctx.clock.NowMs())) {
-    EraseLobby(ctx.store, loaded);
+    EraseLobby(ctx, loaded);
     return std::nullopt;
   }
   return loaded;
 }
 
-// Every live lobby (expired ones are deleted on the way, stale index entries dropped).
-std::vector<Lobby> LoadAll(Store& store, std::int64_t now) {
-  const std::vector<std::string> ids = store.SetMembers(kLiveLobbies);
-  std::vector<std::string> keys;
-  keys.reserve(ids.size());
-  for (const std::string& id : ids) keys.push_back(LobbyKey(id));
-  const std::vector<std::optional<Versioned>> stored = store.GetMany(keys);
-  std::vector<Lobby> lobbies;
-  lobbies.reserve(ids.size());
-  for (std::size_t i = 0; i < ids.size(); ++i) {
-    if (!stored[i]) {
-      store.SetRemove(kLiveLobbies, ids[i]);
-      continue;
+}  // namespace
+
+// This instance's copy of the live lobbies, for the scans of query and quick
+// join: read again from the store when older than listingRefreshMs, and kept
+// up to date with every write this instance makes. A record whose version
+// did not change is not decoded again.
+class LobbyListing {
+ public:
+  using Entry = std::shared_ptr<const ListedLobby>;
+
+  std::vector<Entry> Lobbies(Context& ctx, bool forceRefresh = false) {
+    const std::int64_t now = ctx.clock.NowMs();
+    {
+      std::lock_guard lock(mutex_);
+      if (!forceRefresh && loaded_ && now - refreshedAt_ < ctx.service.config().listingRefreshMs) return Values();
     }
-    Loaded loaded{DecodeLobby(stored[i]->value), stored[i]->version};
-    if (Expired(loaded.lobby, now)) {
-      EraseLobby(store, loaded);
-      continue;
-    }
-    lobbies.push_back(std::move(loaded.lobby));
+    Refresh(ctx, now);
+    std::lock_guard lock(mutex_);
+    return Values();
   }
-  return lobbies;
+  void Wrote(const Lobby& lobby, std::uint64_t version) {
+    Entry entry = ListedLobby::Make(lobby, version);
+    std::lock_guard lock(mutex_);
+    entries_[lobby.id] = std::move(entry);
+  }
+  void Erased(std::string_view id) {
+    std::lock_guard lock(mutex_);
+    if (auto it = entries_.find(id); it != entries_.end()) entries_.erase(it);
+  }
+
+  // The answer given to the same query less than listingRefreshMs ago, if any
+  // (queries are answered alike whoever asks: the outsider view).
+  std::optional<Json> CachedAnswer(const std::string& query, std::int64_t now, std::int64_t refreshMs) {
+    std::lock_guard lock(mutex_);
+    auto it = answers_.find(query);
+    if (it == answers_.end() || now - it->second.first >= refreshMs) return std::nullopt;
+    return it->second.second;
+  }
+  void KeepAnswer(const std::string& query, std::int64_t now, const Json& answer) {
+    std::lock_guard lock(mutex_);
+    if (answers_.size() >= 1024) answers_.clear();  // many different queries: start over
+    answers_[query] = {now, answer};
+  }
+
+ private:
+  std::vector<Entry> Values() const {
+    std::vector<Entry> out;
+    out.reserve(entries_.size());
+    for (const auto& [id, entry] : entries_) out.push_back(entry);
+    return out;
+  }
+
+  void Refresh(Context& ctx, std::int64_t now) {
+    const std::vector<std::string> ids = ctx.store.SetMembers(kLiveLobbies);
+    std::vector<std::string> keys;
+    keys.reserve(ids.size());
+    for (const std::string& id : ids) keys.push_back(LobbyKey(id));
+    const std::vector<std::optional<Versioned>> stored = ctx.store.GetMany(keys);
+    std::map<std::string, Entry, std::less<>> known;
+    {
+      std::lock_guard lock(mutex_);
+      known = entries_;
+    }
+    // Decoded without the lock: queries go on meanwhile.
+    std::map<std::string, Entry, std::less<>> fresh;
+    std::vector<Loaded> expired;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      if (!stored[i]) {
+        ctx.store.SetRemove(kLiveLobbies, ids[i]);
+        continue;
+      }
+      auto it = known.find(ids[i]);
+      Entry entry = it != known.end() && it->second->version == stored[i]->version
+                        ? it->second
+                        : ListedLobby::Make(DecodeLobby(stored[i]->value), stored[i]->version);
+      if (Expired(entry->lobby, now)) {
+        expired.push_back({entry->lobby, entry->version});
+        continue;
+      }
+      fresh.emplace(ids[i], std::move(entry));
+    }
+    {
+      std::lock_guard lock(mutex_);
+      entries_ = std::move(fresh);
+      refreshedAt_ = now;
+      loaded_ = true;
+    }
+    for (const Loaded& loaded : expired) EraseLobby(ctx, loaded);
+  }
+
+  std::mutex mutex_;
+  std::map<std::string, Entry, std::less<>> entries_;
+  std::int64_t refreshedAt_ = 0;
+  bool loaded_ = false;
+  std::map<std::string, std::pair<std::int64_t, Json>, std::less<>> answers_;
+};
+
+std::shared_ptr<LobbyListing> MakeLobbyListing() { return std::make_shared<LobbyListing>(); }
+
+namespace {
+
+void ForgetLobby(Context& ctx, const Lobby& lobby) {
+  if (auto code = ctx.store.Get(CodeKey(lobby.code)); code && code->value == lobby.id) {
+    ctx.store.Delete(CodeKey(lobby.code), code->version);
+  }
+  ctx.store.SetRemove(kLiveLobbies, lobby.id);
+  ctx.service.listing().Erased(lobby.id);
 }
 
 [[noreturn]] void NotFound() { Refuse(Reason::kLobbyNotFound, "lobby not found"); }
@@ -342,10 +451,11 @@ std::optional<Lobby> Mutate(Context& ctx, std::string_view id, Change&& change) 
     Lobby lobby = loaded->lobby;
     if (change(lobby) == After::Delete) {
       if (ctx.store.Delete(LobbyKey(id), loaded->version)) {
-        ForgetLobby(ctx.store, lobby);
+        ForgetLobby(ctx, lobby);
         return std::nullopt;
       }
-    } else if (ctx.store.CompareAndSet(LobbyKey(id), EncodeLobby(lobby), loaded->version)) {
+    } else if (auto version = ctx.store.CompareAndSet(LobbyKey(id), EncodeLobby(lobby), loaded->version)) {
+      ctx.service.listing().Wrote(lobby, *version);
       return lobby;
     }
   }
@@ -396,7 +506,8 @@ std::string ReadLobbyId(const Args& args) { return args.Text("lobbyId", 1, kMaxI
 // compare-and-set on its key; a key left by a lobby that is gone is taken over.
 std::string ClaimCode(Context& ctx, const std::string& id) {
   for (int attempt = 0; attempt < kRetries; ++attempt) {
-    const std::string code = RandomText(kCodeAlphabet, 6);
+    const auto& source = ctx.service.config().joinCodes;
+    const std::string code = source ? source() : RandomText(kCodeAlphabet, 6);
     if (ctx.store.CompareAndSet(CodeKey(code), id, 0)) return code;
     std::optional<Versioned> holder = ctx.store.Get(CodeKey(code));
     if (!holder) continue;
@@ -420,11 +531,13 @@ Json Create(Context& ctx, const Json& json) {
   lobby.hostId = ctx.playerId;
   lobby.created = lobby.heartbeat = ctx.clock.NowMs();
   lobby.code = ClaimCode(ctx, lobby.id);
-  if (!ctx.store.CompareAndSet(LobbyKey(lobby.id), EncodeLobby(lobby), 0)) {
+  const std::optional<std::uint64_t> version = ctx.store.CompareAndSet(LobbyKey(lobby.id), EncodeLobby(lobby), 0);
+  if (!version) {
     ctx.store.Delete(CodeKey(lobby.code));
     Refuse(Reason::kInternal, "could not store the lobby");
   }
   ctx.store.SetAdd(kLiveLobbies, lobby.id);
+  ctx.service.listing().Wrote(lobby, *version);
   return ViewOf(lobby, ctx.playerId);
 }
 
@@ -434,35 +547,44 @@ Json Query(Context& ctx, const Json& json) {
   const std::vector<Filter> filters = ReadFilters(args);
   const std::vector<Order> orders = ReadOrder(args);
   const std::int64_t now = ctx.clock.NowMs();
-  std::vector<Lobby> found;
-  for (Lobby& lobby : LoadAll(ctx.store, now)) {
-    if (Listable(lobby, now) && Matches(lobby, filters)) found.push_back(std::move(lobby));
+  const std::int64_t refreshMs = ctx.service.config().listingRefreshMs;
+  LobbyListing& listing = ctx.service.listing();
+  const std::string query = refreshMs > 0 ? json.dump() : std::string();
+  if (refreshMs > 0) {
+    if (std::optional<Json> answer = listing.CachedAnswer(query, now, refreshMs)) return *std::move(answer);
   }
-  std::sort(found.begin(), found.end(), [&](const Lobby& a, const Lobby& b) { return Before(a, b, orders); });
-  if (found.size() > count) found.resize(count);
+  std::vector<LobbyListing::Entry> found = listing.Lobbies(ctx);
+  std::erase_if(found, [&](const auto& e) { return !Listable(e->lobby, now) || !Matches(*e, filters); });
+  const auto before = [&](const auto& a, const auto& b) { return Before(*a, *b, orders); };
+  if (found.size() > count) {
+    std::partial_sort(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(count), found.end(), before);
+    found.resize(count);
+  } else {
+    std::sort(found.begin(), found.end(), before);
+  }
   Json results = Json::array();
-  for (const Lobby& lobby : found) results.push_back(ViewOf(lobby, ""));  // always the outsider view
-  return Json{{"results", std::move(results)}};
+  for (const auto& e : found) results.push_back(ViewOf(e->lobby, ""));  // always the outsider view
+  Json answer{{"results", std::move(results)}};
+  if (refreshMs > 0) listing.KeepAnswer(query, now, answer);
+  return answer;
 }
 
 Json QuickJoin(Context& ctx, const Json& json) {
   Args args(json, {"filters", "player"});
   const std::vector<Filter> filters = ReadFilters(args);
   const LobbyPlayer player = ReadPlayer(args, ctx.playerId);
+  std::vector<LobbyListing::Entry> open = ctx.service.listing().Lobbies(ctx);
   const std::int64_t now = ctx.clock.NowMs();
-  std::vector<Lobby> open;
-  for (Lobby& lobby : LoadAll(ctx.store, now)) {
-    if (Listable(lobby, now) && lobby.AvailableSlots() > 0 && !lobby.Member(ctx.playerId) &&
-        Matches(lobby, filters)) {
-      open.push_back(std::move(lobby));
-    }
-  }
-  std::sort(open.begin(), open.end(), [](const Lobby& a, const Lobby& b) { return Before(a, b, {}); });
-  for (const Lobby& candidate : open) {
+  std::erase_if(open, [&](const auto& e) {
+    return !Listable(e->lobby, now) || e->lobby.AvailableSlots() <= 0 || e->lobby.Member(ctx.playerId) ||
+           !Matches(*e, filters);
+  });
+  std::sort(open.begin(), open.end(), [](const auto& a, const auto& b) { return Before(*a, *b, {}); });
+  for (const auto& candidate : open) {
     try {
       // Checked again on the record itself: it may have changed since the scan.
-      std::optional<Lobby> joined = Mutate(ctx, candidate.id, [&](Lobby& lobby) {
-        if (!Listable(lobby, now) || !Matches(lobby, filters)) NotFound();
+      std::optional<Lobby> joined = Mutate(ctx, candidate->lobby.id, [&](Lobby& lobby) {
+        if (!Listable(lobby, now) || !Matches(*ListedLobby::Make(lobby, 0), filters)) NotFound();
         Join(lobby, player);
         return After::Write;
       });
@@ -596,6 +718,9 @@ void AddLobbyOps(OpTable& ops) {
   ops.Add("lobby.heartbeat", {Heartbeat, true, 20});
 }
 
-void SweepLobbies(Service& service) { LoadAll(service.store(), service.clock().NowMs()); }
+void SweepLobbies(Service& service) {
+  Context ctx{service, service.store(), service.clock(), {}, "sweep"};
+  service.listing().Lobbies(ctx, /*forceRefresh=*/true);
+}
 
 }  // namespace online

@@ -57,7 +57,7 @@ int HttpStatus(net::Reason reason) {
 }
 
 Service::Service(Store& store, const Clock& clock, ServiceConfig config)
-    : store_(store), clock_(clock), config_(std::move(config)), tokens_(config_.key) {
+    : store_(store), clock_(clock), config_(std::move(config)), tokens_(config_.key), listing_(MakeLobbyListing()) {
   config_.key.clear();  // kept by the signer only
   AddAuthOps(ops_);
   AddLobbyOps(ops_);

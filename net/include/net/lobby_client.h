@@ -340,7 +340,7 @@ struct ServiceAddress {
 
 struct HttpBackendOptions {
   double timeoutSeconds = kRequestTimeoutSeconds;  // connect, read and write, each
-  int workers = 2;                                 // threads that carry requests
+  int workers = 4;                                 // threads that carry requests
   std::string caCertFile;                          // extra trusted certificate (tests); "" = the system's
 };
 

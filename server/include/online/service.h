@@ -64,9 +64,19 @@ struct ServiceConfig {
   std::string instanceId = "local";  // answered by GET /v1/health
   std::int64_t tokenLifetimeS = 3600;
   RateLimits rateLimits;
+  // Candidate join codes, tried in turn until one is free (tests give a fixed
+  // sequence); empty: random ones.
+  std::function<std::string()> joinCodes;
+  // How stale a query's answer may be: the list of live lobbies that queries
+  // and quick joins scan is read again from the store when older than this,
+  // and a query asked again within this time gets the same answer. Quick
+  // joins see this instance's own writes at once, and every join checks the
+  // record itself. 0: every query reads the store.
+  std::int64_t listingRefreshMs = 0;
 };
 
 class Service;
+class LobbyListing;
 
 // What a handler works with: the caller (empty for ops that need no token),
 // the service's store and clock.
@@ -123,6 +133,7 @@ class Service {
   const Clock& clock() const { return clock_; }
   const TokenSigner& tokens() const { return tokens_; }
   const ServiceConfig& config() const { return config_; }
+  LobbyListing& listing() { return *listing_; }
 
  private:
   Store& store_;
@@ -130,6 +141,7 @@ class Service {
   ServiceConfig config_;
   TokenSigner tokens_;
   OpTable ops_;
+  std::shared_ptr<LobbyListing> listing_;
 };
 
 // Registration of each area's ops (one function per area, called by Service).
@@ -137,5 +149,6 @@ void AddAuthOps(OpTable& ops);
 void AddLobbyOps(OpTable& ops);
 // Deletes every lobby past its heartbeat expiry (Service::Sweep).
 void SweepLobbies(Service& service);
+std::shared_ptr<LobbyListing> MakeLobbyListing();
 
 }  // namespace online

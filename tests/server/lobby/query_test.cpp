@@ -172,3 +172,83 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace lobbytest
+
+namespace lobbytest {
+namespace {
+
+// Two instances on one store, answering queries at most a second stale, and
+// one answering every query from the store.
+TEST(ListingRefreshTest, QueryAnswersAreAtMostTheRefreshTimeStale) {
+  online::FakeClock clock;
+  online::MemoryStore store(clock);
+  auto config = [](std::int64_t refreshMs) {
+    online::ServiceConfig c;
+    c.key = "the lobby tests' key, long enough";
+    c.listingRefreshMs = refreshMs;
+    return c;
+  };
+  online::Service a(store, clock, config(1000));
+  online::Service b(store, clock, config(1000));
+  online::Service exact(store, clock, config(0));
+  auto token = [&](online::Service& s, char c) {
+    return s.Call("auth.signIn", "", Json{{"installSecret", std::string(43, c)}, {"profileName", "P"}})["result"]["token"]
+        .get<std::string>();
+  };
+  const std::string ta = token(a, 'a'), tb = token(b, 'b'), te = token(exact, 'e');
+  auto listed = [&](online::Service& s, const std::string& t) {
+    return s.Call("lobby.query", t, Json{{"count", 8}})["result"]["results"].size();
+  };
+  auto create = [&](online::Service& s, const std::string& t) {
+    return s.Call("lobby.create", t, Json{{"name", "n"}, {"maxPlayers", 2}, {"player", GamePlayer("H")}})["result"];
+  };
+  EXPECT_EQ(listed(a, ta), 0u);
+  EXPECT_EQ(listed(b, tb), 0u);
+  create(a, ta);
+  EXPECT_EQ(listed(exact, te), 1u);
+  EXPECT_EQ(listed(b, tb), 0u) << "B answered this query a moment ago";
+  EXPECT_EQ(b.Call("lobby.query", tb, Json{{"count", 7}})["result"]["results"].size(), 0u)
+      << "another query scans B's list, a moment old too";
+  clock.Advance(999);
+  EXPECT_EQ(listed(a, ta), 0u);
+  clock.Advance(1);
+  EXPECT_EQ(listed(a, ta), 1u);
+  EXPECT_EQ(listed(b, tb), 1u);
+  // A lobby deleted through one instance: fetching it answers "not found" at
+  // once, and it leaves the others' answers within the refresh time.
+  const Json lobby = create(exact, te);
+  clock.Advance(1000);
+  EXPECT_EQ(listed(a, ta), 2u);
+  exact.Call("lobby.delete", te, Json{{"lobbyId", lobby["id"]}});
+  EXPECT_EQ(a.Call("lobby.get", ta, Json{{"lobbyId", lobby["id"]}})["error"]["reason"], 16001);
+  EXPECT_EQ(listed(a, ta), 2u);
+  clock.Advance(1000);
+  EXPECT_EQ(listed(a, ta), 1u);
+}
+
+// Quick join with a list that is a second stale still joins only what is
+// open now: a lobby filled through another instance is skipped.
+TEST(ListingRefreshTest, QuickJoinChecksTheRecordNotTheList) {
+  online::FakeClock clock;
+  online::MemoryStore store(clock);
+  online::ServiceConfig c;
+  c.key = "the lobby tests' key, long enough";
+  c.listingRefreshMs = 1000;
+  online::Service a(store, clock, c);
+  online::Service b(store, clock, c);
+  auto token = [&](online::Service& s, char ch) {
+    return s.Call("auth.signIn", "", Json{{"installSecret", std::string(43, ch)}, {"profileName", "P"}})["result"]["token"]
+        .get<std::string>();
+  };
+  const std::string host = token(a, 'h'), first = token(b, 'f'), late = token(a, 'l');
+  const Json made = a.Call("lobby.create", host, Json{{"name", "n"}, {"maxPlayers", 2}, {"player", GamePlayer("H")}});
+  const Json quick{{"player", GamePlayer("Q")}};
+  EXPECT_EQ(a.Call("lobby.quickJoin", token(a, 'x'), Json{{"filters", {{{"field", "N1"}, {"op", "EQ"}, {"value", "7"}}}},
+                                                           {"player", GamePlayer("Q")}})["error"]["reason"],
+            16006) << "reads A's list (the lobby in it, not matching)";
+  EXPECT_TRUE(b.Call("lobby.joinById", first, Json{{"lobbyId", made["result"]["id"]}, {"player", GamePlayer("F")}})["ok"]
+                  .get<bool>());
+  EXPECT_EQ(a.Call("lobby.quickJoin", late, quick)["error"]["reason"], 16006) << "full now, though A's list says open";
+}
+
+}  // namespace
+}  // namespace lobbytest
