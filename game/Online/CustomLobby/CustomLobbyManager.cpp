@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 
 #include "Managers/EstadoJuego.h"
 #include "Online/CustomLobby/ManageAddressablesOnline.h"
 #include "Online/CustomLobby/RemotePlayer.h"
+#include "Online/OnlineServices.h"
 #include "Managers/Messages.h"
 #include "Managers/NotificationCenter.h"
 #include "Scriptables/Levels.h"
@@ -95,18 +95,7 @@ std::vector<net::Lobby> ListOrder(std::vector<net::Lobby> found, const std::stri
 
 // ---- the client and the object ----
 
-net::LobbyClient& CustomLobbyManager::Client() const { return client ? *client : SharedClient(); }
-
-net::LobbyClient& CustomLobbyManager::SharedClient() {
-  if (!sharedClient.get()) {
-    net::LobbyClientOptions options;
-    options.installSecretFile = std::filesystem::path(EstadoJuego::persistentDataPath) / "online_install";
-    options.now = [] { return eng::Time::realtimeSinceStartupAsDouble(); };
-    const net::ServiceAddress address{"http", "127.0.0.1", net::kDefaultServicePort};
-    sharedClient = std::make_shared<net::LobbyClient>(net::MakeHttpBackend(address), std::move(options));
-  }
-  return *sharedClient;
-}
+net::LobbyClient& CustomLobbyManager::Client() const { return client ? *client : OnlineServices::Client(); }
 
 void CustomLobbyManager::Awake() { Instance = this; }
 
@@ -258,7 +247,7 @@ void CustomLobbyManager::CreateLobby(const std::string& lobbyName) {
 // ---- the periodic tasks ----
 
 void CustomLobbyManager::Update() {
-  Client().Pump();
+  if (client) client->Pump();
   if (!connected_) return;
   const float dt = eng::Time::unscaledDeltaTime();
   HandleRefreshLobbyList(dt);

@@ -10,8 +10,8 @@
 //
 // Guarantees:
 //  - Main thread only. Every service call completes later, from the client's
-//    Pump() in this manager's Update; a completion whose manager is gone is
-//    dropped, and so is every routine of the manager.
+//    Pump() once a frame; a completion whose manager is gone is dropped, and
+//    so is every routine of the manager.
 //  - The periodic tasks count the frame's real (unscaled) time: a paused or
 //    slowed game does not slow the lobby down. Their periods:
 //      | task         | runs when                        | period                    |
@@ -114,13 +114,10 @@ class CustomLobbyManager : public eng::Component, public LobbyKeys {
  public:
   static inline eng::PerRun<eng::Ref<CustomLobbyManager>> Instance;
 
-  // The client of the online services this run's managers use. One per run:
-  // the player stays signed in across visits to the lobby scene. Made on
-  // first use for the address of the settings; tests put their own here.
-  static inline eng::PerRun<std::shared_ptr<net::LobbyClient>> sharedClient;
-  static net::LobbyClient& SharedClient();
-  // This manager's client: `client` when set (two players in one test),
-  // else the shared one. Pumped once per frame by this manager's Update.
+  // This manager's client of the online services: `client` when set (two
+  // players in one test; this manager's Update pumps it), else the run's own
+  // (OnlineServices::Client(): one per run, so the player stays signed in
+  // across visits to the lobby scene, pumped by OnlineServices).
   std::shared_ptr<net::LobbyClient> client;
   net::LobbyClient& Client() const;
 
