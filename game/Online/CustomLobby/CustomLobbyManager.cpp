@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 
 #include "Managers/EstadoJuego.h"
 #include "Online/CustomLobby/ManageAddressablesOnline.h"
 #include "Online/CustomLobby/RemotePlayer.h"
+#include "Online/OnlineServices.h"
 #include "Managers/Messages.h"
 #include "Managers/NotificationCenter.h"
 #include "Scriptables/Levels.h"
@@ -36,15 +36,17 @@ bool IsReady(const net::PlayerRecord& player) {
   return HasText(player.data, LobbyKeys::KEY_PLAYER_STATE, StateText(PlayerStateType::READY));
 }
 
-// The end of one service call, for a routine to wait on. The task writes into
-// a slot of its own, so a reply that comes after the routine is gone touches
+// The end of one service call, for a routine to wait on (`co_await x.ended`:
+// a named wait, never a temporary inside co_await). The task writes into a
+// slot of its own, so a reply that comes after the routine is gone touches
 // nothing of it.
 template <class T>
 class Awaited {
  public:
   using Value = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
 
-  explicit Awaited(net::Task<T> task) : slot_(std::make_shared<Slot>()) {
+  explicit Awaited(net::Task<T> task)
+      : slot_(std::make_shared<Slot>()), ended{[slot = slot_] { return slot->has_value(); }} {
     auto slot = slot_;
     auto onError = [slot](const net::LobbyServiceError& e) { slot->emplace(e); };
     if constexpr (std::is_void_v<T>) {
@@ -53,9 +55,6 @@ class Awaited {
       task.Then([slot](const T& v) { slot->emplace(v); }, onError);
     }
   }
-  eng::WaitUntil Ended() const {
-    return eng::WaitUntil{[slot = slot_] { return slot->has_value(); }};
-  }
   bool ok() const { return (*slot_)->index() == 0; }
   const Value& value() const { return std::get<0>(**slot_); }
   const net::LobbyServiceError& error() const { return std::get<1>(**slot_); }
@@ -63,6 +62,9 @@ class Awaited {
  private:
   using Slot = std::optional<std::variant<Value, net::LobbyServiceError>>;
   std::shared_ptr<Slot> slot_;
+
+ public:
+  const eng::WaitUntil ended;
 };
 
 net::QueryFilter Filter(net::QueryField field, net::QueryOp op, std::string value) {
@@ -93,18 +95,7 @@ std::vector<net::Lobby> ListOrder(std::vector<net::Lobby> found, const std::stri
 
 // ---- the client and the object ----
 
-net::LobbyClient& CustomLobbyManager::Client() const { return client ? *client : SharedClient(); }
-
-net::LobbyClient& CustomLobbyManager::SharedClient() {
-  if (!sharedClient.get()) {
-    net::LobbyClientOptions options;
-    options.installSecretFile = std::filesystem::path(EstadoJuego::persistentDataPath) / "online_install";
-    options.now = [] { return eng::Time::realtimeSinceStartupAsDouble(); };
-    const net::ServiceAddress address{"http", "127.0.0.1", net::kDefaultServicePort};
-    sharedClient = std::make_shared<net::LobbyClient>(net::MakeHttpBackend(address), std::move(options));
-  }
-  return *sharedClient;
-}
+net::LobbyClient& CustomLobbyManager::Client() const { return client ? *client : OnlineServices::Client(); }
 
 void CustomLobbyManager::Awake() { Instance = this; }
 
@@ -150,6 +141,14 @@ void CustomLobbyManager::WireNeighbours() {
 
 bool CustomLobbyManager::IsJoined(const std::string& lobbyId) const {
   return joinedLobby_ && joinedLobby_->id == lobbyId;
+}
+
+void CustomLobbyManager::EnterLobby(const net::Lobby& lobby) {
+  joinedLobby_ = lobby;
+  // A new pairing: the liveness check starts afresh (the same opponent met
+  // again may still have the code it had last time).
+  prevRemotePlayerPing_.clear();
+  playerPingReceiveTimer_ = 0;
 }
 
 bool CustomLobbyManager::StoreJoined(const net::Lobby& lobby) {
@@ -210,7 +209,8 @@ void CustomLobbyManager::OnSignedIn() {
 }
 
 eng::Routine CustomLobbyManager::StartAfterDelay() {
-  co_await eng::WaitForSecondsRealtime{kSecondVisitDelay};
+  const eng::WaitForSecondsRealtime delay{kSecondVisitDelay};
+  co_await delay;
   playerId_ = Client().PlayerId();
   StartLobbyWork();
   refreshLobbyListTimer_ = kRefreshPeriod;
@@ -233,7 +233,7 @@ net::CreateLobbyOptions CustomLobbyManager::CreationOptions() const {
 void CustomLobbyManager::CreateLobby(const std::string& lobbyName) {
   Client().CreateLobbyAsync(lobbyName, LOBBY_MAX_PLAYERS, CreationOptions()).BoundTo(Alive()).Then(
       [this, lobbyName](const net::Lobby& lobby) {
-        joinedLobby_ = lobby;
+        EnterLobby(lobby);
         OnJoinedLobby.Invoke(LobbyEventArgs{lobby});
         const bool isPrivate = screens.isPrivateLobby && screens.isPrivateLobby();
         Analytics::LogEvent("create_lobby", {{"name", lobbyName}, {"is_private", isPrivate ? "yes" : "no"}});
@@ -247,7 +247,7 @@ void CustomLobbyManager::CreateLobby(const std::string& lobbyName) {
 // ---- the periodic tasks ----
 
 void CustomLobbyManager::Update() {
-  Client().Pump();
+  if (client) client->Pump();
   if (!connected_) return;
   const float dt = eng::Time::unscaledDeltaTime();
   HandleRefreshLobbyList(dt);
@@ -370,12 +370,13 @@ eng::Routine CustomLobbyManager::RefreshRoutine(bool fromButton) {
   std::optional<net::LobbyServiceError> failure;
   std::vector<net::Lobby> found;
   Awaited<net::QueryResponse> lowerWorlds(query(O::LE, false));
-  co_await lowerWorlds.Ended();
+  co_await lowerWorlds.ended;
   if (lowerWorlds.ok()) {
     found = lowerWorlds.value().results;
-    co_await eng::WaitForSecondsRealtime{kBetweenQueries};
+    const eng::WaitForSecondsRealtime pause{kBetweenQueries};
+    co_await pause;
     Awaited<net::QueryResponse> higherWorlds(query(O::GT, true));
-    co_await higherWorlds.Ended();
+    co_await higherWorlds.ended;
     if (higherWorlds.ok()) {
       const auto& more = higherWorlds.value().results;
       found.insert(found.end(), more.begin(), more.end());
@@ -407,13 +408,19 @@ eng::Routine CustomLobbyManager::RefreshRoutine(bool fromButton) {
 
 // ---- joining ----
 
+net::Task<void> CustomLobbyManager::ReleaseJoinedLobby() {
+  // The own lobby is deleted; someone else's (a request still waiting) is only left.
+  if (IsLobbyHost()) return Client().DeleteLobbyAsync(joinedLobby_->id);
+  return Client().RemovePlayerAsync(joinedLobby_->id, playerId_);
+}
+
 void CustomLobbyManager::QuickJoinLobby() { StartCoroutine(QuickJoinRoutine()); }
 
 eng::Routine CustomLobbyManager::QuickJoinRoutine() {
   std::optional<net::LobbyServiceError> failure;
   if (joinedLobby_) {
-    Awaited<void> deleted(Client().DeleteLobbyAsync(joinedLobby_->id));
-    co_await deleted.Ended();
+    Awaited<void> deleted(ReleaseJoinedLobby());
+    co_await deleted.ended;
     if (!deleted.ok()) failure = deleted.error();
     else joinedLobby_.reset();  // it is gone: no poll, no heartbeat for it
   }
@@ -423,9 +430,9 @@ eng::Routine CustomLobbyManager::QuickJoinRoutine() {
                        Filter(net::QueryField::N1, net::QueryOp::EQ, std::string(VALUE_LOBBY_VERSION))};
     options.player = GetPlayer();
     Awaited<net::Lobby> joined(Client().QuickJoinLobbyAsync(std::move(options)));
-    co_await joined.Ended();
+    co_await joined.ended;
     if (joined.ok()) {
-      joinedLobby_ = joined.value();
+      EnterLobby(joined.value());
       if (screens.showRequest) screens.showRequest(false, std::nullopt);
       OnJoinedLobby.Invoke(LobbyEventArgs{*joinedLobby_});
       co_return;
@@ -447,14 +454,14 @@ void CustomLobbyManager::QuickJoinFakeLobby() { StartCoroutine(QuickJoinFakeRout
 
 eng::Routine CustomLobbyManager::QuickJoinFakeRoutine() {
   Awaited<net::Lobby> created(Client().CreateLobbyAsync(playerId_, LOBBY_MAX_PLAYERS, CreationOptions()));
-  co_await created.Ended();
+  co_await created.ended;
   if (!created.ok()) {
     eng::Debug::Log(std::string("Error al crear/actualizar el lobby: ") + created.error().what());
     if (screens.closeRequest) screens.closeRequest();
     ManagePlayerDisconnected(LobbyErrorType::AUTHENTICATION_ERROR);
     co_return;
   }
-  joinedLobby_ = created.value();
+  EnterLobby(created.value());
   OnJoinedLobby.Invoke(LobbyEventArgs{*joinedLobby_});
   if (screens.closeRequest) screens.closeRequest();
   CustomFakeLobbyManager* fake = CustomFakeLobbyManager::Instance.get();
@@ -473,16 +480,16 @@ void CustomLobbyManager::JoinLobbyByCode(const std::string& lobbyCode) { StartCo
 eng::Routine CustomLobbyManager::JoinByCodeRoutine(std::string lobbyCode) {
   std::optional<net::LobbyServiceError> failure;
   if (joinedLobby_) {
-    Awaited<void> deleted(Client().DeleteLobbyAsync(joinedLobby_->id));
-    co_await deleted.Ended();
+    Awaited<void> deleted(ReleaseJoinedLobby());
+    co_await deleted.ended;
     if (!deleted.ok()) failure = deleted.error();
     else joinedLobby_.reset();
   }
   if (!failure) {
     Awaited<net::Lobby> joined(Client().JoinLobbyByCodeAsync(lobbyCode, net::JoinLobbyOptions{GetPlayer()}));
-    co_await joined.Ended();
+    co_await joined.ended;
     if (joined.ok()) {
-      joinedLobby_ = joined.value();
+      EnterLobby(joined.value());
       if (screens.showRequest) screens.showRequest(false, std::nullopt);
       OnJoinedLobby.Invoke(LobbyEventArgs{*joinedLobby_});
       Analytics::LogEvent("join_lobby_by_code", {{"code", lobbyCode}});
@@ -503,16 +510,16 @@ void CustomLobbyManager::DestroyAndJoinLobby(const net::Lobby& newLobby) {
 eng::Routine CustomLobbyManager::DestroyAndJoinRoutine(std::string lobbyId) {
   std::optional<net::LobbyServiceError> failure;
   if (joinedLobby_) {
-    Awaited<void> deleted(Client().DeleteLobbyAsync(joinedLobby_->id));
-    co_await deleted.Ended();
+    Awaited<void> deleted(ReleaseJoinedLobby());
+    co_await deleted.ended;
     if (!deleted.ok()) failure = deleted.error();
     else joinedLobby_.reset();
   }
   if (!failure) {
     Awaited<net::Lobby> joined(Client().JoinLobbyByIdAsync(lobbyId, net::JoinLobbyOptions{GetPlayer()}));
-    co_await joined.Ended();
+    co_await joined.ended;
     if (joined.ok()) {
-      joinedLobby_ = joined.value();
+      EnterLobby(joined.value());
       if (!joinedLobby_->players.empty()) {
         const net::PlayerRecord& first = joinedLobby_->players.front();
         const std::string* message = FindText(first.data, KEY_PLAYER_MESSAGE);
@@ -576,7 +583,7 @@ eng::Routine CustomLobbyManager::LeaveRoutine(bool onAppQuit) {
   if (leavingLobbyId_ == id) co_return;  // one leave per lobby
   leavingLobbyId_ = id;
   Awaited<void> removed(Client().RemovePlayerAsync(id, playerId_));
-  co_await removed.Ended();
+  co_await removed.ended;
   if (!removed.ok()) LogLobbyError("LeaveLobby", removed.error());
   leavingLobbyId_.clear();
   if (joinedLobby_ && !IsJoined(id)) co_return;  // joined another lobby meanwhile
@@ -712,7 +719,8 @@ eng::Routine CustomLobbyManager::StartGameRoutine() {
   }
   auto code = std::make_shared<std::optional<std::optional<std::string>>>();
   battleLink.createRelay([code](std::optional<std::string> joinCode) { code->emplace(std::move(joinCode)); });
-  co_await eng::WaitUntil{[code] { return code->has_value(); }};
+  const eng::WaitUntil relayReady{[code] { return code->has_value(); }};
+  co_await relayReady;
   if (!**code || !joinedLobby_) {
     AbandonBattleStart("StartGame", !**code ? "the relay could not be set up" : "the lobby was left");
     co_return;
@@ -728,7 +736,7 @@ eng::Routine CustomLobbyManager::StartGameRoutine() {
   net::UpdateLobbyOptions update;
   update.data = std::move(data);
   Awaited<net::Lobby> written(Client().UpdateLobbyAsync(joinedLobby_->id, std::move(update)));
-  co_await written.Ended();
+  co_await written.ended;
   if (!written.ok()) {
     AbandonBattleStart("StartGame", written.error().what());
     co_return;
@@ -754,7 +762,8 @@ eng::Routine CustomLobbyManager::JoinGameRoutine(std::string relayCode) {
   }
   auto joined = std::make_shared<std::optional<bool>>();
   battleLink.joinRelay(relayCode, [joined](bool ok) { *joined = ok; });
-  co_await eng::WaitUntil{[joined] { return joined->has_value(); }};
+  const eng::WaitUntil relayJoined{[joined] { return joined->has_value(); }};
+  co_await relayJoined;
   if (!**joined) {
     AbandonBattleStart("JoinGame", "the battle's relay could not be joined");
     co_return;
@@ -790,7 +799,8 @@ eng::Routine CustomLobbyManager::FinishGameRoutine(bool success) {
   if (IsLobbyHost()) {
     auto reset = std::make_shared<std::optional<bool>>();
     ResetRelayCode([reset](bool ok) { *reset = ok; });
-    co_await eng::WaitUntil{[reset] { return reset->has_value(); }};
+    const eng::WaitUntil resetEnded{[reset] { return reset->has_value(); }};
+    co_await resetEnded;
     // A failed reset is logged and sent again; the player goes back to planning all the same.
     if (**reset) Analytics::LogEvent("finish_online_game");
   }

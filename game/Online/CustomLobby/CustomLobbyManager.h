@@ -10,8 +10,8 @@
 //
 // Guarantees:
 //  - Main thread only. Every service call completes later, from the client's
-//    Pump() in this manager's Update; a completion whose manager is gone is
-//    dropped, and so is every routine of the manager.
+//    Pump() once a frame; a completion whose manager is gone is dropped, and
+//    so is every routine of the manager.
 //  - The periodic tasks count the frame's real (unscaled) time: a paused or
 //    slowed game does not slow the lobby down. Their periods:
 //      | task         | runs when                        | period                    |
@@ -114,13 +114,10 @@ class CustomLobbyManager : public eng::Component, public LobbyKeys {
  public:
   static inline eng::PerRun<eng::Ref<CustomLobbyManager>> Instance;
 
-  // The client of the online services this run's managers use. One per run:
-  // the player stays signed in across visits to the lobby scene. Made on
-  // first use for the address of the settings; tests put their own here.
-  static inline eng::PerRun<std::shared_ptr<net::LobbyClient>> sharedClient;
-  static net::LobbyClient& SharedClient();
-  // This manager's client: `client` when set (two players in one test),
-  // else the shared one. Pumped once per frame by this manager's Update.
+  // This manager's client of the online services: `client` when set (two
+  // players in one test; this manager's Update pumps it), else the run's own
+  // (OnlineServices::Client(): one per run, so the player stays signed in
+  // across visits to the lobby scene, pumped by OnlineServices).
   std::shared_ptr<net::LobbyClient> client;
   net::LobbyClient& Client() const;
 
@@ -217,6 +214,8 @@ class CustomLobbyManager : public eng::Component, public LobbyKeys {
  private:
   // Replies bound to this manager.
   net::Alive Alive() const;
+  // A lobby created or joined becomes the joined lobby.
+  void EnterLobby(const net::Lobby& lobby);
   // Stores `lobby` when it is still the joined lobby; false otherwise.
   bool StoreJoined(const net::Lobby& lobby);
   bool IsJoined(const std::string& lobbyId) const;
@@ -233,6 +232,8 @@ class CustomLobbyManager : public eng::Component, public LobbyKeys {
   void HandlePollResult(const std::string& lobbyId, const net::Lobby& lobby);
   void HandlePollFailure(const std::string& lobbyId, const std::exception& e);
   net::CreateLobbyOptions CreationOptions() const;
+  // Before a join elsewhere: the joined lobby is deleted (own) or left.
+  net::Task<void> ReleaseJoinedLobby();
   eng::Routine RefreshRoutine(bool fromButton);
   eng::Routine QuickJoinRoutine();
   eng::Routine QuickJoinFakeRoutine();
