@@ -110,16 +110,24 @@ NetworkManager::~NetworkManager() { Shutdown(); }
 
 void NetworkManager::SetRelayServerData(RelayServerData data) { relay_ = std::move(data); }
 
-bool NetworkManager::StartHost() {
-  if (role_ != Role::kNone || !relay_) return false;
+// A session whose ENet host, on a loopback port, talks to the relay through
+// the sealed leg; none when the leg or the host cannot be made.
+std::unique_ptr<NetworkManager::Session> NetworkManager::OpenSession(std::size_t peers) const {
   InitEnetOnce();
   auto s = std::make_unique<Session>();
   std::string error;
-  if (!s->leg.Open(*relay_, &error)) return false;
+  if (!s->leg.Open(*relay_, &error)) return nullptr;
   ENetAddress at = ToEnet({0x7f000001u, 0});
-  s->host = enet_host_create(&at, kMaxRemoteClients, kChannels, 0, 0);
-  if (!s->host) return false;
+  s->host = enet_host_create(&at, peers, kChannels, 0, 0);
+  if (!s->host) return nullptr;
   s->leg.SetEnetAddress(FromEnet(s->host->address));
+  return s;
+}
+
+bool NetworkManager::StartHost() {
+  if (role_ != Role::kNone || !relay_) return false;
+  std::unique_ptr<Session> s = OpenSession(kMaxRemoteClients);
+  if (!s) return false;
   s->startedAt = SteadyNow();
   s->leg.Pump(s->startedAt);
   session_ = std::move(s);
@@ -132,14 +140,8 @@ bool NetworkManager::StartHost() {
 
 bool NetworkManager::StartClient() {
   if (role_ != Role::kNone || !relay_) return false;
-  InitEnetOnce();
-  auto s = std::make_unique<Session>();
-  std::string error;
-  if (!s->leg.Open(*relay_, &error)) return false;
-  ENetAddress at = ToEnet({0x7f000001u, 0});
-  s->host = enet_host_create(&at, 1, kChannels, 0, 0);
-  if (!s->host) return false;
-  s->leg.SetEnetAddress(FromEnet(s->host->address));
+  std::unique_ptr<Session> s = OpenSession(1);
+  if (!s) return false;
   ENetAddress shim = ToEnet(s->leg.LocalAddress());
   s->server = enet_host_connect(s->host, &shim, kChannels, PrefabsDigest());
   if (!s->server) return false;

@@ -478,29 +478,14 @@ eng::Routine CustomLobbyManager::QuickJoinFakeRoutine() {
 void CustomLobbyManager::JoinLobbyByCode(const std::string& lobbyCode) { StartCoroutine(JoinByCodeRoutine(lobbyCode)); }
 
 eng::Routine CustomLobbyManager::JoinByCodeRoutine(std::string lobbyCode) {
-  std::optional<net::LobbyServiceError> failure;
-  if (joinedLobby_) {
-    Awaited<void> deleted(ReleaseJoinedLobby());
-    co_await deleted.ended;
-    if (!deleted.ok()) failure = deleted.error();
-    else joinedLobby_.reset();
-  }
-  if (!failure) {
-    Awaited<net::Lobby> joined(Client().JoinLobbyByCodeAsync(lobbyCode, net::JoinLobbyOptions{GetPlayer()}));
-    co_await joined.ended;
-    if (joined.ok()) {
-      EnterLobby(joined.value());
-      if (screens.showRequest) screens.showRequest(false, std::nullopt);
-      OnJoinedLobby.Invoke(LobbyEventArgs{*joinedLobby_});
-      Analytics::LogEvent("join_lobby_by_code", {{"code", lobbyCode}});
-      co_return;
-    }
-    failure = joined.error();
-  }
-  RaiseLeft();
-  if (screens.closeRequest) screens.closeRequest();
-  if (screens.showError) screens.showError(LobbyErrorType::JOIN_LOBBY_BY_CODE_ERROR);
-  LogLobbyError("JoinLobbyByCode", *failure);
+  return ReleaseAndJoin(
+      [this, lobbyCode] { return Client().JoinLobbyByCodeAsync(lobbyCode, net::JoinLobbyOptions{GetPlayer()}); },
+      [this, lobbyCode] {
+        if (screens.showRequest) screens.showRequest(false, std::nullopt);
+        OnJoinedLobby.Invoke(LobbyEventArgs{*joinedLobby_});
+        Analytics::LogEvent("join_lobby_by_code", {{"code", lobbyCode}});
+      },
+      LobbyErrorType::JOIN_LOBBY_BY_CODE_ERROR, "JoinLobbyByCode");
 }
 
 void CustomLobbyManager::DestroyAndJoinLobby(const net::Lobby& newLobby) {
@@ -508,33 +493,43 @@ void CustomLobbyManager::DestroyAndJoinLobby(const net::Lobby& newLobby) {
 }
 
 eng::Routine CustomLobbyManager::DestroyAndJoinRoutine(std::string lobbyId) {
-  std::optional<net::LobbyServiceError> failure;
-  if (joinedLobby_) {
-    Awaited<void> deleted(ReleaseJoinedLobby());
-    co_await deleted.ended;
-    if (!deleted.ok()) failure = deleted.error();
-    else joinedLobby_.reset();
-  }
-  if (!failure) {
-    Awaited<net::Lobby> joined(Client().JoinLobbyByIdAsync(lobbyId, net::JoinLobbyOptions{GetPlayer()}));
-    co_await joined.ended;
-    if (joined.ok()) {
-      EnterLobby(joined.value());
-      if (!joinedLobby_->players.empty()) {
+  // A failure is told like a failed join by code: the screen makes a new own
+  // lobby at once (the own lobby may be deleted already).
+  return ReleaseAndJoin(
+      [this, lobbyId] { return Client().JoinLobbyByIdAsync(lobbyId, net::JoinLobbyOptions{GetPlayer()}); },
+      [this] {
+        if (joinedLobby_->players.empty()) return;  // the next poll raises the update
         const net::PlayerRecord& first = joinedLobby_->players.front();
         const std::string* message = FindText(first.data, KEY_PLAYER_MESSAGE);
         SetLastPlayerMessage(first.id, message ? *message : "");
-      }
-      co_return;  // the next poll raises the update
-    }
-    failure = joined.error();
+      },
+      LobbyErrorType::JOIN_LOBBY_ERROR, "DestroyAndJoinLobby");
+}
+
+eng::Routine CustomLobbyManager::ReleaseAndJoin(std::function<net::Task<net::Lobby>()> join,
+                                                std::function<void()> joined, LobbyErrorType error,
+                                                const char* method) {
+  std::optional<net::LobbyServiceError> failure;
+  if (joinedLobby_) {
+    Awaited<void> released(ReleaseJoinedLobby());
+    co_await released.ended;
+    if (!released.ok()) failure = released.error();
+    else joinedLobby_.reset();
   }
-  // Like a failed join by code: the screen makes a new own lobby at once
-  // (the own lobby may be deleted already).
+  if (!failure) {
+    Awaited<net::Lobby> joining(join());
+    co_await joining.ended;
+    if (joining.ok()) {
+      EnterLobby(joining.value());
+      joined();
+      co_return;
+    }
+    failure = joining.error();
+  }
   RaiseLeft();
   if (screens.closeRequest) screens.closeRequest();
-  if (screens.showError) screens.showError(LobbyErrorType::JOIN_LOBBY_ERROR);
-  LogLobbyError("DestroyAndJoinLobby", *failure);
+  if (screens.showError) screens.showError(error);
+  LogLobbyError(method, *failure);
 }
 
 void CustomLobbyManager::JoinFakeLobby(const std::string& botPlayerId) {

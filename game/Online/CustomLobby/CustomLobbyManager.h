@@ -239,6 +239,11 @@ class CustomLobbyManager : public eng::Component, public LobbyKeys {
   eng::Routine QuickJoinFakeRoutine();
   eng::Routine JoinByCodeRoutine(std::string lobbyCode);
   eng::Routine DestroyAndJoinRoutine(std::string lobbyId);
+  // Lets the joined lobby go (deleted or left) and joins another through
+  // `join`, then runs `joined`. A failure of either step raises OnLeftLobby,
+  // closes the request popup, shows `error` and logs "lobby_error" as `method`.
+  eng::Routine ReleaseAndJoin(std::function<net::Task<net::Lobby>()> join, std::function<void()> joined,
+                              LobbyErrorType error, const char* method);
   eng::Routine LeaveRoutine(bool onAppQuit);
   eng::Routine StartGameRoutine();
   eng::Routine JoinGameRoutine(std::string relayCode);

@@ -147,6 +147,7 @@ class NetworkManager {
  private:
   enum class Role { kNone, kHost, kClient };
   struct Session;
+  std::unique_ptr<Session> OpenSession(std::size_t peers) const;
   void Raise(std::vector<std::function<void(ClientId)>>& handlers, ClientId id);
 
   Role role_ = Role::kNone;
