@@ -1,7 +1,13 @@
-// Two lobby managers against the service's own core (in process, on a clock
-// that follows the engine's): the whole join-and-battle step table with a
-// person, and a bot lobby when nobody else is there.
+// Two lobby managers against the service's own core, on a clock that follows
+// the engine's: the whole join-and-battle step table with a person, and a bot
+// lobby when nobody else is there. Each runs twice: with the core called in
+// process, and with the core behind its HTTP front on a loopback port, the
+// managers' clients talking to it over real sockets as the game does.
+#include <chrono>
+#include <thread>
+
 #include "LobbyFixture.h"
+#include "online/http_front.h"
 #include "online/memory_store.h"
 #include "online/service.h"
 
@@ -15,13 +21,27 @@ online::ServiceConfig Config() {
   return config;
 }
 
-class LobbyAgainstServiceTest : public LobbyFixture {
+class LobbyAgainstServiceTest : public LobbyFixture, public ::testing::WithParamInterface<bool> {
  protected:
+  bool OverHttp() const { return GetParam(); }
+
   void SetUp() override {
     LobbyFixture::SetUp();
     service.forward = [this](const std::string& op, const std::string& token, const nlohmann::json& args) {
       return core.Call(op, token, args);
     };
+    if (OverHttp()) {
+      online::HttpOptions http;
+      http.port = 0;  // any free loopback port
+      front = std::make_unique<online::HttpFront>(core, http);
+      std::string error;
+      ASSERT_TRUE(front->Start(&error)) << error;
+      net::ServiceAddress address;
+      address.scheme = "http";
+      address.host = "127.0.0.1";
+      address.port = front->port();
+      makeBackend = [address] { return net::MakeHttpBackend(address); };
+    }
     OnlineBattleLink& link = CustomLobbyManager::battleLink;
     link.createRelay = [this](std::function<void(std::optional<std::string>)> done) {
       ++allocations;
@@ -38,6 +58,24 @@ class LobbyAgainstServiceTest : public LobbyFixture {
     for (double t = 0; t < seconds - 1e-9; t += kFrame) {
       eng::Engine::Step(kFrame);
       clock.AdvanceSeconds(kFrame);
+      if (OverHttp()) DrainSockets();
+    }
+  }
+  // Over HTTP the answers come on the client's worker threads: frames that
+  // take no time are run until every call sent has ended (each manager pumps
+  // its client in its frame), so a frame's calls end before the next frame,
+  // as in process. Bounded: a service that never answers fails the test.
+  void DrainSockets() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto busy = [this] {
+      for (const auto& p : players)
+        if (p->client->InFlight() > 0) return true;
+      return false;
+    };
+    while (busy()) {
+      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the service did not answer";
+      std::this_thread::yield();
+      eng::Engine::Step(0);
     }
   }
   template <class F>
@@ -73,13 +111,14 @@ class LobbyAgainstServiceTest : public LobbyFixture {
   online::FakeClock clock;
   online::MemoryStore store{clock};
   online::Service core{store, clock, Config()};
+  std::unique_ptr<online::HttpFront> front;  // over HTTP only
   int allocations = 0;
   std::vector<std::string> joined;
   LobbyPlayerSide* host = nullptr;
   LobbyPlayerSide* guest = nullptr;
 };
 
-TEST_F(LobbyAgainstServiceTest, TheWholeStepTableWithAPerson) {
+TEST_P(LobbyAgainstServiceTest, TheWholeStepTableWithAPerson) {
   SignInBoth();
   const std::string hostId = host->manager->playerId(), guestId = guest->manager->playerId();
   const std::string hostLobby = host->manager->joinedLobby()->id;
@@ -157,7 +196,7 @@ TEST_F(LobbyAgainstServiceTest, TheWholeStepTableWithAPerson) {
   EXPECT_EQ(LobbyErrors("HandleLobbyPolling"), 0);
 }
 
-TEST_F(LobbyAgainstServiceTest, QuickJoinWithNobodyThereGetsABot) {
+TEST_P(LobbyAgainstServiceTest, QuickJoinWithNobodyThereGetsABot) {
   LobbyPlayerSide& p = AddPlayer(/*withBots=*/true);
   p.manager->Authenticate();
   ASSERT_TRUE(Until([&] { return p.manager->joinedLobby().has_value(); }, 5));
@@ -179,5 +218,10 @@ TEST_F(LobbyAgainstServiceTest, QuickJoinWithNobodyThereGetsABot) {
   EXPECT_TRUE(p.manager->IsInFakeLobby());
   EXPECT_EQ(LobbyErrors("HandleLobbyPolling"), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Transports, LobbyAgainstServiceTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "OverHttp" : "InProcess";
+                         });
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,8 +78,10 @@ class LobbyFixture : public ::testing::Test {
     net::LobbyClientOptions options;
     options.installSecretFile = secret;
     options.now = [] { return eng::Time::realtimeSinceStartupAsDouble(); };
-    return std::make_shared<net::LobbyClient>(service.Backend(), std::move(options));
+    return std::make_shared<net::LobbyClient>(makeBackend ? makeBackend() : service.Backend(), std::move(options));
   }
+  // Where new clients send their calls, when set (else the scripted service).
+  std::function<std::unique_ptr<net::LobbyBackend>()> makeBackend;
 
   // A player's lobby scene object: the manager (and, with `withBots`, the
   // fake-lobby manager beside it).
