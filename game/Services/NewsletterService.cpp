@@ -14,7 +14,9 @@
 #include "Managers/SoundManager.h"
 #include "Services/Analytics.h"
 #include "Services/MakerWebServices.h"
+#include "UI/ManageStageSelectScene.h"
 #include "UI/UiKit.h"
+#include "Utils/ManagePrizes.h"
 
 namespace {
 
@@ -92,10 +94,14 @@ std::string LocalDateTime() {
 
 // After `subscribed` was saved: the thanks' animation, then 2.5 s, then the
 // map's chest, the event and the screen's end. Runs on the game state, which
-// outlives the screen, so a player who closes the screen keeps the chest.
+// outlives the screen, so a player who closes the screen keeps the chest; a
+// player who has left the map as well gets the chest's prizes saved at once
+// (there is no map to show them), so the sign-up never goes unpaid.
 eng::Routine FinishSubscription() {
   const eng::WaitForSeconds wait{NewsletterService::kThanksSeconds + NewsletterService::kWaitSeconds};
   co_await wait;
+  if (eng::FindObjectsOfType<ManageStageSelectScene>().empty())
+    ManagePrizes::SavePrizes(ManagePrizes::GetChestPrizes(PrizeOriginTypes::DAILY_REWARDS));
   NotificationCenter::DefaultCenter()->PostNotification(nullptr, Msg::NewsletterSuccess);
   Analytics::LogEvent("newsletter_success");
   if (eng::SceneManager::IsSceneLoaded(NewsletterService::kScene))

@@ -157,6 +157,28 @@ TEST_F(NewsletterTest, ClosingTheScreenDuringTheWaitKeepsTheChest) {
   EXPECT_EQ(Count("newsletter_success"), 1);
 }
 
+// No map is open in this fixture: the player has left it as well, so the
+// chest's prizes are saved at once instead of waiting for the map to show them.
+TEST_F(NewsletterTest, APlayerWhoLeftTheMapStillGetsTheChest) {
+  auto wealth = [this] {
+    long long cards = 0;
+    for (const auto& c : state->cardAttributes) cards += c.collectedCards;
+    return state->equipment.coins + (long long)state->relics.size() + cards;
+  };
+  OpenForm();
+  Submit("ana@example.org");
+  fake->Succeed();
+  Frames(60, kFrame);
+  ASSERT_TRUE(state->subscribed);
+  ASSERT_TRUE(eng::Engine::PressBack());
+  const long long before = wealth();
+  const int saves = state->saveRequests;
+  Frames(int(NewsletterService::kWaitSeconds * 60) + 10, kFrame);
+  EXPECT_EQ(Chests(), 1);
+  EXPECT_GT(wealth(), before);
+  EXPECT_GT(state->saveRequests, saves);
+}
+
 TEST_F(NewsletterTest, EveryFailureEndsOnTheErrorWithTheFormOpen) {
   const eng::WebOutcome outcomes[] = {eng::WebOutcome::Refused, eng::WebOutcome::ServerError,
                                       eng::WebOutcome::BadCertificate, eng::WebOutcome::Timeout,
