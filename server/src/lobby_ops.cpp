@@ -314,11 +314,15 @@ void EraseLobby(Context& ctx, const Loaded& loaded) {
   if (ctx.store.Delete(LobbyKey(loaded.lobby.id), loaded.version)) ForgetLobby(ctx, loaded.lobby);
 }
 
+// The stored record decoded: the listing's copy when it has this very
+// version (a version is never given to a key twice), else decoded now.
+Lobby Decoded(Context& ctx, std::string_view id, const Versioned& stored);
+
 // The live lobby, or nullopt when absent or past its expiry (then deleted).
 std::optional<Loaded> Load(Context& ctx, std::string_view id) {
   std::optional<Versioned> stored = ctx.store.Get(LobbyKey(id));
   if (!stored) return std::nullopt;
-  Loaded loaded{DecodeLobby(stored->value), stored->version};
+  Loaded loaded{Decoded(ctx, id, *stored), stored->version};
   if (Expired(loaded.lobby, ctx.clock.NowMs())) {
     EraseLobby(ctx, loaded);
     return std::nullopt;
@@ -362,6 +366,12 @@ class LobbyListing {
     Entry entry = ListedLobby::Make(lobby, version);
     std::lock_guard lock(mutex_);
     entries_[lobby.id] = std::move(entry);
+  }
+  // This instance's decoded copy of the record at `version`, if it has one.
+  Entry Known(std::string_view id, std::uint64_t version) {
+    std::lock_guard lock(mutex_);
+    auto it = entries_.find(id);
+    return it != entries_.end() && it->second->version == version ? it->second : nullptr;
   }
   void Erased(std::string_view id) {
     std::lock_guard lock(mutex_);
@@ -437,6 +447,13 @@ class LobbyListing {
 };
 
 std::shared_ptr<LobbyListing> MakeLobbyListing() { return std::make_shared<LobbyListing>(); }
+
+namespace {
+Lobby Decoded(Context& ctx, std::string_view id, const Versioned& stored) {
+  if (LobbyListing::Entry known = ctx.service.listing().Known(id, stored.version)) return known->lobby;
+  return DecodeLobby(stored.value);
+}
+}  // namespace
 
 namespace {
 
