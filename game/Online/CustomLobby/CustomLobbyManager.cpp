@@ -305,12 +305,16 @@ void CustomLobbyManager::HandlePollResult(const std::string& lobbyId, const net:
 }
 
 void CustomLobbyManager::HandlePollFailure(const std::string& lobbyId, const std::exception& e) {
-  LogLobbyError("HandleLobbyPolling", e);
   lobbyPollTimer_ = kPollPeriod;
+  // The answer of a poll sent before this player left or joined elsewhere
+  // (over a network, a poll may still be on its way when its lobby is
+  // deleted): it says nothing of the lobby now joined.
+  if (!IsJoined(lobbyId)) return;
+  LogLobbyError("HandleLobbyPolling", e);
   if (IsKeyNotFoundException(&e) || IsNotFoundException(&e)) {
     // A record without the game's keys, or a lobby that is gone: like a
     // left lobby, the screen makes a new own one.
-    if (IsJoined(lobbyId)) RaiseLeft();
+    RaiseLeft();
     return;
   }
   if (IsRateLimitedException(&e)) return;

@@ -40,7 +40,11 @@ class LobbyAgainstServiceTest : public LobbyFixture, public ::testing::WithParam
       address.scheme = "http";
       address.host = "127.0.0.1";
       address.port = front->port();
-      makeBackend = [address] { return net::MakeHttpBackend(address); };
+      // One request at a time per player, so answers come in the order the
+      // calls were made, as in process.
+      net::HttpBackendOptions oneAtATime;
+      oneAtATime.workers = 1;
+      makeBackend = [address, oneAtATime] { return net::MakeHttpBackend(address, oneAtATime); };
     }
     OnlineBattleLink& link = CustomLobbyManager::battleLink;
     link.createRelay = [this](std::function<void(std::optional<std::string>)> done) {
@@ -193,7 +197,12 @@ TEST_P(LobbyAgainstServiceTest, TheWholeStepTableWithAPerson) {
   Step(20);  // heartbeats keep both own lobbies alive
   EXPECT_TRUE(host->manager->connected());
   EXPECT_TRUE(guest->manager->connected());
-  EXPECT_EQ(LobbyErrors("HandleLobbyPolling"), 0);
+  EXPECT_EQ(LobbyErrors("HandleLobbyPolling"), 0) << [] {
+    std::string all;
+    for (const AnalyticsEvent& e : Analytics::events())
+      if (e.name == "lobby_error") all += e.ToString() + "\n";
+    return all;
+  }();
 }
 
 TEST_P(LobbyAgainstServiceTest, QuickJoinWithNobodyThereGetsABot) {
