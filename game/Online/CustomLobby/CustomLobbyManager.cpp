@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "Managers/EstadoJuego.h"
+#include "Online/CustomLobby/CustomRelayManager.h"
 #include "Online/CustomLobby/ManageAddressablesOnline.h"
 #include "Online/CustomLobby/RemotePlayer.h"
 #include "Online/OnlineServices.h"
@@ -67,6 +68,13 @@ class Awaited {
   const eng::WaitUntil ended;
 };
 
+// Waits for one relay attempt, then hands it to `done` (named wait: see Awaited).
+eng::Routine AwaitRelay(std::shared_ptr<RelayOperation> op, std::function<void(const RelayOperation&)> done) {
+  const eng::WaitUntil ended{[op] { return op->isDone(); }};
+  co_await ended;
+  done(*op);
+}
+
 net::QueryFilter Filter(net::QueryField field, net::QueryOp op, std::string value) {
   return net::QueryFilter{field, op, std::move(value)};
 }
@@ -103,6 +111,7 @@ void CustomLobbyManager::Start() { WireNeighbours(); }
 
 void CustomLobbyManager::OnDestroy() {
   signedIn_.reset();
+  UnwireNeighbours();
   if (Instance == this) Instance.reset();
 }
 
@@ -124,6 +133,46 @@ void CustomLobbyManager::WireNeighbours() {
     };
     assets->lobbyPlayers.isBotLobby = [self] { return self && self->IsInFakeLobby(); };
   }
+  if (CustomRelayManager* relay = CustomRelayManager::Instance.get()) {
+    const eng::Ref<CustomRelayManager> relayRef(relay);
+    wired_.relay = relayRef;
+    if (!relay->lobbyClient) {
+      relay->lobbyClient = [self]() -> net::LobbyClient* { return self ? &self->Client() : nullptr; };
+      wired_.lobbyClient = true;
+    }
+    if (!relay->preloadTemplates) {
+      relay->preloadTemplates = &ManageAddressablesOnline::PreloadTemplates;
+      wired_.preloadTemplates = true;
+    }
+    // The attempts are awaited on this manager: they end even when the relay
+    // manager goes first (it fails its attempts on the way out).
+    OnlineBattleLink& link = battleLink;
+    if (!link.createRelay) {
+      link.createRelay = [self, relayRef](std::function<void(std::optional<std::string>)> done) {
+        if (!self || !relayRef) return done(std::nullopt);
+        self->StartCoroutine(AwaitRelay(relayRef->CreateRelay(), [done](const RelayOperation& op) {
+          done(op.Succeeded() ? std::optional<std::string>(op.joinCode()) : std::nullopt);
+        }));
+      };
+      wired_.createRelay = true;
+    }
+    if (!link.joinRelay) {
+      link.joinRelay = [self, relayRef](const std::string& code, std::function<void(bool)> done) {
+        if (!self || !relayRef) return done(false);
+        self->StartCoroutine(
+            AwaitRelay(relayRef->JoinRelay(code), [done](const RelayOperation& op) { done(op.Succeeded()); }));
+      };
+      wired_.joinRelay = true;
+    }
+    if (!link.shutdownNetwork) {
+      // The networking object the relay starts: its own, else the scene's.
+      link.shutdownNetwork = [relayRef] {
+        OnlineNetwork* own = relayRef ? relayRef->network.get() : nullptr;
+        if (net::NetworkManager* network = own ? &own->manager() : OnlineNetwork::Manager()) network->Shutdown();
+      };
+      wired_.shutdownNetwork = true;
+    }
+  }
   CustomFakeLobbyManager* fake = CustomFakeLobbyManager::Instance.get();
   if (!fake) return;
   fake->lobbySide.joinedLobbyCode = [self]() -> std::optional<std::string> {
@@ -137,6 +186,18 @@ void CustomLobbyManager::WireNeighbours() {
     if (self && self->screens.closeRequest) self->screens.closeRequest();
   };
   fake->lobbySide.localPlayerNumWins = [self] { return self ? self->GetLocalPlayerNumWins() : 0; };
+}
+
+void CustomLobbyManager::UnwireNeighbours() {
+  OnlineBattleLink& link = battleLink;
+  if (wired_.createRelay) link.createRelay = nullptr;
+  if (wired_.joinRelay) link.joinRelay = nullptr;
+  if (wired_.shutdownNetwork) link.shutdownNetwork = nullptr;
+  if (CustomRelayManager* relay = wired_.relay.get()) {
+    if (wired_.lobbyClient) relay->lobbyClient = nullptr;
+    if (wired_.preloadTemplates) relay->preloadTemplates = nullptr;
+  }
+  wired_ = {};
 }
 
 bool CustomLobbyManager::IsJoined(const std::string& lobbyId) const {

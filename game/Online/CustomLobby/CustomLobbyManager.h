@@ -54,6 +54,7 @@
 #include "Online/CustomLobby/LobbyPopupTypes.h"
 #include "net/lobby_client.h"
 
+class CustomRelayManager;
 class OnlineAssets;
 
 // The joined lobby after a change (OnJoinedLobby, OnJoinedLobbyUpdate).
@@ -257,8 +258,12 @@ class CustomLobbyManager : public eng::Component, public LobbyKeys {
   bool OpponentMissedTheStart() const;
   void ResetRelayCode(std::function<void(bool ok)> done);
   // Tells the lobby's neighbours (the fake-lobby manager, the asset
-  // preloading) where to read the joined lobby.
+  // preloading) where to read the joined lobby, and joins the battle link to
+  // the relay manager: each field still empty is filled (a test's own stay),
+  // and emptied again when this manager goes (UnwireNeighbours), so the next
+  // visit to the lobby scene wires its own.
   void WireNeighbours();
+  void UnwireNeighbours();
 
   bool inGame_ = false;
   bool connected_ = true;
@@ -276,4 +281,10 @@ class CustomLobbyManager : public eng::Component, public LobbyKeys {
   std::map<std::string, std::string> playersMessages_;
   std::vector<net::Lobby> allLobies_;
   net::Subscription signedIn_;
+  // What WireNeighbours filled in, to empty on the way out.
+  struct Wired {
+    bool createRelay = false, joinRelay = false, shutdownNetwork = false;
+    eng::Ref<CustomRelayManager> relay;
+    bool lobbyClient = false, preloadTemplates = false;
+  } wired_;
 };

@@ -105,7 +105,8 @@ eng::Routine ManageAddressablesOnline::PreloadTemplates(std::string* error) {
     co_return;
   }
   const std::shared_ptr<OnlinePreload> op = preloading->PreloadDynamicPlayerPrefab();
-  co_await std::shared_ptr<eng::AsyncOperation>(op);
+  const std::shared_ptr<eng::AsyncOperation> preload = op;  // a named wait: GCC 12 destroys a temporary operand twice
+  co_await preload;
   *error = op->error();
 }
 
