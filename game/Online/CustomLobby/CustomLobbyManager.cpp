@@ -201,8 +201,13 @@ void CustomLobbyManager::UnwireNeighbours() {
 }
 
 bool CustomLobbyManager::IsJoined(const std::string& lobbyId) const {
-  return joinedLobby_ && joinedLobby_->id == lobbyId;
+  // A lobby this player is giving up is no longer joined for the answers that
+  // come in meanwhile: over a network a poll can reach the service after the
+  // leave or the delete, and its answer says nothing of what comes next.
+  return joinedLobby_ && joinedLobby_->id == lobbyId && lobbyId != releasingLobbyId_;
 }
+
+bool CustomLobbyManager::Releasing() const { return joinedLobby_ && joinedLobby_->id == releasingLobbyId_; }
 
 void CustomLobbyManager::EnterLobby(const net::Lobby& lobby) {
   joinedLobby_ = lobby;
@@ -328,7 +333,7 @@ void CustomLobbyManager::HandleRefreshLobbyList(float dt) {
 }
 
 void CustomLobbyManager::HandleLobbyHeartbeat(float dt) {
-  if (!IsLobbyHost()) return;
+  if (!IsLobbyHost() || Releasing()) return;
   heartbeatTimer_ -= dt;
   if (heartbeatTimer_ >= 0) return;
   heartbeatTimer_ = kHeartbeatPeriod;
@@ -337,7 +342,7 @@ void CustomLobbyManager::HandleLobbyHeartbeat(float dt) {
 }
 
 void CustomLobbyManager::HandleLobbyPolling(float dt) {
-  if (!joinedLobby_) return;
+  if (!joinedLobby_ || Releasing()) return;
   lobbyPollTimer_ -= dt;
   if (lobbyPollTimer_ >= 0) return;
   lobbyPollTimer_ = kPollGuard;
@@ -383,7 +388,7 @@ void CustomLobbyManager::HandlePollFailure(const std::string& lobbyId, const std
 }
 
 void CustomLobbyManager::HandlePlayerPingSend(float dt) {
-  if (!joinedLobby_ || joinedLobby_->players.size() < 2) return;
+  if (!joinedLobby_ || Releasing() || joinedLobby_->players.size() < 2) return;
   playerPingSendTimer_ -= dt;
   if (playerPingSendTimer_ >= 0) return;
   playerPingSendTimer_ = kPingSendPeriod;
@@ -475,6 +480,7 @@ eng::Routine CustomLobbyManager::RefreshRoutine(bool fromButton) {
 
 net::Task<void> CustomLobbyManager::ReleaseJoinedLobby() {
   // The own lobby is deleted; someone else's (a request still waiting) is only left.
+  releasingLobbyId_ = joinedLobby_->id;
   if (IsLobbyHost()) return Client().DeleteLobbyAsync(joinedLobby_->id);
   return Client().RemovePlayerAsync(joinedLobby_->id, playerId_);
 }
@@ -486,6 +492,7 @@ eng::Routine CustomLobbyManager::QuickJoinRoutine() {
   if (joinedLobby_) {
     Awaited<void> deleted(ReleaseJoinedLobby());
     co_await deleted.ended;
+    releasingLobbyId_.clear();
     if (!deleted.ok()) failure = deleted.error();
     else joinedLobby_.reset();  // it is gone: no poll, no heartbeat for it
   }
@@ -578,6 +585,7 @@ eng::Routine CustomLobbyManager::ReleaseAndJoin(std::function<net::Task<net::Lob
   if (joinedLobby_) {
     Awaited<void> released(ReleaseJoinedLobby());
     co_await released.ended;
+    releasingLobbyId_.clear();
     if (!released.ok()) failure = released.error();
     else joinedLobby_.reset();
   }
@@ -640,12 +648,12 @@ void CustomLobbyManager::LeaveLobby(bool onAppQuit) { StartCoroutine(LeaveRoutin
 eng::Routine CustomLobbyManager::LeaveRoutine(bool onAppQuit) {
   if (!joinedLobby_) co_return;
   const std::string id = joinedLobby_->id;
-  if (leavingLobbyId_ == id) co_return;  // one leave per lobby
-  leavingLobbyId_ = id;
+  if (releasingLobbyId_ == id) co_return;  // one leave per lobby
+  releasingLobbyId_ = id;
   Awaited<void> removed(Client().RemovePlayerAsync(id, playerId_));
   co_await removed.ended;
   if (!removed.ok()) LogLobbyError("LeaveLobby", removed.error());
-  leavingLobbyId_.clear();
+  releasingLobbyId_.clear();
   if (joinedLobby_ && !IsJoined(id)) co_return;  // joined another lobby meanwhile
   joinedLobby_.reset();
   inGame_ = false;

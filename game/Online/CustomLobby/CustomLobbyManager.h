@@ -220,6 +220,7 @@ class CustomLobbyManager : public eng::Component, public LobbyKeys {
   // Stores `lobby` when it is still the joined lobby; false otherwise.
   bool StoreJoined(const net::Lobby& lobby);
   bool IsJoined(const std::string& lobbyId) const;
+  bool Releasing() const;
   void RaiseLeft();
   void LogLobbyError(std::string_view method, const std::exception& e) const;
   void OnSignedIn();
@@ -270,7 +271,9 @@ class CustomLobbyManager : public eng::Component, public LobbyKeys {
   bool refreshLobbyListWIP_ = false;
   bool relayCodeResetPending_ = false;
   bool startWritten_ = false;  // the host's start wrote its relay code
-  std::string leavingLobbyId_;
+  // The joined lobby while this player leaves or deletes it ("" otherwise):
+  // no poll, heartbeat or ping is sent for it, and answers about it are dropped.
+  std::string releasingLobbyId_;
   float heartbeatTimer_ = 0;
   float lobbyPollTimer_ = 0;
   float refreshLobbyListTimer_ = 6;

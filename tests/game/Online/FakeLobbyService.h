@@ -5,7 +5,9 @@
 // lobbies never listed, non-members see public values and no code, host
 // migration, empty lobbies deleted, numeric slots compared as numbers), and a
 // script of failures: FailNext("lobby.get", 16001) makes the next such call
-// fail with that reason and change nothing.
+// fail with that reason and change nothing; Hold("lobby.get") keeps such
+// calls from reaching the service until Release("lobby.get") sends them on,
+// in the order they were made (a network that delivers late).
 #include <algorithm>
 #include <cstdlib>
 #include <deque>
@@ -23,9 +25,20 @@ class FakeLobbyService {
   using json = nlohmann::json;
 
   // The back end of one client of this service.
-  std::unique_ptr<net::LobbyBackend> Backend() {
-    return net::MakeInProcessBackend(
-        [this](const std::string& op, const std::string& token, const json& args) { return Handle(op, token, args); });
+  std::unique_ptr<net::LobbyBackend> Backend() { return std::make_unique<HoldingBackend>(*this); }
+
+  void Hold(const std::string& op) { held_[op]; }
+  // Calls of `op` waiting; Release sends them on and holds no more.
+  std::size_t Held(const std::string& op) const {
+    auto it = held_.find(op);
+    return it == held_.end() ? 0 : it->second.size();
+  }
+  void Release(const std::string& op) {
+    auto it = held_.find(op);
+    if (it == held_.end()) return;
+    std::deque<HeldCall> calls = std::move(it->second);
+    held_.erase(it);
+    for (HeldCall& c : calls) c.done(Handle(c.op, c.token, c.args));
   }
 
   // Hands every call that is not scripted to fail to another service (the
@@ -150,6 +163,25 @@ class FakeLobbyService {
   }
 
  private:
+  struct HeldCall {
+    std::string op, token;
+    json args;
+    net::LobbyBackend::Done done;
+  };
+  class HoldingBackend final : public net::LobbyBackend {
+   public:
+    explicit HoldingBackend(FakeLobbyService& service) : service_(service) {}
+    void Send(std::string op, std::string token, json args, Done done) override {
+      if (auto it = service_.held_.find(op); it != service_.held_.end()) {
+        it->second.push_back({std::move(op), std::move(token), std::move(args), std::move(done)});
+        return;
+      }
+      done(service_.Handle(op, token, args));
+    }
+
+   private:
+    FakeLobbyService& service_;
+  };
   struct Failure {
     int reason;
     std::string message;
@@ -245,6 +277,7 @@ class FakeLobbyService {
 
   std::map<std::string, net::Lobby> lobbies_;
   std::map<std::string, std::deque<Failure>> failures_;
+  std::map<std::string, std::deque<HeldCall>> held_;
   std::map<std::string, int> calls_;
   int nextId_ = 0;
   long long clock_ = 0;

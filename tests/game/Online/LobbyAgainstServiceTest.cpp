@@ -40,11 +40,9 @@ class LobbyAgainstServiceTest : public LobbyFixture, public ::testing::WithParam
       address.scheme = "http";
       address.host = "127.0.0.1";
       address.port = front->port();
-      // One request at a time per player, so answers come in the order the
-      // calls were made, as in process.
-      net::HttpBackendOptions oneAtATime;
-      oneAtATime.workers = 1;
-      makeBackend = [address, oneAtATime] { return net::MakeHttpBackend(address, oneAtATime); };
+      // The game's own client: several requests of one player in flight,
+      // their answers in any order.
+      makeBackend = [address] { return net::MakeHttpBackend(address, net::HttpBackendOptions{}); };
     }
     OnlineBattleLink& link = CustomLobbyManager::battleLink;
     link.createRelay = [this](std::function<void(std::optional<std::string>)> done) {
@@ -221,7 +219,11 @@ TEST_P(LobbyAgainstServiceTest, QuickJoinWithNobodyThereGetsABot) {
   ASSERT_TRUE(Until([&] { return other.manager->joinedLobby().has_value(); }, 5));
   other.manager->RefreshLobbyListNearWorld(true);
   Step(3);
-  EXPECT_TRUE(other.manager->allLobies().empty());
+  EXPECT_TRUE(other.manager->allLobies().empty()) << [&] {
+    std::string rows;
+    for (const auto& l : other.manager->allLobies()) rows += l.id + " hosted by " + l.hostId + "\n";
+    return rows + "the bot lobby is " + p.manager->joinedLobby()->id + ", its player " + p.manager->playerId();
+  }();
   EXPECT_TRUE(p.manager->IsInFakeLobby());
   Step(40);  // the bot lobby lives on its heartbeats
   EXPECT_TRUE(p.manager->IsInFakeLobby());

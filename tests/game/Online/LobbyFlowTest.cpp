@@ -433,6 +433,60 @@ TEST_F(LobbyErrorTest, AnswersForALeftLobbyNeverBringItBack) {
   EXPECT_FALSE(p.manager->joinedLobby().has_value());
 }
 
+// Over a network a poll can reach the service after the player's own leave
+// or delete of that lobby, and both answers come back together. The poll's
+// answer ("not found", or a lobby without this player) says nothing: one
+// left event, one new own lobby, no error.
+TEST_F(LobbyFlowTest, APollOvertakenByTheReleaseOfItsLobbySaysNothing) {
+  struct Case {
+    const char* label;
+    const char* release;  // the call that gives the lobby up
+    bool asGuest;         // the guest leaves the host's lobby, or one quick-joins alone
+  };
+  const Case cases[] = {
+      {"guest_leaves_the_hosts_lobby", "lobby.removePlayer", true},
+      {"quick_join_deletes_the_own_lobby", "lobby.delete", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TearDown();
+    SetUp();
+    LobbyPlayerSide* p = nullptr;
+    std::string released;
+    if (c.asGuest) {
+      Pair(false);
+      p = guest;
+      released = HostLobbyId();
+    } else {
+      p = &AddPlayer();
+      SignIn(*p);
+      released = p->manager->joinedLobby()->id;
+    }
+    service.Hold("lobby.get");
+    ASSERT_TRUE(RunUntil([&] { return service.Held("lobby.get") == 1; }, 5));  // a poll on its way
+    service.Hold(c.release);
+    if (c.asGuest) p->manager->LeaveLobby(false);
+    else p->manager->QuickJoinLobby();
+    ASSERT_TRUE(RunUntil([&] { return service.Held(c.release) == 1; }, 5));
+    const int polls = service.Calls("lobby.get");
+    service.Release(c.release);
+    service.Release("lobby.get");
+    ASSERT_GT(service.Calls("lobby.get"), polls);  // the late poll was answered
+    Run(3);
+
+    const std::string& me = p->manager->playerId();
+    int ownLobbies = 0;
+    for (const auto& [id, lobby] : service.lobbies()) ownLobbies += lobby.hostId == me;
+    EXPECT_EQ(ownLobbies, 1);
+    ASSERT_TRUE(p->manager->joinedLobby().has_value());
+    EXPECT_NE(p->manager->joinedLobby()->id, released);
+    EXPECT_TRUE(p->manager->IsLobbyHost());
+    EXPECT_EQ(p->leftEvents, c.asGuest ? 1 : 0);
+    EXPECT_FALSE(p->screens.Has("clientRequestEnded"));
+    EXPECT_EQ(LobbyErrors("HandleLobbyPolling"), 0);
+  }
+}
+
 // ---- the signed-in handler ----
 
 TEST_F(LobbyErrorTest, SignedInHandlerRunsOnce) {
