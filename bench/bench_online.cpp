@@ -2,11 +2,12 @@
 // at the game's own request rates, and the latency they see.
 //
 //   bench_online [--players 5000] [--seconds 30] [--connections 64]
-//                [--store memory|redis://HOST:PORT] [--service HOST:PORT]
+//                [--store memory|redis://HOST:PORT] [--service HOST:PORT [--service-pid PID]]
 //
 // It starts vellmora-online on a free loopback port (or uses the one --service
 // names), signs every player in, then runs the game's mix for --seconds after
-// a warm-up of 5 s:
+// a warm-up of 5 s (--service-pid names the process of a service given by
+// --service, to report its CPU too, e.g. one started under a profiler):
 //
 //   per player   own lobby (create at start, again after leaving one it joined)
 //                lobby.get of the joined lobby     every 1.1 s (~0.9/s)
@@ -66,6 +67,7 @@ struct Options {
   int connections = 64;
   std::string store = "memory";
   std::string service;  // HOST:PORT of a running service; empty: start one
+  pid_t servicePid = -1;  // that service's process, for its CPU figure
   int relaySeconds = 5;  // 0: no relay figure
 };
 
@@ -525,11 +527,12 @@ int main(int argc, char** argv) {
     else if (a == "--connections") options.connections = std::stoi(next());
     else if (a == "--store") options.store = next();
     else if (a == "--service") options.service = next();
+    else if (a == "--service-pid") options.servicePid = std::stoi(next());
     else if (a == "--relay-seconds") options.relaySeconds = std::stoi(next());
     else {
       std::fprintf(stderr,
                    "usage: bench_online [--players N] [--seconds S] [--connections C] "
-                   "[--store memory|redis://HOST:PORT] [--service HOST:PORT] [--relay-seconds S]\n");
+                   "[--store memory|redis://HOST:PORT] [--service HOST:PORT [--service-pid PID]] [--relay-seconds S]\n");
       return 2;
     }
   }
@@ -569,12 +572,13 @@ int main(int argc, char** argv) {
   run.measureTo = run.measureFrom + std::chrono::seconds(options.seconds);
   go = true;
 
+  const pid_t servicePid = process.pid() > 0 ? process.pid() : options.servicePid;
   std::this_thread::sleep_until(run.measureFrom);
-  const double serviceCpu0 = process.pid() > 0 ? ProcessCpuSeconds(process.pid()) : 0;
+  const double serviceCpu0 = servicePid > 0 ? ProcessCpuSeconds(servicePid) : 0;
   const double ownCpu0 = OwnCpuSeconds();
   for (auto& t : threads) t.join();
   const double measured = std::chrono::duration<double>(SteadyClock::now() - run.measureFrom).count();
-  const double serviceCpu = process.pid() > 0 ? ProcessCpuSeconds(process.pid()) - serviceCpu0 : 0;
+  const double serviceCpu = servicePid > 0 ? ProcessCpuSeconds(servicePid) - serviceCpu0 : 0;
   const double ownCpu = OwnCpuSeconds() - ownCpu0;
 
   Samples all;
@@ -597,11 +601,13 @@ int main(int argc, char** argv) {
               static_cast<double>(overall.size()) / measured, Percentile(overall, 0.5) / 1000.0,
               Percentile(overall, 0.9) / 1000.0, p99 / 1000.0);
   for (const auto& [what, n] : all.errors) std::printf("errors: %s x%lld\n", what.c_str(), static_cast<long long>(n));
-  if (process.pid() > 0)
-    std::printf("service CPU: %.2f s over %.1f s = %.2f cores\n", serviceCpu, measured, serviceCpu / measured);
+  if (servicePid > 0) {
+    std::printf("service CPU: %.2f s over %.1f s = %.2f cores, %.0f us per request\n", serviceCpu, measured,
+                serviceCpu / measured, overall.empty() ? 0.0 : serviceCpu * 1e6 / static_cast<double>(overall.size()));
+  }
   std::printf("load generator CPU: %.2f cores; machine load average %s; %u hardware threads\n", ownCpu / measured,
               LoadAverage().c_str(), std::thread::hardware_concurrency());
   std::printf("target p99 < 50 ms: %s\n", p99 < 50'000 ? "met" : "NOT met");
-  if (options.relaySeconds > 0) RelayRate(run.host, run.port, process.pid(), options.relaySeconds);
+  if (options.relaySeconds > 0) RelayRate(run.host, run.port, servicePid, options.relaySeconds);
   return 0;
 }

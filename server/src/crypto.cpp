@@ -5,7 +5,9 @@
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace online {
 
@@ -16,6 +18,55 @@ std::string HmacSha256(std::string_view key, std::string_view data) {
             reinterpret_cast<const unsigned char*>(data.data()), data.size(), out, &length)) {
     throw std::runtime_error("HMAC-SHA256 failed");
   }
+  return std::string(reinterpret_cast<const char*>(out), length);
+}
+
+struct HmacKey::Pads {
+  EVP_MD_CTX* inner = EVP_MD_CTX_new();
+  EVP_MD_CTX* outer = EVP_MD_CTX_new();
+  ~Pads() {
+    EVP_MD_CTX_free(inner);
+    EVP_MD_CTX_free(outer);
+  }
+};
+
+HmacKey::HmacKey(std::string_view key) : pads_(new Pads) {
+  constexpr std::size_t kBlock = 64;  // SHA-256's block
+  unsigned char block[kBlock] = {};
+  if (key.size() > kBlock) {
+    unsigned int length = 0;
+    EVP_Digest(key.data(), key.size(), block, &length, EVP_sha256(), nullptr);
+  } else {
+    std::copy(key.begin(), key.end(), block);
+  }
+  unsigned char pad[kBlock];
+  bool ok = pads_->inner && pads_->outer;
+  for (auto [ctx, with] : {std::pair{pads_->inner, 0x36}, std::pair{pads_->outer, 0x5c}}) {
+    for (std::size_t i = 0; i < kBlock; ++i) pad[i] = static_cast<unsigned char>(block[i] ^ with);
+    ok = ok && EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr) == 1 && EVP_DigestUpdate(ctx, pad, kBlock) == 1;
+  }
+  OPENSSL_cleanse(block, kBlock);
+  OPENSSL_cleanse(pad, kBlock);
+  if (!ok) {
+    delete pads_;
+    throw std::runtime_error("HMAC-SHA256 failed");
+  }
+}
+
+HmacKey::~HmacKey() { delete pads_; }
+
+std::string HmacKey::Sign(std::string_view data) const {
+  unsigned char inner[EVP_MAX_MD_SIZE];
+  unsigned char out[EVP_MAX_MD_SIZE];
+  unsigned int innerLength = 0;
+  unsigned int length = 0;
+  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+  const bool ok = ctx && EVP_MD_CTX_copy_ex(ctx, pads_->inner) == 1 &&
+                  EVP_DigestUpdate(ctx, data.data(), data.size()) == 1 &&
+                  EVP_DigestFinal_ex(ctx, inner, &innerLength) == 1 && EVP_MD_CTX_copy_ex(ctx, pads_->outer) == 1 &&
+                  EVP_DigestUpdate(ctx, inner, innerLength) == 1 && EVP_DigestFinal_ex(ctx, out, &length) == 1;
+  EVP_MD_CTX_free(ctx);
+  if (!ok) throw std::runtime_error("HMAC-SHA256 failed");
   return std::string(reinterpret_cast<const char*>(out), length);
 }
 

@@ -73,7 +73,8 @@ bool HttpFront::Start(std::string* error) {
   http.Post(R"(/v1/([A-Za-z0-9.]{1,64}))", [this](const httplib::Request& req, httplib::Response& res) {
     Reply reply = service_.Handle(req.matches[1].str(), BearerToken(req), req.body);
     res.status = reply.status;
-    res.set_content(reply.body, "application/json");
+    res.body = std::move(reply.body);  // set_content would copy it
+    res.set_header("Content-Type", "application/json");
   });
   http.Get("/v1/health", [this](const httplib::Request&, httplib::Response& res) {
     res.set_content(Json{{"ok", true}, {"result", {{"instance", service_.config().instanceId}}}}.dump(),

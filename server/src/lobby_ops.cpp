@@ -2,13 +2,16 @@
 // then changes at most one lobby record by read-modify-compare-and-set
 // (Mutate), so a refused request changes nothing and two instances editing
 // one lobby never lose an update. Who may do what is decided in Require;
-// what a caller sees is decided in ViewOf (lobby.h).
+// what a caller sees is decided in ViewText (lobby.h), written once per
+// version of a record and answered as text.
 #include <algorithm>
 #include <array>
-#include <memory>
-#include <mutex>
+#include <atomic>
 #include <charconv>
 #include <cmath>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
 
 #include "online/args.h"
 #include "online/crypto.h"
@@ -25,6 +28,12 @@ constexpr std::size_t kMaxKeyChars = 64;
 constexpr std::size_t kMaxValueBytes = 1024;
 constexpr std::size_t kMaxIdChars = 64;
 constexpr int kRetries = 32;
+
+// Lets maps keyed by std::string be searched with a string_view.
+struct StringHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
 
 // ---- Values ---------------------------------------------------------------
 
@@ -165,8 +174,10 @@ FieldValue SlotValue(const Lobby& lobby, std::string_view slot) {
   return {};
 }
 
-// A lobby as the list scans it: the record, its version, and its slots'
-// values worked out once. Immutable once made; shared between scans.
+// A lobby as this instance holds it decoded: the record, its version, its
+// slots' values worked out once, and its two views written once, on first
+// use. Immutable once made (the views are written behind a once-flag);
+// shared by scans, fetches and answers.
 struct ListedLobby {
   Lobby lobby;
   std::uint64_t version = 0;
@@ -180,7 +191,27 @@ struct ListedLobby {
     for (int i = 0; i < kSlots; ++i) listed->slots[i] = SlotValue(listed->lobby, kNames[i]);
     return listed;
   }
+
+  // The member or the outsider view's text, kept alive by `self`.
+  static std::shared_ptr<const std::string> View(const std::shared_ptr<const ListedLobby>& self, bool outsider) {
+    const Written& v = self->views[outsider ? 1 : 0];
+    std::call_once(v.once, [&] { v.text = ViewText(self->lobby, outsider); });
+    return std::shared_ptr<const std::string>(self, &v.text);
+  }
+  // What `caller` is shown.
+  static OpResult ViewFor(const std::shared_ptr<const ListedLobby>& self, std::string_view caller) {
+    return OpResult::Text(View(self, self->lobby.Member(caller) == nullptr));
+  }
+
+ private:
+  struct Written {
+    mutable std::once_flag once;
+    mutable std::string text;
+  };
+  std::array<Written, 2> views;
 };
+
+using Entry = std::shared_ptr<const ListedLobby>;
 
 FieldValue ValueOf(const ListedLobby& listed, const Field& field) {
   const Lobby& lobby = listed.lobby;
@@ -193,6 +224,54 @@ FieldValue ValueOf(const ListedLobby& listed, const Field& field) {
   }
   return {};
 }
+std::int64_t CreatedOf(const ListedLobby& listed) { return listed.lobby.created; }
+const std::string& IdOf(const ListedLobby& listed) { return listed.lobby.id; }
+
+// A listed lobby as a query scans it: what the filters and orders compare as
+// numbers, side by side in one row, so that a scan of thousands of rows reads
+// one block of memory; texts (the name, the S slots) are read from the record
+// only for the few rows that pass every number.
+struct Row {
+  std::array<double, kSlots> numbers{};  // the N slots' values
+  std::uint16_t present = 0;             // one bit per slot that holds a value
+  std::int64_t created = 0;
+  std::int64_t heartbeat = 0;
+  int availableSlots = 0;
+  int maxPlayers = 0;
+  bool isPrivate = false;
+  const ListedLobby* listed = nullptr;  // kept alive by the table that holds the row
+
+  explicit Row(const ListedLobby& l)
+      : created(l.lobby.created),
+        heartbeat(l.lobby.heartbeat),
+        availableSlots(l.lobby.AvailableSlots()),
+        maxPlayers(l.lobby.maxPlayers),
+        isPrivate(l.lobby.isPrivate),
+        listed(&l) {
+    for (int i = 0; i < kSlots; ++i) {
+      if (!l.slots[i].present) continue;
+      present = static_cast<std::uint16_t>(present | (1u << i));
+      numbers[i] = l.slots[i].number;
+    }
+  }
+};
+
+FieldValue ValueOf(const Row& row, const Field& field) {
+  switch (field.kind) {
+    case FieldKind::AvailableSlots: return {true, double(row.availableSlots), {}};
+    case FieldKind::MaxPlayers: return {true, double(row.maxPlayers), {}};
+    case FieldKind::Name: return {true, 0, row.listed->lobby.name};
+    case FieldKind::Created: return {true, double(row.created), {}};
+    case FieldKind::Slot: {
+      const int i = SlotNumber(field.slot);
+      if (!(row.present & (1u << i))) return {};
+      return field.numeric ? FieldValue{true, row.numbers[i], {}} : row.listed->slots[i];
+    }
+  }
+  return {};
+}
+std::int64_t CreatedOf(const Row& row) { return row.created; }
+const std::string& IdOf(const Row& row) { return row.listed->lobby.id; }
 
 // <0, 0, >0 as a is below, equal to or above b (both present).
 int Compare(const FieldValue& a, const FieldValue& b, bool numeric) {
@@ -258,8 +337,14 @@ std::vector<Order> ReadOrder(const Args& args) {
   return orders;
 }
 
-bool Matches(const ListedLobby& lobby, const std::vector<Filter>& filters) {
+// Which of a query's filters to check: all, or those on numbers (cheap on a
+// Row), or those on texts (read from the record).
+enum class Pass { All, Numbers, Texts };
+
+template <class R>
+bool Matches(const R& lobby, const std::vector<Filter>& filters, Pass pass = Pass::All) {
   for (const Filter& f : filters) {
+    if (pass != Pass::All && f.field.numeric != (pass == Pass::Numbers)) continue;
     const FieldValue v = ValueOf(lobby, f.field);
     if (!v.present) return false;
     const int c = Compare(v, f.value, f.field.numeric);
@@ -279,7 +364,8 @@ bool Matches(const ListedLobby& lobby, const std::vector<Filter>& filters) {
 
 // The given orders (a lobby without a value comes after those with one), then
 // Created ascending, then Id.
-bool Before(const ListedLobby& a, const ListedLobby& b, const std::vector<Order>& orders) {
+template <class R>
+bool Before(const R& a, const R& b, const std::vector<Order>& orders) {
   for (const Order& o : orders) {
     const FieldValue va = ValueOf(a, o.field);
     const FieldValue vb = ValueOf(b, o.field);
@@ -288,16 +374,11 @@ bool Before(const ListedLobby& a, const ListedLobby& b, const std::vector<Order>
     const int c = Compare(va, vb, o.field.numeric);
     if (c != 0) return o.ascending ? c < 0 : c > 0;
   }
-  if (a.lobby.created != b.lobby.created) return a.lobby.created < b.lobby.created;
-  return a.lobby.id < b.lobby.id;
+  if (CreatedOf(a) != CreatedOf(b)) return CreatedOf(a) < CreatedOf(b);
+  return IdOf(a) < IdOf(b);
 }
 
 // ---- Reading and writing lobbies ------------------------------------------
-
-struct Loaded {
-  Lobby lobby;
-  std::uint64_t version = 0;
-};
 
 bool Expired(const Lobby& lobby, std::int64_t now) { return now - lobby.heartbeat >= kDeletedAfterMs; }
 bool Listable(const Lobby& lobby, std::int64_t now) {
@@ -308,154 +389,228 @@ bool Listable(const Lobby& lobby, std::int64_t now) {
 // still its own), its place in the live set and in this instance's list.
 void ForgetLobby(Context& ctx, const Lobby& lobby);
 
-// Deletes the lobby if it is still at `version` (else someone changed it: it
-// is left for the next look).
-void EraseLobby(Context& ctx, const Loaded& loaded) {
-  if (ctx.store.Delete(LobbyKey(loaded.lobby.id), loaded.version)) ForgetLobby(ctx, loaded.lobby);
+// Deletes the lobby if it is still at the entry's version (else someone
+// changed it: it is left for the next look).
+void EraseLobby(Context& ctx, const Entry& entry) {
+  if (ctx.store.Delete(LobbyKey(entry->lobby.id), entry->version)) ForgetLobby(ctx, entry->lobby);
 }
 
 // The stored record decoded: the listing's copy when it has this very
 // version (a version is never given to a key twice), else decoded now.
-Lobby Decoded(Context& ctx, std::string_view id, const Versioned& stored);
+Entry Decoded(Context& ctx, std::string_view id, const Versioned& stored);
 
-// The live lobby, or nullopt when absent or past its expiry (then deleted).
-std::optional<Loaded> Load(Context& ctx, std::string_view id) {
+// The live lobby, or null when absent or past its expiry (then deleted).
+Entry Load(Context& ctx, std::string_view id) {
   std::optional<Versioned> stored = ctx.store.Get(LobbyKey(id));
-  if (!stored) return std::nullopt;
-  Loaded loaded{Decoded(ctx, id, *stored), stored->version};
-  if (Expired(loaded.lobby, ctx.clock.NowMs())) {
-    EraseLobby(ctx, loaded);
-    return std::nullopt;
+  if (!stored) return nullptr;
+  Entry entry = Decoded(ctx, id, *stored);
+  if (Expired(entry->lobby, ctx.clock.NowMs())) {
+    EraseLobby(ctx, entry);
+    return nullptr;
   }
-  return loaded;
+  return entry;
 }
 
 }  // namespace
 
 // This instance's copy of the live lobbies, for the scans of query and quick
-// join: read again from the store when older than listingRefreshMs, and kept
-// up to date with every write this instance makes. A record whose version
-// did not change is not decoded again.
+// join and for fetches of a record it already holds decoded: read again from
+// the store when older than listingRefreshMs, and kept up to date with every
+// write this instance makes. A record whose version did not change is not
+// decoded again.
+//
+// The copy is split into shards by id, each behind its own mutex, so that a
+// fetch, a write and a scan hold only one small shard at a time and never
+// wait for each other's whole pass.
 class LobbyListing {
  public:
-  using Entry = std::shared_ptr<const ListedLobby>;
-
-  std::vector<Entry> Lobbies(Context& ctx, bool forceRefresh = false) {
+  // Calls `visit` with every lobby of the list, shard after shard (each
+  // shard as one moment; the list as a whole is at most listingRefreshMs
+  // stale). `visit` must not call back into the listing.
+  template <class Visit>
+  void Scan(Context& ctx, Visit&& visit, bool forceRefresh = false) {
+    RefreshIfDue(ctx, forceRefresh);
+    for (Shard& shard : shards_) {
+      std::lock_guard lock(shard.mutex);
+      for (const auto& [id, held] : shard.entries) visit(held.entry);
+    }
+  }
+  // Every listed lobby as one table of rows, made again from the list when
+  // older than listingRefreshMs (at every call when that is 0).
+  struct Table {
+    std::int64_t madeAt = 0;
+    std::vector<Entry> entries;
+    std::vector<Row> rows;  // one per entry
+  };
+  std::shared_ptr<const Table> Rows(Context& ctx) {
     const std::int64_t now = ctx.clock.NowMs();
     const std::int64_t refreshMs = ctx.service.config().listingRefreshMs;
     {
-      std::lock_guard lock(mutex_);
-      if (!forceRefresh && loaded_ && now - refreshedAt_ < refreshMs) return Values();
+      std::lock_guard lock(tableMutex_);
+      if (table_ && now - table_->madeAt < refreshMs) return table_;
+      if (table_ && refreshMs > 0 && makingTable_) return table_;  // one makes it, the others use the last
+      makingTable_ = true;
+    }
+    auto table = std::make_shared<Table>();
+    table->madeAt = now;
+    try {
+      Scan(ctx, [&](const Entry& e) { table->entries.push_back(e); });
+      table->rows.reserve(table->entries.size());
+      for (const Entry& e : table->entries) table->rows.emplace_back(*e);
+    } catch (...) {
+      std::lock_guard lock(tableMutex_);
+      makingTable_ = false;
+      throw;
+    }
+    std::lock_guard lock(tableMutex_);
+    makingTable_ = false;
+    table_ = table;
+    return table;
+  }
+
+  Entry Wrote(Lobby lobby, std::uint64_t version) {
+    Entry entry = ListedLobby::Make(std::move(lobby), version);
+    Shard& shard = ShardOf(entry->lobby.id);
+    std::lock_guard lock(shard.mutex);
+    shard.entries.insert_or_assign(entry->lobby.id, Held{entry, ++writes_});
+    return entry;
+  }
+  // This instance's decoded copy of the record at `version`, if it has one.
+  Entry Known(std::string_view id, std::uint64_t version) {
+    Shard& shard = ShardOf(id);
+    std::lock_guard lock(shard.mutex);
+    auto it = shard.entries.find(id);
+    return it != shard.entries.end() && it->second.entry->version == version ? it->second.entry : nullptr;
+  }
+  void Erased(std::string_view id) {
+    Shard& shard = ShardOf(id);
+    std::lock_guard lock(shard.mutex);
+    if (auto it = shard.entries.find(id); it != shard.entries.end()) shard.entries.erase(it);
+  }
+
+  // The answer given to the same query less than listingRefreshMs ago, if any
+  // (queries are answered alike whoever asks: the outsider view).
+  std::shared_ptr<const std::string> CachedAnswer(const std::string& query, std::int64_t now, std::int64_t refreshMs) {
+    std::lock_guard lock(answersMutex_);
+    auto it = answers_.find(query);
+    if (it == answers_.end() || now - it->second.first >= refreshMs) return nullptr;
+    return it->second.second;
+  }
+  void KeepAnswer(const std::string& query, std::int64_t now, std::shared_ptr<const std::string> answer) {
+    std::lock_guard lock(answersMutex_);
+    if (answers_.size() >= 1024) answers_.clear();  // many different queries: start over
+    answers_.insert_or_assign(query, std::pair(now, std::move(answer)));
+  }
+
+ private:
+  static constexpr std::size_t kShards = 16;
+  // An entry and the count of this instance's writes when it was made
+  // (0: read from the store by a refresh).
+  struct Held {
+    Entry entry;
+    std::uint64_t write = 0;
+  };
+  using Entries = std::unordered_map<std::string, Held, StringHash, std::equal_to<>>;
+  struct Shard {
+    std::mutex mutex;
+    Entries entries;
+  };
+  Shard& ShardOf(std::string_view id) { return shards_[StringHash{}(id) % kShards]; }
+
+  void RefreshIfDue(Context& ctx, bool forceRefresh) {
+    const std::int64_t now = ctx.clock.NowMs();
+    const std::int64_t refreshMs = ctx.service.config().listingRefreshMs;
+    {
+      std::lock_guard lock(refreshMutex_);
+      if (!forceRefresh && loaded_ && now - refreshedAt_ < refreshMs) return;
       // Stale lists allowed: one request reads the store, the others answer
       // from the list they have meanwhile instead of all reading it at once.
-      if (!forceRefresh && loaded_ && refreshMs > 0 && refreshing_) return Values();
+      if (!forceRefresh && loaded_ && refreshMs > 0 && refreshing_) return;
       refreshing_ = true;
     }
     try {
       Refresh(ctx, now);
     } catch (...) {
-      std::lock_guard lock(mutex_);
+      std::lock_guard lock(refreshMutex_);
       refreshing_ = false;
       throw;
     }
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(refreshMutex_);
     refreshing_ = false;
-    return Values();
-  }
-  void Wrote(const Lobby& lobby, std::uint64_t version) {
-    Entry entry = ListedLobby::Make(lobby, version);
-    std::lock_guard lock(mutex_);
-    entries_[lobby.id] = std::move(entry);
-  }
-  // This instance's decoded copy of the record at `version`, if it has one.
-  Entry Known(std::string_view id, std::uint64_t version) {
-    std::lock_guard lock(mutex_);
-    auto it = entries_.find(id);
-    return it != entries_.end() && it->second->version == version ? it->second : nullptr;
-  }
-  void Erased(std::string_view id) {
-    std::lock_guard lock(mutex_);
-    if (auto it = entries_.find(id); it != entries_.end()) entries_.erase(it);
   }
 
-  // The answer given to the same query less than listingRefreshMs ago, if any
-  // (queries are answered alike whoever asks: the outsider view).
-  std::optional<Json> CachedAnswer(const std::string& query, std::int64_t now, std::int64_t refreshMs) {
-    std::lock_guard lock(mutex_);
-    auto it = answers_.find(query);
-    if (it == answers_.end() || now - it->second.first >= refreshMs) return std::nullopt;
-    return it->second.second;
-  }
-  void KeepAnswer(const std::string& query, std::int64_t now, const Json& answer) {
-    std::lock_guard lock(mutex_);
-    if (answers_.size() >= 1024) answers_.clear();  // many different queries: start over
-    answers_[query] = {now, answer};
+  // The entry held for `id` when it is at `version`, or when this instance
+  // wrote it after its write count was `writes` (newer than a read made since).
+  Entry KnownOrNewer(std::string_view id, std::uint64_t version, std::uint64_t writes) {
+    Shard& shard = ShardOf(id);
+    std::lock_guard lock(shard.mutex);
+    auto it = shard.entries.find(id);
+    if (it == shard.entries.end()) return nullptr;
+    return it->second.entry->version == version || it->second.write > writes ? it->second.entry : nullptr;
   }
 
- private:
-  std::vector<Entry> Values() const {
-    std::vector<Entry> out;
-    out.reserve(entries_.size());
-    for (const auto& [id, entry] : entries_) out.push_back(entry);
-    return out;
-  }
-
+  // Reads the live set and every record whose version this instance does not
+  // hold. A write this instance made meanwhile is newer than what was read:
+  // it is kept, and what was read of that lobby is not decoded.
   void Refresh(Context& ctx, std::int64_t now) {
+    const std::uint64_t writesBefore = writes_.load();
     const std::vector<std::string> ids = ctx.store.SetMembers(kLiveLobbies);
     std::vector<std::string> keys;
     keys.reserve(ids.size());
     for (const std::string& id : ids) keys.push_back(LobbyKey(id));
     const std::vector<std::optional<Versioned>> stored = ctx.store.GetMany(keys);
-    std::map<std::string, Entry, std::less<>> known;
-    {
-      std::lock_guard lock(mutex_);
-      known = entries_;
-    }
-    // Decoded without the lock: queries go on meanwhile.
-    std::map<std::string, Entry, std::less<>> fresh;
-    std::vector<Loaded> expired;
+    // Decoded outside the shards' locks: queries go on meanwhile.
+    std::array<Entries, kShards> fresh;
+    std::vector<Entry> expired;
     for (std::size_t i = 0; i < ids.size(); ++i) {
       if (!stored[i]) {
         ctx.store.SetRemove(kLiveLobbies, ids[i]);
         continue;
       }
-      auto it = known.find(ids[i]);
-      Entry entry = it != known.end() && it->second->version == stored[i]->version
-                        ? it->second
-                        : ListedLobby::Make(DecodeLobby(stored[i]->value), stored[i]->version);
+      Entry entry = KnownOrNewer(ids[i], stored[i]->version, writesBefore);
+      if (!entry) entry = ListedLobby::Make(DecodeLobby(stored[i]->value), stored[i]->version);
       if (Expired(entry->lobby, now)) {
-        expired.push_back({entry->lobby, entry->version});
+        expired.push_back(std::move(entry));
         continue;
       }
-      fresh.emplace(ids[i], std::move(entry));
+      fresh[StringHash{}(ids[i]) % kShards].emplace(ids[i], Held{std::move(entry), 0});
+    }
+    for (std::size_t s = 0; s < kShards; ++s) {
+      std::lock_guard lock(shards_[s].mutex);
+      for (auto& [id, held] : shards_[s].entries) {
+        if (held.write > writesBefore) fresh[s].insert_or_assign(id, std::move(held));
+      }
+      shards_[s].entries.swap(fresh[s]);
     }
     {
-      std::lock_guard lock(mutex_);
-      entries_ = std::move(fresh);
+      std::lock_guard lock(refreshMutex_);
       refreshedAt_ = now;
       loaded_ = true;
     }
-    for (const Loaded& loaded : expired) EraseLobby(ctx, loaded);
+    for (const Entry& entry : expired) EraseLobby(ctx, entry);
   }
 
-  std::mutex mutex_;
-  std::map<std::string, Entry, std::less<>> entries_;
+  std::array<Shard, kShards> shards_;
+  std::atomic<std::uint64_t> writes_{0};
+  std::mutex refreshMutex_;
   std::int64_t refreshedAt_ = 0;
   bool loaded_ = false;
   bool refreshing_ = false;
-  std::map<std::string, std::pair<std::int64_t, Json>, std::less<>> answers_;
+  std::mutex tableMutex_;
+  std::shared_ptr<const Table> table_;
+  bool makingTable_ = false;
+  std::mutex answersMutex_;
+  std::map<std::string, std::pair<std::int64_t, std::shared_ptr<const std::string>>, std::less<>> answers_;
 };
 
 std::shared_ptr<LobbyListing> MakeLobbyListing() { return std::make_shared<LobbyListing>(); }
 
 namespace {
-Lobby Decoded(Context& ctx, std::string_view id, const Versioned& stored) {
-  if (LobbyListing::Entry known = ctx.service.listing().Known(id, stored.version)) return known->lobby;
-  return DecodeLobby(stored.value);
-}
-}  // namespace
 
-namespace {
+Entry Decoded(Context& ctx, std::string_view id, const Versioned& stored) {
+  if (Entry known = ctx.service.listing().Known(id, stored.version)) return known;
+  return ListedLobby::Make(DecodeLobby(stored.value), stored.version);
+}
 
 void ForgetLobby(Context& ctx, const Lobby& lobby) {
   if (auto code = ctx.store.Get(CodeKey(lobby.code)); code && code->value == lobby.id) {
@@ -472,21 +627,20 @@ enum class After { Write, Delete };
 // Applies `change` to the lobby by read-modify-compare-and-set, retrying when
 // another request wrote in between. `change` edits the copy it is given and
 // says whether to write it or delete the lobby; it may refuse by throwing,
-// and then nothing is written. The lobby as written, or nullopt if deleted.
+// and then nothing is written. The lobby as written, or null if deleted.
 template <class Change>
-std::optional<Lobby> Mutate(Context& ctx, std::string_view id, Change&& change) {
+Entry Mutate(Context& ctx, std::string_view id, Change&& change) {
   for (int attempt = 0; attempt < kRetries; ++attempt) {
-    std::optional<Loaded> loaded = Load(ctx, id);
+    const Entry loaded = Load(ctx, id);
     if (!loaded) NotFound();
     Lobby lobby = loaded->lobby;
     if (change(lobby) == After::Delete) {
       if (ctx.store.Delete(LobbyKey(id), loaded->version)) {
         ForgetLobby(ctx, lobby);
-        return std::nullopt;
+        return nullptr;
       }
     } else if (auto version = ctx.store.CompareAndSet(LobbyKey(id), EncodeLobby(lobby), loaded->version)) {
-      ctx.service.listing().Wrote(lobby, *version);
-      return lobby;
+      return ctx.service.listing().Wrote(std::move(lobby), *version);
     }
   }
   Refuse(Reason::kInternal, "the lobby changed too often to update; try again");
@@ -541,7 +695,7 @@ std::string ClaimCode(Context& ctx, const std::string& id) {
     if (ctx.store.CompareAndSet(CodeKey(code), id, 0)) return code;
     std::optional<Versioned> holder = ctx.store.Get(CodeKey(code));
     if (!holder) continue;
-    std::optional<Loaded> other = Load(ctx, holder->value);
+    const Entry other = Load(ctx, holder->value);
     if ((!other || other->lobby.code != code) && ctx.store.CompareAndSet(CodeKey(code), id, holder->version)) {
       return code;
     }
@@ -549,7 +703,7 @@ std::string ClaimCode(Context& ctx, const std::string& id) {
   Refuse(Reason::kInternal, "no free join code");
 }
 
-Json Create(Context& ctx, const Json& json) {
+OpResult Create(Context& ctx, const Json& json) {
   Args args(json, {"name", "maxPlayers", "isPrivate", "player", "data"});
   Lobby lobby;
   lobby.name = args.Text("name", 1, 64);
@@ -567,11 +721,44 @@ Json Create(Context& ctx, const Json& json) {
     Refuse(Reason::kInternal, "could not store the lobby");
   }
   ctx.store.SetAdd(kLiveLobbies, lobby.id);
-  ctx.service.listing().Wrote(lobby, *version);
-  return ViewOf(lobby, ctx.playerId);
+  return ListedLobby::ViewFor(ctx.service.listing().Wrote(std::move(lobby), *version), ctx.playerId);
 }
 
-Json Query(Context& ctx, const Json& json) {
+// Keeps the first `count` of the lobbies offered, in the orders' order: a
+// heap whose front is the last of those kept.
+template <class R>
+class Best {
+ public:
+  Best(const std::vector<Order>& orders, std::size_t count) : orders_(orders), count_(count) {
+    kept_.reserve(std::min<std::size_t>(count, 128));
+  }
+  // Whether `r` would be kept (false once `count` better ones are).
+  bool Wants(const R& r) const { return kept_.size() < count_ || Before(r, *kept_.front(), orders_); }
+  void Offer(const R& r) {
+    if (!Wants(r)) return;
+    if (kept_.size() == count_) {
+      std::pop_heap(kept_.begin(), kept_.end(), Less());
+      kept_.pop_back();
+    }
+    kept_.push_back(&r);
+    std::push_heap(kept_.begin(), kept_.end(), Less());
+  }
+  // Those kept, first first.
+  std::vector<const R*> Take() {
+    std::sort_heap(kept_.begin(), kept_.end(), Less());
+    return std::move(kept_);
+  }
+
+ private:
+  auto Less() const {
+    return [this](const R* a, const R* b) { return Before(*a, *b, orders_); };
+  }
+  const std::vector<Order>& orders_;
+  std::size_t count_;
+  std::vector<const R*> kept_;
+};
+
+OpResult Query(Context& ctx, const Json& json) {
   Args args(json, {"count", "filters", "order"});
   const auto count = static_cast<std::size_t>(args.Integer("count", 1, 100));
   const std::vector<Filter> filters = ReadFilters(args);
@@ -581,44 +768,55 @@ Json Query(Context& ctx, const Json& json) {
   LobbyListing& listing = ctx.service.listing();
   const std::string query = refreshMs > 0 ? json.dump() : std::string();
   if (refreshMs > 0) {
-    if (std::optional<Json> answer = listing.CachedAnswer(query, now, refreshMs)) return *std::move(answer);
+    if (auto answer = listing.CachedAnswer(query, now, refreshMs)) return OpResult::Text(std::move(answer));
   }
-  std::vector<LobbyListing::Entry> found = listing.Lobbies(ctx);
-  std::erase_if(found, [&](const auto& e) { return !Listable(e->lobby, now) || !Matches(*e, filters); });
-  const auto before = [&](const auto& a, const auto& b) { return Before(*a, *b, orders); };
-  if (found.size() > count) {
-    std::partial_sort(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(count), found.end(), before);
-    found.resize(count);
-  } else {
-    std::sort(found.begin(), found.end(), before);
+  const std::shared_ptr<const LobbyListing::Table> table = listing.Rows(ctx);
+  // The filters on numbers first, from the row; the texts only for a row that
+  // would be kept.
+  Best<Row> best(orders, count);
+  for (const Row& row : table->rows) {
+    if (row.isPrivate || now - row.heartbeat >= kUnlistedAfterMs) continue;
+    if (!Matches(row, filters, Pass::Numbers) || !best.Wants(row) || !Matches(row, filters, Pass::Texts)) continue;
+    best.Offer(row);
   }
-  Json results = Json::array();
-  for (const auto& e : found) results.push_back(ViewOf(e->lobby, ""));  // always the outsider view
-  Json answer{{"results", std::move(results)}};
+  // {"results":[...]}, each the outsider view, written once per record.
+  std::string text = R"({"results":[)";
+  bool first = true;
+  for (const Row* row : best.Take()) {
+    if (!first) text += ',';
+    first = false;
+    text += *ListedLobby::View(table->entries[static_cast<std::size_t>(row - table->rows.data())], /*outsider=*/true);
+  }
+  text += "]}";
+  auto answer = std::make_shared<const std::string>(std::move(text));
   if (refreshMs > 0) listing.KeepAnswer(query, now, answer);
-  return answer;
+  return OpResult::Text(std::move(answer));
 }
 
-Json QuickJoin(Context& ctx, const Json& json) {
+OpResult QuickJoin(Context& ctx, const Json& json) {
   Args args(json, {"filters", "player"});
   const std::vector<Filter> filters = ReadFilters(args);
   const LobbyPlayer player = ReadPlayer(args, ctx.playerId);
-  std::vector<LobbyListing::Entry> open = ctx.service.listing().Lobbies(ctx);
   const std::int64_t now = ctx.clock.NowMs();
-  std::erase_if(open, [&](const auto& e) {
-    return !Listable(e->lobby, now) || e->lobby.AvailableSlots() <= 0 || e->lobby.Member(ctx.playerId) ||
-           !Matches(*e, filters);
+  // Every open one of this instance's list (its own writes in it at once),
+  // oldest first, tried in turn until one takes the player.
+  std::vector<Entry> open;
+  ctx.service.listing().Scan(ctx, [&](const Entry& e) {
+    const Lobby& lobby = e->lobby;
+    if (Listable(lobby, now) && lobby.AvailableSlots() > 0 && !lobby.Member(ctx.playerId) && Matches(*e, filters)) {
+      open.push_back(e);
+    }
   });
-  std::sort(open.begin(), open.end(), [](const auto& a, const auto& b) { return Before(*a, *b, {}); });
-  for (const auto& candidate : open) {
+  std::sort(open.begin(), open.end(), [](const Entry& a, const Entry& b) { return Before(*a, *b, {}); });
+  for (const Entry& candidate : open) {
     try {
       // Checked again on the record itself: it may have changed since the scan.
-      std::optional<Lobby> joined = Mutate(ctx, candidate->lobby.id, [&](Lobby& lobby) {
+      const Entry joined = Mutate(ctx, candidate->lobby.id, [&](Lobby& lobby) {
         if (!Listable(lobby, now) || !Matches(*ListedLobby::Make(lobby, 0), filters)) NotFound();
         Join(lobby, player);
         return After::Write;
       });
-      return ViewOf(*joined, ctx.playerId);
+      return ListedLobby::ViewFor(joined, ctx.playerId);
     } catch (const OpError& e) {
       // Taken, filled or gone meanwhile: try the next one.
       if (e.reason == Reason::kInternal) throw;
@@ -627,7 +825,7 @@ Json QuickJoin(Context& ctx, const Json& json) {
   Refuse(Reason::kNoOpenLobby, "no open lobby to join");
 }
 
-Json JoinByCode(Context& ctx, const Json& json) {
+OpResult JoinByCode(Context& ctx, const Json& json) {
   Args args(json, {"code", "player"});
   std::string code = args.Text("code", 0, kMaxIdChars);
   const LobbyPlayer player = ReadPlayer(args, ctx.playerId);
@@ -640,60 +838,61 @@ Json JoinByCode(Context& ctx, const Json& json) {
   }
   std::optional<Versioned> id = ctx.store.Get(CodeKey(code));
   if (!id) Refuse(Reason::kLobbyNotFound, "no lobby has that code");
-  std::optional<Lobby> joined = Mutate(ctx, id->value, [&](Lobby& lobby) {
+  const Entry joined = Mutate(ctx, id->value, [&](Lobby& lobby) {
     if (lobby.code != code) Refuse(Reason::kLobbyNotFound, "no lobby has that code");
     Join(lobby, player);
     return After::Write;
   });
-  return ViewOf(*joined, ctx.playerId);
+  return ListedLobby::ViewFor(joined, ctx.playerId);
 }
 
-Json JoinById(Context& ctx, const Json& json) {
+OpResult JoinById(Context& ctx, const Json& json) {
   Args args(json, {"lobbyId", "player"});
   const std::string id = ReadLobbyId(args);
   const LobbyPlayer player = ReadPlayer(args, ctx.playerId);
-  std::optional<Lobby> joined = Mutate(ctx, id, [&](Lobby& lobby) {
+  const Entry joined = Mutate(ctx, id, [&](Lobby& lobby) {
     if (lobby.isPrivate) Refuse(Reason::kForbidden, "the lobby is private; it is joined by its code");
     Join(lobby, player);
     return After::Write;
   });
-  return ViewOf(*joined, ctx.playerId);
+  return ListedLobby::ViewFor(joined, ctx.playerId);
 }
 
-Json Get(Context& ctx, const Json& json) {
+OpResult Get(Context& ctx, const Json& json) {
   Args args(json, {"lobbyId"});
-  std::optional<Loaded> loaded = Load(ctx, ReadLobbyId(args));
+  const Entry loaded = Load(ctx, ReadLobbyId(args));
   if (!loaded) NotFound();
-  return ViewOf(loaded->lobby, ctx.playerId);
+  return ListedLobby::ViewFor(loaded, ctx.playerId);
 }
 
-Json Update(Context& ctx, const Json& json) {
+OpResult Update(Context& ctx, const Json& json) {
   Args args(json, {"lobbyId", "isPrivate", "data"});
   const std::string id = ReadLobbyId(args);
-  const std::optional<bool> isPrivate = args.Optional("isPrivate") ? std::optional(args.Bool("isPrivate")) : std::nullopt;
+  const bool setPrivate = args.Optional("isPrivate") != nullptr;
+  const bool isPrivate = setPrivate && args.Bool("isPrivate");
   const Data patch = args.Optional("data") ? ReadData(args.Required("data"), true, "the lobby's data") : Data{};
-  std::optional<Lobby> updated = Mutate(ctx, id, [&](Lobby& lobby) {
+  const Entry updated = Mutate(ctx, id, [&](Lobby& lobby) {
     Require(lobby, ctx.playerId, May::Host);
-    if (isPrivate) lobby.isPrivate = *isPrivate;
+    if (setPrivate) lobby.isPrivate = isPrivate;
     Merge(lobby.data, patch, "the lobby's data");
     return After::Write;
   });
-  return ViewOf(*updated, ctx.playerId);
+  return ListedLobby::ViewFor(updated, ctx.playerId);
 }
 
-Json UpdatePlayer(Context& ctx, const Json& json) {
+OpResult UpdatePlayer(Context& ctx, const Json& json) {
   Args args(json, {"lobbyId", "playerId", "data"});
   const std::string id = ReadLobbyId(args);
   const std::string target = args.Text("playerId", 1, kMaxIdChars);
   const Data patch = ReadData(args.Required("data"), false, "the player's data");
-  std::optional<Lobby> updated = Mutate(ctx, id, [&](Lobby& lobby) {
+  const Entry updated = Mutate(ctx, id, [&](Lobby& lobby) {
     Require(lobby, ctx.playerId, May::Self, target);
     for (LobbyPlayer& p : lobby.players) {
       if (p.id == target) Merge(p.data, patch, "the player's data");
     }
     return After::Write;
   });
-  return ViewOf(*updated, ctx.playerId);
+  return ListedLobby::ViewFor(updated, ctx.playerId);
 }
 
 Json RemovePlayer(Context& ctx, const Json& json) {
@@ -750,7 +949,7 @@ void AddLobbyOps(OpTable& ops) {
 
 void SweepLobbies(Service& service) {
   Context ctx{service, service.store(), service.clock(), {}, "sweep"};
-  service.listing().Lobbies(ctx, /*forceRefresh=*/true);
+  service.listing().Scan(ctx, [](const Entry&) {}, /*forceRefresh=*/true);
 }
 
 }  // namespace online

@@ -9,33 +9,35 @@ std::int64_t RealClock::NowMs() const {
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
+MemoryStore::ValueShard& MemoryStore::ShardOf(std::string_view key) {
+  return shards_[std::hash<std::string_view>{}(key) % kShards];
+}
+
 std::optional<Versioned> MemoryStore::Get(std::string_view key) {
-  std::lock_guard lock(mutex_);
-  auto it = values_.find(key);
-  if (it == values_.end()) return std::nullopt;
+  ValueShard& shard = ShardOf(key);
+  std::lock_guard lock(shard.mutex);
+  auto it = shard.values.find(key);
+  if (it == shard.values.end()) return std::nullopt;
   return it->second;
 }
 
 std::vector<std::optional<Versioned>> MemoryStore::GetMany(const std::vector<std::string>& keys) {
-  std::lock_guard lock(mutex_);
   std::vector<std::optional<Versioned>> out;
   out.reserve(keys.size());
-  for (const std::string& key : keys) {
-    auto it = values_.find(key);
-    out.push_back(it == values_.end() ? std::nullopt : std::optional<Versioned>(it->second));
-  }
+  for (const std::string& key : keys) out.push_back(Get(key));
   return out;
 }
 
 std::optional<std::uint64_t> MemoryStore::CompareAndSet(std::string_view key, std::string_view value,
                                                         std::uint64_t expected) {
-  std::lock_guard lock(mutex_);
-  auto it = values_.find(key);
-  const std::uint64_t current = it == values_.end() ? 0 : it->second.version;
+  ValueShard& shard = ShardOf(key);
+  std::lock_guard lock(shard.mutex);
+  auto it = shard.values.find(key);
+  const std::uint64_t current = it == shard.values.end() ? 0 : it->second.version;
   if (current != expected) return std::nullopt;
   const std::uint64_t version = ++lastVersion_;
-  if (it == values_.end()) {
-    values_.emplace(std::string(key), Versioned{std::string(value), version});
+  if (it == shard.values.end()) {
+    shard.values.emplace(std::string(key), Versioned{std::string(value), version});
   } else {
     it->second = Versioned{std::string(value), version};
   }
@@ -43,23 +45,24 @@ std::optional<std::uint64_t> MemoryStore::CompareAndSet(std::string_view key, st
 }
 
 bool MemoryStore::Delete(std::string_view key, std::uint64_t expected) {
-  std::lock_guard lock(mutex_);
-  auto it = values_.find(key);
-  if (it == values_.end()) return false;
+  ValueShard& shard = ShardOf(key);
+  std::lock_guard lock(shard.mutex);
+  auto it = shard.values.find(key);
+  if (it == shard.values.end()) return false;
   if (expected != kAnyVersion && it->second.version != expected) return false;
-  values_.erase(it);
+  shard.values.erase(it);
   return true;
 }
 
 bool MemoryStore::SetAdd(std::string_view set, std::string_view member) {
-  std::lock_guard lock(mutex_);
+  std::lock_guard lock(setsMutex_);
   auto it = sets_.find(set);
   if (it == sets_.end()) it = sets_.emplace(std::string(set), std::set<std::string, std::less<>>{}).first;
   return it->second.emplace(member).second;
 }
 
 bool MemoryStore::SetRemove(std::string_view set, std::string_view member) {
-  std::lock_guard lock(mutex_);
+  std::lock_guard lock(setsMutex_);
   auto it = sets_.find(set);
   if (it == sets_.end()) return false;
   auto m = it->second.find(member);
@@ -70,7 +73,7 @@ bool MemoryStore::SetRemove(std::string_view set, std::string_view member) {
 }
 
 std::vector<std::string> MemoryStore::SetMembers(std::string_view set) {
-  std::lock_guard lock(mutex_);
+  std::lock_guard lock(setsMutex_);
   auto it = sets_.find(set);
   if (it == sets_.end()) return {};
   return {it->second.begin(), it->second.end()};
@@ -78,7 +81,7 @@ std::vector<std::string> MemoryStore::SetMembers(std::string_view set) {
 
 std::int64_t MemoryStore::Add(std::string_view counter, std::int64_t delta, std::chrono::milliseconds ttl) {
   const std::int64_t now = clock_.NowMs();
-  std::lock_guard lock(mutex_);
+  std::lock_guard lock(countersMutex_);
   // Forget expired counters once a second, so the map does not grow with old windows.
   if (now >= nextSweepMs_) {
     nextSweepMs_ = now + 1000;
@@ -99,8 +102,13 @@ std::int64_t MemoryStore::Add(std::string_view counter, std::int64_t delta, std:
 }
 
 std::size_t MemoryStore::KeyCount() const {
-  std::lock_guard lock(mutex_);
-  return values_.size() + sets_.size() + counters_.size();
+  std::size_t n = 0;
+  for (const ValueShard& shard : shards_) {
+    std::lock_guard lock(shard.mutex);
+    n += shard.values.size();
+  }
+  std::scoped_lock lock(setsMutex_, countersMutex_);
+  return n + sets_.size() + counters_.size();
 }
 
 }  // namespace online

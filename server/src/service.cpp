@@ -65,28 +65,49 @@ Service::Service(Store& store, const Clock& clock, ServiceConfig config)
   // Each further area adds its ops here with one call.
 }
 
+void OpResult::AppendTo(std::string& out) const {
+  if (text_) out += *text_;
+  else out += value_.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+Json OpResult::ToJson() const { return text_ ? Json::parse(*text_) : value_; }
+
 Reply Service::Handle(std::string_view op, std::string_view token, std::string_view body) {
-  Reply reply;
-  Json envelope;
+  Outcome outcome;
   if (body.size() > kMaxBody) {
-    envelope = ErrorEnvelope(net::Reason::kBadRequest, "the request is over 64 KiB");
+    outcome.reason = net::Reason::kBadRequest, outcome.message = "the request is over 64 KiB";
   } else if (TooDeep(body, kMaxDepth)) {
-    envelope = ErrorEnvelope(net::Reason::kBadRequest, "the request nests too deep");
+    outcome.reason = net::Reason::kBadRequest, outcome.message = "the request nests too deep";
   } else {
     Json args = Json::parse(body, nullptr, /*allow_exceptions=*/false);
     if (args.is_discarded()) {
-      envelope = ErrorEnvelope(net::Reason::kBadRequest, "the request is not JSON");
+      outcome.reason = net::Reason::kBadRequest, outcome.message = "the request is not JSON";
     } else {
-      envelope = Call(op, token, args, &reply.status);
+      outcome = Run(op, token, args);
     }
   }
-  if (envelope.contains("error")) reply.status = HttpStatus(envelope["error"]["reason"].get<net::Reason>());
-  reply.body = envelope.dump(-1, ' ', false, Json::error_handler_t::replace);
+  Reply reply;
+  if (outcome.result) {
+    // {"ok":true,"result":...}: the envelope as the library writes it, keys sorted.
+    reply.body = R"({"ok":true,"result":)";
+    outcome.result->AppendTo(reply.body);
+    reply.body += '}';
+  } else {
+    reply.status = HttpStatus(outcome.reason);
+    reply.body = ErrorEnvelope(outcome.reason, outcome.message).dump(-1, ' ', false, Json::error_handler_t::replace);
+  }
   return reply;
 }
 
 Json Service::Call(std::string_view op, std::string_view token, const Json& args, int* status) {
-  Json envelope;
+  Outcome outcome = Run(op, token, args);
+  if (status) *status = outcome.result ? 200 : HttpStatus(outcome.reason);
+  if (!outcome.result) return ErrorEnvelope(outcome.reason, outcome.message);
+  return Json{{"ok", true}, {"result", outcome.result->ToJson()}};
+}
+
+Service::Outcome Service::Run(std::string_view op, std::string_view token, const Json& args) {
+  Outcome outcome;
   try {
     const OpSpec* spec = ops_.Find(op);
     if (!spec) Refuse(net::Reason::kBadRequest, "unknown operation '" + std::string(op) + "'");
@@ -98,18 +119,15 @@ Json Service::Call(std::string_view op, std::string_view token, const Json& args
       CountRequest(op, ctx.playerId, spec->ratePerWindow);
     }
     if (!args.is_object()) BadRequest("the arguments must be a JSON object");
-    envelope = Json{{"ok", true}, {"result", spec->handler(ctx, args)}};
+    outcome.result.emplace(spec->handler(ctx, args));
   } catch (const OpError& e) {
-    envelope = ErrorEnvelope(e.reason, e.message);
+    outcome.reason = e.reason, outcome.message = e.message;
   } catch (const StoreError& e) {
-    envelope = ErrorEnvelope(net::Reason::kInternal, std::string("store unavailable: ") + e.what());
+    outcome.reason = net::Reason::kInternal, outcome.message = std::string("store unavailable: ") + e.what();
   } catch (const std::exception&) {
-    envelope = ErrorEnvelope(net::Reason::kInternal, "internal error");
+    outcome.reason = net::Reason::kInternal, outcome.message = "internal error";
   }
-  if (status) {
-    *status = envelope["ok"].get<bool>() ? 200 : HttpStatus(envelope["error"]["reason"].get<net::Reason>());
-  }
-  return envelope;
+  return outcome;
 }
 
 void Service::CountRequest(std::string_view op, std::string_view who, std::int64_t limit) {

@@ -16,18 +16,23 @@ bool UrlSafe(std::string_view s) {
 }
 }  // namespace
 
-TokenSigner::TokenSigner(std::string key) : key_(std::move(key)) {
-  if (key_.size() < 16) throw std::invalid_argument("the service key needs at least 16 bytes");
+namespace {
+const std::string& CheckedKey(const std::string& key) {
+  if (key.size() < 16) throw std::invalid_argument("the service key needs at least 16 bytes");
+  return key;
 }
+}  // namespace
+
+TokenSigner::TokenSigner(std::string key) : mac_(CheckedKey(key)) {}
 
 std::string TokenSigner::PlayerIdFor(std::string_view installSecret) const {
-  const std::string mac = HmacSha256(key_, "player:" + std::string(installSecret));
+  const std::string mac = mac_.Sign("player:" + std::string(installSecret));
   return Base64Url(std::string_view(mac).substr(0, 15));
 }
 
 std::string TokenSigner::Issue(std::string_view playerId, std::int64_t expiresAtS) const {
   std::string body = std::string(playerId) + "." + std::to_string(expiresAtS);
-  return body + "." + Base64Url(HmacSha256(key_, body));
+  return body + "." + Base64Url(mac_.Sign(body));
 }
 
 std::optional<std::string> TokenSigner::Verify(std::string_view token, std::int64_t nowS) const {
@@ -41,7 +46,7 @@ std::optional<std::string> TokenSigner::Verify(std::string_view token, std::int6
       expiry.find_first_not_of("0123456789") != std::string_view::npos) {
     return std::nullopt;
   }
-  const std::string expected = Base64Url(HmacSha256(key_, token.substr(0, last)));
+  const std::string expected = Base64Url(mac_.Sign(token.substr(0, last)));
   if (!SameSecret(expected, signature)) return std::nullopt;
   std::int64_t expiresAt = 0;
   std::from_chars(expiry.data(), expiry.data() + expiry.size(), expiresAt);

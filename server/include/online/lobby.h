@@ -72,8 +72,11 @@ void WalkLobby(L& l, F&& field) {
 // The stored document and back (Decode throws StoreError on a damaged one).
 std::string EncodeLobby(const Lobby& lobby);
 Lobby DecodeLobby(std::string_view stored);
-// What `caller` is shown of the lobby: the member view or the outsider view.
-Json ViewOf(const Lobby& lobby, std::string_view caller);
+// A view as JSON text, written straight from the record: byte for byte what
+// nlohmann::json writes for the same value (keys sorted, the same escapes),
+// so an answer reads the same whichever way it was made.
+// `outsider`: the outsider view, else the member view.
+std::string ViewText(const Lobby& lobby, bool outsider);
 
 // The store's keys.
 inline std::string LobbyKey(std::string_view id) { return "lobby/" + std::string(id); }

@@ -1,7 +1,14 @@
 #pragma once
-// The store of one process: everything in maps behind one mutex. The default
-// store of vellmora-online and the store of most tests. Counters expire on the
-// given clock (a FakeClock in tests).
+// The store of one process: everything in maps. The default store of
+// vellmora-online and the store of most tests. Counters expire on the given
+// clock (a FakeClock in tests).
+//
+// Values are split into shards by key, each behind its own mutex, so that
+// requests on different lobbies do not wait for each other (a call touches
+// one shard at a time; GetMany takes each key's shard in turn). Sets and
+// counters have a mutex each.
+#include <array>
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <set>
@@ -34,12 +41,20 @@ class MemoryStore final : public Store {
     std::int64_t value = 0;
     std::int64_t expiresMs = 0;
   };
+  struct ValueShard {
+    mutable std::mutex mutex;
+    std::map<std::string, Versioned, std::less<>> values;
+  };
+  static constexpr std::size_t kShards = 16;
+  ValueShard& ShardOf(std::string_view key);
+
   const Clock& clock_;
-  mutable std::mutex mutex_;
-  std::int64_t nextSweepMs_ = 0;
-  std::uint64_t lastVersion_ = 0;  // one sequence for all keys: never reused
-  std::map<std::string, Versioned, std::less<>> values_;
+  std::atomic<std::uint64_t> lastVersion_{0};  // one sequence for all keys: never reused
+  std::array<ValueShard, kShards> shards_;
+  mutable std::mutex setsMutex_;
   std::map<std::string, std::set<std::string, std::less<>>, std::less<>> sets_;
+  mutable std::mutex countersMutex_;
+  std::int64_t nextSweepMs_ = 0;
   std::map<std::string, Counter, std::less<>> counters_;
 };
 

@@ -19,10 +19,14 @@
 //  - A refused request changes nothing: handlers validate everything before
 //    their first write, and lobby writes are one compare-and-set each.
 //  - Ops are one table (OpTable): adding an operation is one Add.
+//  - A handler answers a JSON value or text already written (OpResult):
+//    lobby views are written once per version of a record and sent as they
+//    stand; Handle writes the envelope around them without building a tree.
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -88,7 +92,30 @@ struct Context {
   std::string_view op;
 };
 
-using OpHandler = std::function<Json(Context& ctx, const Json& args)>;
+// What a handler answers: a JSON value, or the text of one already written
+// (a lobby's view, an answer kept from a moment ago), which goes out as it
+// stands instead of being built into a tree and written again.
+class OpResult {
+ public:
+  OpResult(Json value) : value_(std::move(value)) {}  // NOLINT: a handler returns its Json
+  // `text` must be one JSON value as nlohmann::json writes it.
+  static OpResult Text(std::shared_ptr<const std::string> text) {
+    OpResult r(Json{});
+    r.text_ = std::move(text);
+    return r;
+  }
+  static OpResult Text(std::string text) { return Text(std::make_shared<const std::string>(std::move(text))); }
+
+  // The value's JSON text, and the value itself (parsed when given as text).
+  void AppendTo(std::string& out) const;
+  Json ToJson() const;
+
+ private:
+  Json value_;
+  std::shared_ptr<const std::string> text_;
+};
+
+using OpHandler = std::function<OpResult(Context& ctx, const Json& args)>;
 
 struct OpSpec {
   OpHandler handler;
@@ -142,6 +169,14 @@ class Service {
   TokenSigner tokens_;
   OpTable ops_;
   std::shared_ptr<LobbyListing> listing_;
+
+  // One request past parsing: the result, or the refusal's reason and message.
+  struct Outcome {
+    std::optional<OpResult> result;
+    net::Reason reason = net::Reason::kInternal;
+    std::string message;
+  };
+  Outcome Run(std::string_view op, std::string_view token, const Json& args);
 };
 
 // Registration of each area's ops (one function per area, called by Service).

@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include "online/crypto.h"
+
 namespace online {
 
 class TokenSigner {
@@ -29,7 +31,7 @@ class TokenSigner {
   std::optional<std::string> Verify(std::string_view token, std::int64_t nowS) const;
 
  private:
-  std::string key_;
+  HmacKey mac_;
 };
 
 }  // namespace online

@@ -91,7 +91,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "efg"},
         QueryCase{"empty_slot_never_matches", R"([{"field":"S2","op":"NE","value":"x"}])", "[]", 100, ""},
         QueryCase{"empty_slot_orders_last", "[]", R"([{"field":"N3","asc":true},{"field":"N1","asc":true}])", 100,
-                  "eabcfg"}),
+                  "eabcfg"},
+        // Fewer asked than match: the first ones in the order, ties by Created.
+        QueryCase{"count_cuts_a_text_order", "[]", R"([{"field":"Name","asc":false}])", 2, "gf"},
+        QueryCase{"count_cuts_with_a_text_filter", R"([{"field":"S1","op":"EQ","value":"IN_REQUEST"}])",
+                  R"([{"field":"N2","asc":false}])", 3, "bfa"},
+        QueryCase{"count_cuts_ties_by_created", R"([{"field":"N1","op":"EQ","value":"3"}])",
+                  R"([{"field":"S1","asc":true}])", 2, "ca"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(LobbyTest, QueryShowsOnlyPublicValuesAndNoCodeEvenToMembers) {
