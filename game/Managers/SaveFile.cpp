@@ -1304,11 +1304,18 @@ class Direct {
 
   // The entry of an id: ids near zero (every stream the platform writes) folded to
   // 0, 1, 2, ... (1 -> 0, -1 -> 1, 2 -> 2, ...); others leave the direct reading.
+  // The table never holds a slot past the bound Grow checks, so a slot within it needs no
+  // check (id 0 folds to the largest slot, never within it).
   Entry& At(std::int32_t id) {
     const std::int64_t v = id;
     const std::uint64_t slot = v > 0 ? std::uint64_t(2 * (v - 1)) : std::uint64_t(-2 * v - 1);
-    Need(id != 0 && slot < std::uint64_t(s_.offset() + s_.left()) + 64);
-    if (slot >= ids_.size()) ids_.resize(std::max<std::size_t>(slot + 1, 2 * ids_.size()));
+    if (slot < ids_.size()) [[likely]] return ids_[slot];
+    return Grow(id, slot);
+  }
+  [[gnu::noinline]] Entry& Grow(std::int32_t id, std::uint64_t slot) {
+    const std::uint64_t last = std::uint64_t(s_.offset() + s_.left()) + 64;  // slots taken: below this
+    Need(id != 0 && slot < last);
+    ids_.resize(std::size_t(std::min<std::uint64_t>(std::max<std::uint64_t>(slot + 1, 2 * ids_.size()), last)));
     return ids_[slot];
   }
   // An object defined here: its id must be new.

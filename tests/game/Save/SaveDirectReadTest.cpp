@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <functional>
 #include <random>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "SaveBothWays.h"
 #include "SaveFixture.h"
@@ -95,6 +98,103 @@ TEST(SaveDirectReadTest, AStreamOfAnotherFormIsReadThroughTheDocument) {
           << (r.empty() ? "no repairs" : r.front());
     }
   }
+}
+
+// Where the record of a class that has one record in the stream starts: its
+// ClassWithMembersAndTypes record (type 5, its id, the class name).
+std::size_t RecordOf(const std::vector<std::uint8_t>& b, std::string_view cls) {
+  std::string name(1, char(cls.size()));
+  name += cls;
+  std::vector<std::size_t> found;
+  for (std::size_t i = 5; i + name.size() <= b.size(); ++i) {
+    if (b[i - 5] == 5 && std::equal(name.begin(), name.end(), b.begin() + long(i))) found.push_back(i - 5);
+  }
+  if (found.size() != 1) ADD_FAILURE() << cls << ": " << found.size() << " records found";
+  return found.empty() ? 0 : found.front();
+}
+
+// The bytes [from, to) moved to just before MessageEnd (the last byte).
+std::vector<std::uint8_t> MovedToTheEnd(std::vector<std::uint8_t> b, std::size_t from, std::size_t to) {
+  const std::vector<std::uint8_t> moved(b.begin() + long(from), b.begin() + long(to));
+  b.erase(b.begin() + long(from), b.begin() + long(to));
+  b.insert(b.end() - 1, moved.begin(), moved.end());
+  return b;
+}
+
+// The same records laid out otherwise than we and the platform write them: a record further
+// on than it was first referred to, a record written inline, a record or an items array
+// referred to twice. The one-pass reading leaves each, and the document reading loads the
+// state the stream holds, nothing mended.
+TEST(SaveDirectReadTest, RecordsReorderedOrReferredToTwiceLoadThroughTheDocument) {
+  struct Case {
+    const char* name;
+    std::function<std::vector<std::uint8_t>()> bytes;
+    std::function<void(DatosAGuardar&)> holds;  // the state the stream holds, from Sample()
+  };
+  const Case cases[] = {
+      {"the bank's record moved to the end of the stream",
+       [] {
+         const std::vector<std::uint8_t> b = Bytes(SampleGraph());
+         return MovedToTheEnd(b, RecordOf(b, "Bank"), RecordOf(b, "AdShop"));
+       },
+       [](DatosAGuardar&) {}},
+      {"the bank's record written inline in the root record",
+       [] {
+         nrbf::Graph g = SampleGraph();
+         g.Class(*SlotAt(g, "bank").AsRef()).valueType = true;
+         return Bytes(g);
+       },
+       [](DatosAGuardar&) {}},
+      {"one unit record referred to from two slots",
+       [] {
+         nrbf::Graph g = SampleGraph();
+         SlotAt(g, "unitAttributes[3]") = SlotAt(g, "unitAttributes[2]");
+         return Bytes(g);
+       },
+       [](DatosAGuardar& d) { d.unitAttributes[3] = d.unitAttributes[2]; }},
+      {"two lists holding one items array",
+       [] {
+         nrbf::Graph g = SampleGraph();
+         const nrbf::Ref subnames = *SlotAt(g, "equipment.playerSubnamesPurchased").AsRef();
+         const nrbf::Ref avatars = *SlotAt(g, "equipment.playerAvatarsPurchased").AsRef();
+         *g.Class(avatars).Find("_items") = *g.Class(subnames).Find("_items");
+         return Bytes(g);
+       },
+       [](DatosAGuardar& d) {
+         auto& e = d.equipment;
+         e.playerAvatarsPurchased.assign(e.playerSubnamesPurchased.begin(),
+                                         e.playerSubnamesPurchased.begin() + long(e.playerAvatarsPurchased.size()));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<std::uint8_t> bytes = c.bytes();
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(ExpectSameBothWays(bytes, c.name), ReadPath::Document);
+    DatosAGuardar expected = Sample();
+    c.holds(expected);
+    const auto parsed = SaveFile::Parse(bytes);
+    ASSERT_TRUE(parsed) << parsed.error;
+    EXPECT_EQ(parsed.value->repairs, std::vector<std::string>{});
+    EXPECT_EQ(ListingOf(parsed.value->data), ListingOf(expected));
+  }
+}
+
+// A save cut short anywhere fails, with the error the document reading gives: the one-pass
+// reading never reports part of a stream as a save.
+TEST(SaveDirectReadTest, ASaveCutShortAnywhereFailsAsThroughTheDocument) {
+  const std::vector<std::uint8_t> good = *SaveFile::Serialize(SharedRelic()).value;
+  ASSERT_TRUE(SaveFile::Parse(good));
+  std::size_t cuts = 0;
+  for (std::size_t at = 0; at < good.size(); at += (at < 64 || good.size() - at <= 64) ? 1 : 53) {
+    const std::vector<std::uint8_t> cut(good.begin(), good.begin() + long(at));
+    const auto parsed = SaveFile::Parse(cut);
+    EXPECT_FALSE(parsed) << "cut at byte " << at;
+    EXPECT_FALSE(parsed.error.empty()) << "cut at byte " << at;
+    EXPECT_EQ(parsed.error, SaveFile::ParseThroughDocument(cut).error) << "cut at byte " << at;
+    ++cuts;
+  }
+  EXPECT_GT(cuts, good.size() / 53);
 }
 
 // Damage anywhere in a save we wrote: whichever way Parse takes, it gives what the

@@ -125,6 +125,39 @@ TEST_F(SaveInteropTest, ASaveMonoWritesReadsDirectlyToWhatTheDocumentGives) {
   EXPECT_EQ(ListingOf(parsed.value->data), written.out);
 }
 
+// Mono's rewrite of a save we wrote (its own ids, each text it holds once written once)
+// loads both ways to the records we wrote, straight from the stream.
+TEST_F(SaveInteropTest, ASaveMonoRewritesLoadsBothWaysToTheRecordsWeWrote) {
+  struct Case {
+    const char* name;
+    DatosAGuardar save;
+  };
+  DatosAGuardar shared = Sample();
+  shared.relics.push_back(shared.relics[1]);  // one relic held twice
+  shared.trainingRooms[1].attrTypeSelected.reset();
+  shared.bank.lastCollectionDate.reset();
+  const Case cases[] = {
+      {"first run", DatosAGuardar::FirstRun()},
+      {"every member set", Sample()},
+      {"a relic held twice, some optional values unset", shared},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto ours = SaveFile::Serialize(c.save);
+    ASSERT_TRUE(ours) << ours.error;
+    WriteBytes(file, *ours.value);
+    const RunResult r = Mono("rewrite " + Quote(file.string()) + " " + Quote((dir / "mono.dat").string()));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::vector<std::uint8_t> theirs = ReadBytes(dir / "mono.dat");
+    EXPECT_EQ(ExpectSameBothWays(theirs, c.name), SaveFile::ReadPath::Direct);
+    const auto parsed = SaveFile::Parse(theirs);
+    ASSERT_TRUE(parsed) << parsed.error;
+    EXPECT_TRUE(parsed.value->repairs.empty()) << parsed.value->repairs.front();
+    EXPECT_EQ(ListingOf(parsed.value->data), ListingOf(c.save));
+    EXPECT_EQ(RelicSharing(parsed.value->data), RelicSharing(c.save));
+  }
+}
+
 // For the same records Mono's stream and ours hold the same graph: the same classes, type
 // names, libraries, member names and types, values, shared objects and inline structs.
 // (The bytes differ only in object ids: Mono spends an id on every repeated reference.)
