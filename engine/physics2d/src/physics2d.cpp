@@ -439,8 +439,6 @@ const std::vector<PhysicsWorld::Found>& PhysicsWorld::FindPairs() {
     e.shape.center = shape.center;
     e.shape.halfSize = shape.halfSize;
     e.shape.radius = shape.radius;
-    e.go = c->gameObject();
-    e.body = body;
     const Vector2 lo = ShapeMin(shape), hi = ShapeMax(shape);
     Swept& box = boxes[taking];
     box.loX = lo.x;
@@ -448,6 +446,7 @@ const std::vector<PhysicsWorld::Found>& PhysicsWorld::FindPairs() {
     box.loY = lo.y;
     box.hiY = hi.y;
     box.entry = taking++;
+    box.group = body ? static_cast<const void*>(body) : static_cast<const void*>(c->gameObject());
   }
   entries.resize(taking);
   boxes.resize(taking);
@@ -480,16 +479,16 @@ const std::vector<PhysicsWorld::Found>& PhysicsWorld::FindPairs() {
   for (std::uint32_t i = 0; i < count; ++i) {
     const float loX = box[i].loX, loY = box[i].loY, hiY = box[i].hiY;
     const std::uint32_t entry = box[i].entry;
+    const void* const group = box[i].group;
     std::size_t stillOpen = 0;
     for (std::size_t k = 0; k < openCount; ++k) {
       const std::uint32_t at = openAt[k];
       const Swept& o = box[at];
       if (o.hiX < loX) continue;  // ends left of this box, so of every later one too
       openAt[stillOpen++] = at;
-      if (o.hiY < loY || hiY < o.loY) continue;
+      if (o.hiY < loY || hiY < o.loY || o.group == group) continue;
       const Candidate& oc = candidate[o.entry];
       const Candidate& ec = candidate[entry];
-      if (oc.go == ec.go || (oc.body && oc.body == ec.body)) continue;
       // Two boxes whose x and y spans meet overlap: only a circle needs the exact test.
       if ((oc.shape.circle || ec.shape.circle) && !Physics2D::Overlaps(oc.shape, ec.shape)) continue;
       if (oc.id < ec.id)

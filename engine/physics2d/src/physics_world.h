@@ -57,21 +57,26 @@ class PhysicsWorld final : public System {
   };
 
   // A collider taking part in this step, with its world shape (computed once
-  // per step, whatever the number of pairs it is tested in) and what the pair
+  // per step, whatever the number of pairs it is tested in): what the pair
   // tests read of it once two boxes meet.
   struct Candidate {
     Collider2D* c;
     std::uint64_t id;
     ColliderShape2D shape;
-    const GameObject* go;
-    const Rigidbody2D* body;
   };
   // A candidate's world box: all that the sort and most of the sweep read. The
   // boxes lie apart from the candidates, small and side by side, so that both
   // walk one short contiguous array and the sort moves a few words per entry.
+  //
+  // Its group stands for everything a collider never pairs with: its body when
+  // it has one, else its object. Two colliders on one object have the same
+  // body (or none), so "the same object, or the same body" is "the same
+  // group", and the sweep tells such boxes apart without reading a candidate
+  // (a fortress's units all move with its body and crowd its box).
   struct Swept {
     float loX, hiX, loY, hiY;
     std::uint32_t entry;  // its index in candidates_
+    const void* group;
   };
 
   PhysicsWorld() = default;

@@ -222,6 +222,46 @@ TEST_F(PhysicsTest, CollidersOnOneObjectNeverPair) {
   EXPECT_EQ(Physics2D::contactCount(), 0u);
 }
 
+// Overlapping colliders pair unless they are on one object or move with one
+// body. Every row puts two colliders at the origin, each on an object of its
+// own layout (0 and 6: roots of their own; 1: the root carrying body 1; 2 and
+// 3: children of that root; 4: the root carrying body 2; 5: a child of that
+// root); a body's colliders include those of its children.
+TEST_F(PhysicsTest, OverlappingCollidersPairUnlessOnOneObjectOrOneBody) {
+  struct Case {
+    const char* what;
+    int a, b;  // where each collider sits, as above
+    bool pair;
+  };
+  const Case cases[] = {
+      {"two plain objects", 0, 6, true},
+      {"one plain object twice", 0, 0, false},
+      {"a body's object twice", 1, 1, false},
+      {"a body's object and its child", 1, 2, false},
+      {"two children of one body", 2, 3, false},
+      {"one child twice", 2, 2, false},
+      {"children of two bodies", 2, 5, true},
+      {"the objects of two bodies", 1, 4, true},
+      {"a body's child and a plain object", 3, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    eng::Engine::Reset();
+    GameObject* body1 = Object("Body1", {0, 0});
+    GameObject* body2 = Object("Body2", {0, 0});
+    for (GameObject* g : {body1, body2}) g->AddComponent<eng::Rigidbody2D>()->bodyType = eng::RigidbodyType2D::Kinematic;
+    GameObject* at[] = {Object("Plain", {0, 0}), body1, Object("Child1", {0, 0}, body1),
+                        Object("Child1b", {0, 0}, body1), body2, Object("Child2", {0, 0}, body2),
+                        Object("OtherPlain", {0, 0})};
+    auto* first = at[c.a]->AddComponent<BoxCollider2D>();
+    auto* second = at[c.b]->AddComponent<CircleCollider2D>();
+    Step(2);
+    EXPECT_EQ(first->IsTouching(second), c.pair);
+    EXPECT_EQ(Physics2D::contactCount(), c.pair ? 1u : 0u);
+    EXPECT_TRUE(Physics2D::Overlaps(first->worldShape(), second->worldShape())) << "the two must overlap";
+  }
+}
+
 // --- switching on ----------------------------------------------------------
 
 enum class SwitchOn { EnableCollider, ActivateObject, ActivateParent, AddCollider };

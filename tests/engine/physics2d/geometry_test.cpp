@@ -162,6 +162,52 @@ INSTANTIATE_TEST_SUITE_P(Changes, RuntimeChange,
                                                       }}),
                          [](const ::testing::TestParamInfo<ChangeCase>& i) { return std::string(i.param.name); });
 
+// A collider's shape is made of what lies above it too. Each row changes
+// something above a unit's collider (never the collider or its own transform)
+// after two quiet steps, and the next step must see the unit where it now is.
+// The field holds a lane at (3, 0), the lane the unit at its origin, 3 away
+// from A; another lane waits at A.
+TEST_F(PhysicsTest, ShapesFollowEveryChangeAboveTheCollider) {
+  struct Case {
+    const char* what;
+    std::function<void(GameObject* field, GameObject* lane, GameObject* unit, GameObject* other)> change;
+    bool touching;
+  };
+  const Case cases[] = {
+      {"lane moved onto A", [](auto*, auto* lane, auto*, auto*) { lane->transform().SetLocalPosition({0.25f, 0, 0}); },
+       true},
+      {"field moved, the lane with it", [](auto* field, auto*, auto*, auto*) { field->transform().SetPosition({-3, 0, 0}); },
+       true},
+      {"lane scaled until the unit reaches A",
+       [](auto*, auto* lane, auto*, auto*) { lane->transform().SetLocalScale({6, 1, 1}); }, true},
+      {"field scaled, the lane's place and the unit with it",
+       [](auto* field, auto*, auto*, auto*) { field->transform().SetLocalScale({0.1f, 0.1f, 1}); }, true},
+      {"unit taken to the lane at A", [](auto*, auto*, auto* unit, auto* other) { unit->SetParent(other, false); },
+       true},
+      {"lane moved further away", [](auto*, auto* lane, auto*, auto*) { lane->transform().SetLocalPosition({9, 0, 0}); },
+       false},
+      {"lane turned (shapes do not turn)", [](auto*, auto* lane, auto*, auto*) { lane->transform().SetLocalEulerZ(90); },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    eng::Engine::Reset();
+    log.clear();
+    BoxCollider2D* a = Box("A", {0, 0});
+    GameObject* field = Object("Field", {0, 0});
+    GameObject* lane = Object("Lane", {3, 0}, field);
+    GameObject* other = Object("OtherLane", {0, 0});
+    GameObject* unit = Object("Unit", {3, 0}, lane);
+    auto* box = unit->AddComponent<BoxCollider2D>();
+    Step(2);
+    ASSERT_FALSE(a->IsTouching(box));
+    c.change(field, lane, unit, other);
+    Step();
+    EXPECT_EQ(a->IsTouching(box), c.touching);
+    EXPECT_TRUE(eng::Physics2D::Overlaps(a->worldShape(), box->worldShape()) == c.touching);
+  }
+}
+
 // --- queries ---------------------------------------------------------------------
 
 TEST_F(PhysicsTest, OverlapQueriesReturnTakingPartCollidersInIdOrder) {
