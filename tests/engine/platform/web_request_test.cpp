@@ -137,7 +137,9 @@ TEST_F(WebRequestTest, TimeoutAndUnreachable) {
   server.HoldReplies("/slow");
   eng::HttpsWebClient client(server.caFile());
   WebRequest slow = WebRequest::Get(server.Address("/slow"));
-  slow.timeoutSeconds = 0.3;
+  // Seconds: the connection and its handshake are done long before, even on a
+  // loaded machine; the held answer is what runs out the time.
+  slow.timeoutSeconds = 2;
   const eng::WebReply late = Await(client, slow);
   EXPECT_EQ(late.outcome, WebOutcome::Timeout) << eng::ToString(late.outcome) << ": " << late.error;
   EXPECT_EQ(server.received().size(), 1u);  // it was sent, and held

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Game/UnitPose.h"
+#include "support/temp_dir.h"
 #include "units_fixture.h"
 
 namespace {
@@ -152,7 +153,8 @@ TEST_F(UnitPoseTest, AUnitWithoutPoseDrawingsKeepsItsStandingOne) {
 TEST_F(UnitPoseTest, APictureFileForAUnitShowsInEveryPose) {
   // The art of a unit with its poses drawn; the standing drawing also has a
   // picture file, which replaces the drawing: then no drawn pose may show.
-  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "vellmora-pose-picture";
+  const testsupport::OwnDataFolder folder("vellmora-pose-picture");
+  const std::filesystem::path& dir = folder.path();
   std::filesystem::create_directories(dir / "art" / "test");
   {
     std::ofstream art(dir / "art" / "poses.json");
@@ -181,7 +183,6 @@ TEST_F(UnitPoseTest, APictureFileForAUnitShowsInEveryPose) {
     eng::Destroy(unit->gameObject());
     StepFrames(1);
   }
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

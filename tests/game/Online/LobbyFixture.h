@@ -15,6 +15,7 @@
 #include "Managers/EstadoJuego.h"
 #include "Online/CustomLobby/CustomLobbyManager.h"
 #include "Services/Analytics.h"
+#include "support/temp_dir.h"
 
 // What a manager asked its screens to do, as short texts ("error:4",
 // "exitOnline:11", "info:0", "request:client", "closeRequest", ...).
@@ -70,10 +71,9 @@ class LobbyFixture : public ::testing::Test {
   }
 
   std::shared_ptr<net::LobbyClient> NewClient() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::filesystem::path secret = std::filesystem::path(::testing::TempDir()) /
-                                         (std::string("lobby_") + info->test_suite_name() + "_" + info->name() + "_" +
-                                          std::to_string(clients++));
+    // The run's own file: another run of the same test makes and replaces its own.
+    const std::filesystem::path secret =
+        testsupport::OwnTempDir("vellmora-lobby-secret").string() + "-" + std::to_string(clients++);
     std::filesystem::remove(secret);
     net::LobbyClientOptions options;
     options.installSecretFile = secret;

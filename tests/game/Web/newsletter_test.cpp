@@ -245,7 +245,9 @@ TEST_F(NewsletterTest, AgainstTheServiceOverHttps) {
       server.Reply(NewsletterService::kPath, c.status, "");
     else
       server.HoldReplies(NewsletterService::kPath);
-    UseServer(server, c.status ? 5 : 0.3);
+    // The held answer runs out the time-out; its seconds leave the form time
+    // to reach the server first, even on a loaded machine.
+    UseServer(server, c.status ? 5 : 2);
     OpenForm();
     Submit("ana@example.org");
     AwaitServer();

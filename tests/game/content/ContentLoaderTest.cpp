@@ -7,6 +7,7 @@
 
 #include "content/ContentFiles.h"
 #include "content/ContentLoader.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -62,8 +63,7 @@ std::string UnitWith(const std::string& key, const std::string& value) {
 class ContentLoaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = fs::path(::testing::TempDir()) / "vellmora-content" / info->name();
+    dir = testsupport::OwnTempDir("vellmora-content");
     fs::remove_all(dir);
     fs::create_directories(dir);
     files = {{"units.json", UnitsFile(kUnit)},
@@ -190,7 +190,7 @@ TEST_F(ContentLoaderTest, ChecksRunOnlyForFilesThatLoaded) {
 }
 
 TEST(FindAssetsDirTest, ExplicitFolderThenInstalledThenSource) {
-  const fs::path base = fs::path(::testing::TempDir()) / "vellmora-assets-dir";
+  const fs::path base = testsupport::OwnTempDir("vellmora-assets-dir");
   fs::remove_all(base);
   const fs::path given = base / "given", installed = base / "installed", source = base / "source",
                  none = base / "none";

@@ -191,7 +191,9 @@ TEST_F(HttpBackendTest, NoServiceOnThePortIsUnreachable) {
 }
 
 TEST_F(HttpBackendTest, AServiceThatNeverAnswersTimesOut) {
-  auto client = Connect(service.port, 0.3);
+  // Seconds: the sign-in is answered well within them, even on a loaded
+  // machine; the call the service holds is what runs out the time.
+  auto client = Connect(service.port, 2);
   SignIn(*client);
   std::optional<LobbyServiceError> error;
   client->Call("hang", json::object()).Then([](const json&) {}, [&](const LobbyServiceError& e) { error = e; });
