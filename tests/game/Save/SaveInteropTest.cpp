@@ -62,6 +62,17 @@ class SaveInteropTest : public SaveTest {
     const Interop& i = CompiledInterop();
     return Shell(Quote(i.mono) + " " + Quote(i.exe) + " " + args, dir);
   }
+  // Our save of `save` (left in `file`) and Mono's rewrite of it.
+  void WriteAndRewriteInMono(const DatosAGuardar& save, std::vector<std::uint8_t>* ours,
+                             std::vector<std::uint8_t>* theirs) {
+    auto written = SaveFile::Serialize(save);
+    ASSERT_TRUE(written) << written.error;
+    *ours = *written.value;
+    WriteBytes(file, *ours);
+    const RunResult r = Mono("rewrite " + Quote(file.string()) + " " + Quote((dir / "mono.dat").string()));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    *theirs = ReadBytes(dir / "mono.dat");
+  }
 };
 
 TEST_F(SaveInteropTest, ASaveMonoWritesLoadsValueForValue) {
@@ -143,12 +154,8 @@ TEST_F(SaveInteropTest, ASaveMonoRewritesLoadsBothWaysToTheRecordsWeWrote) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto ours = SaveFile::Serialize(c.save);
-    ASSERT_TRUE(ours) << ours.error;
-    WriteBytes(file, *ours.value);
-    const RunResult r = Mono("rewrite " + Quote(file.string()) + " " + Quote((dir / "mono.dat").string()));
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    const std::vector<std::uint8_t> theirs = ReadBytes(dir / "mono.dat");
+    std::vector<std::uint8_t> ours, theirs;
+    ASSERT_NO_FATAL_FAILURE(WriteAndRewriteInMono(c.save, &ours, &theirs));
     EXPECT_EQ(ExpectSameBothWays(theirs, c.name), SaveFile::ReadPath::Direct);
     const auto parsed = SaveFile::Parse(theirs);
     ASSERT_TRUE(parsed) << parsed.error;
@@ -200,13 +207,10 @@ TEST_F(SaveInteropTest, MonoWritesTheRecordsOfOurSaveAsTheSameGraph) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto ours = SaveFile::Serialize(c.save);
-    ASSERT_TRUE(ours) << ours.error;
-    WriteBytes(file, *ours.value);
-    const RunResult r = Mono("rewrite " + Quote(file.string()) + " " + Quote((dir / "mono.dat").string()));
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    auto ourGraph = nrbf::Read(*ours.value);
-    auto theirs = nrbf::Read(ReadBytes(dir / "mono.dat"));
+    std::vector<std::uint8_t> ours, rewritten;
+    ASSERT_NO_FATAL_FAILURE(WriteAndRewriteInMono(c.save, &ours, &rewritten));
+    auto ourGraph = nrbf::Read(ours);
+    auto theirs = nrbf::Read(rewritten);
     ASSERT_TRUE(ourGraph && theirs);
     EXPECT_TRUE(nrbf::Equivalent(ourGraph.value(), theirs.value()))
         << "ours:\n"
