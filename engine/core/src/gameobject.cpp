@@ -231,12 +231,7 @@ GameObject* GameObject::FindByName(std::string_view n) {
 // Component
 
 Component::~Component() {
-  for (auto& s : routines_)
-    if (s && !s->done && s->handle) {
-      s->done = true;
-      s->handle.destroy();
-      s->handle = {};
-    }
+  for (const detail::RoutineId id : routines_) detail::Discard(id);
 }
 
 const std::string& Component::name() const { return gameObject_->name; }

@@ -10,75 +10,101 @@
 namespace eng {
 namespace {
 
+using detail::RoutineId;
 using detail::RoutineState;
 using detail::WaitKind;
-using StatePtr = std::shared_ptr<RoutineState>;
 
 constexpr double kEps = 1e-7;
 
 // Timed waits, soonest first; waits for the same time in the order they began
 // (seq), so the order routines wake in depends only on what they asked for.
 // (at, seq) is unique, so the order taken out is the sorted order whatever the
-// heap's layout. The heap itself moves only small plain entries; each waiting
-// routine is kept alive in `parked_`, at the slot its entry names, until it is
-// taken out again (a slot taken out is reused by a later wait).
+// heap's layout. Entries are small and plain: a routine that ended while its
+// wait was queued leaves its entry behind, naming a slot's old generation, and
+// the entry is dropped when it comes out.
 class TimedQueue {
  public:
   bool empty() const { return heap_.empty(); }
   double soonest() const { return heap_.front().at; }
-  void push(double at, std::uint64_t seq, StatePtr&& s) {
-    std::uint32_t slot;
-    if (free_.empty()) {
-      slot = static_cast<std::uint32_t>(parked_.size());
-      parked_.push_back(std::move(s));
-    } else {
-      slot = free_.back();
-      free_.pop_back();
-      parked_[slot] = std::move(s);
-    }
-    heap_.push_back({at, seq, slot});
+  void push(double at, std::uint64_t seq, RoutineId id) {
+    heap_.push_back({at, seq, id});
     std::push_heap(heap_.begin(), heap_.end(), std::greater<>{});
   }
-  StatePtr pop() {
+  RoutineId pop() {
     std::pop_heap(heap_.begin(), heap_.end(), std::greater<>{});
-    const std::uint32_t slot = heap_.back().slot;
+    const RoutineId id = heap_.back().id;
     heap_.pop_back();
-    free_.push_back(slot);
-    return std::move(parked_[slot]);
+    return id;
   }
-  void clear() {
-    heap_.clear();
-    parked_.clear();
-    free_.clear();
-  }
+  void clear() { heap_.clear(); }
 
  private:
   struct Entry {
     double at;
     std::uint64_t seq;
-    std::uint32_t slot;
+    RoutineId id;
     bool operator>(const Entry& o) const { return at != o.at ? at > o.at : seq > o.seq; }
   };
   std::vector<Entry> heap_;
-  std::vector<StatePtr> parked_;
-  std::vector<std::uint32_t> free_;
 };
 
-// The frame's waits. A resume walks a batch taken out of its list while the
-// routines it resumes wait again on the (emptied) list; the batch is then
-// emptied and kept (`spare`), so that a warm frame allocates nothing.
+// The routine table and the frame's waits. Every started routine has a slot
+// in the table until it ends; waits and handles name it by RoutineId, so a
+// wait costs one small entry and no allocation once the lists are warm. A
+// resume walks a batch taken out of its list while the routines it resumes
+// wait again on the (emptied) list; the batch is then emptied and kept
+// (`spare`), so that a warm frame allocates nothing.
 struct Scheduler {
-  std::vector<StatePtr> nextFrame, endOfFrame, fixed, polled;  // polled: Until, While, Async
+  std::vector<std::unique_ptr<RoutineState>> table;  // a slot's address never changes
+  std::vector<std::uint32_t> freeSlots;
+  std::vector<RoutineId> nextFrame, endOfFrame, fixed, polled;  // polled: Until, While, Async
   TimedQueue scaled, realtime;
-  std::vector<std::vector<StatePtr>> spare;  // emptied batches, capacity kept
-  std::uint64_t seq = 0, nextId = 1;
+  std::vector<std::vector<RoutineId>> spare;  // emptied batches, capacity kept
+  std::uint64_t seq = 0;
   std::size_t live = 0;
   // A BuildError that ended the routine being resumed: it goes on from the resume.
   std::exception_ptr buildFailure;
 
+  [[gnu::always_inline]] RoutineState* Resolve(RoutineId id) const {
+    if (id.slot >= table.size()) return nullptr;
+    RoutineState* s = table[id.slot].get();
+    return s->self == id ? s : nullptr;
+  }
+  // A slot for a new routine, with every field fresh (a reused slot keeps
+  // only its generation and its waiter list's capacity).
+  RoutineState& Acquire() {
+    if (freeSlots.empty()) {
+      table.push_back(std::make_unique<RoutineState>());
+      RoutineState& s = *table.back();
+      s.self = {static_cast<std::uint32_t>(table.size() - 1), 1};
+      s.inUse = true;
+      return s;
+    }
+    RoutineState& s = *table[freeSlots.back()];
+    freeSlots.pop_back();
+    const RoutineId self = s.self;
+    std::vector<RoutineId> waiters = std::move(s.waiters);
+    waiters.clear();
+    s = RoutineState{};
+    s.self = self;
+    s.waiters = std::move(waiters);
+    s.inUse = true;
+    return s;
+  }
+  // Frees the slot of an ended routine: from now on its RoutineId names nothing.
+  void Release(RoutineState& s) {
+    s.inUse = false;
+    ++s.self.generation;
+    if (s.self.generation == 0) s.self.generation = 1;
+    s.predicate = nullptr;
+    s.op.reset();
+    s.waiters.clear();
+    freeSlots.push_back(s.self.slot);
+  }
+
   // Takes what `list` holds, leaving it empty (with the capacity of a spare batch).
-  std::vector<StatePtr> TakeBatch(std::vector<StatePtr>& list) {
-    std::vector<StatePtr> batch;
+  std::vector<RoutineId> TakeBatch(std::vector<RoutineId>& list) {
+    std::vector<RoutineId> batch;
     if (!spare.empty()) {
       batch = std::move(spare.back());
       spare.pop_back();
@@ -86,24 +112,26 @@ struct Scheduler {
     batch.swap(list);
     return batch;
   }
-  void GiveBack(std::vector<StatePtr>&& batch) {
+  void GiveBack(std::vector<RoutineId>&& batch) {
     batch.clear();
     spare.push_back(std::move(batch));
   }
 };
-// Asked on every resume and wait: kept inline, a call here costs more than the look-up.
+// Asked on every resume and wait: kept inline, a call here costs more than the
+// look-up. Never destroyed: components freed at exit still give back their slots.
 [[gnu::always_inline]] inline Scheduler& S() {
-  static Scheduler s;
+  static Scheduler& s = *new Scheduler;
   return s;
 }
 
-bool OwnerAlive(const RoutineState& s) { return s.ownerLife && s.ownerLife->alive; }
+bool OwnerAlive(const RoutineState& s) { return s.owner && !s.owner->IsDestroyed(); }
 
 void Finish(RoutineState& s);
 
-// Runs the routine until its next wait or its end.
-void ResumeState(const StatePtr& sp) {
-  RoutineState& s = *sp;
+// Runs the routine until its next wait or its end. A routine's slot is not
+// freed while it runs (a stop from inside ends it only once it waits), so `s`
+// stays its own throughout.
+void ResumeState(RoutineState& s) {
   if (s.stopped || s.done || !s.handle) return;
   s.kind = WaitKind::None;
   s.running = true;
@@ -120,6 +148,8 @@ void ResumeState(const StatePtr& sp) {
   if (s.handle.done() || s.stopped) Finish(s);
 }
 
+// Ends the routine: its frame goes, its owner forgets it, the routines waiting
+// for it resume, and last its slot is freed (so none of them can be given it).
 void Finish(RoutineState& s) {
   if (s.done) return;
   s.done = true;
@@ -128,24 +158,24 @@ void Finish(RoutineState& s) {
     s.handle = {};
   }
   --S().live;
-  if (s.owner && OwnerAlive(s)) {
+  if (OwnerAlive(s)) {
     auto& list = s.owner->routinesInternal();
-    if (s.slot < list.size() && list[s.slot].get() == &s) {
+    if (s.slot < list.size() && list[s.slot] == s.self) {
       if (s.slot + 1 != list.size()) {
-        list[s.slot] = std::move(list.back());
-        list[s.slot]->slot = s.slot;
+        list[s.slot] = list.back();
+        if (RoutineState* moved = S().Resolve(list[s.slot])) moved->slot = s.slot;
       }
       list.pop_back();
     }
   }
   // Routines waiting for this one resume now, in the order they began waiting.
-  auto waiters = std::move(s.waiters);
-  for (auto& w : waiters)
-    if (auto wp = w.lock(); wp && wp->kind == WaitKind::Routine) ResumeState(wp);
+  const std::vector<RoutineId> waiters = std::move(s.waiters);
+  for (const RoutineId w : waiters)
+    if (RoutineState* wp = S().Resolve(w); wp && wp->kind == WaitKind::Routine) ResumeState(*wp);
+  S().Release(s);
 }
 
-void Stop(const StatePtr& sp) {
-  RoutineState& s = *sp;
+void Stop(RoutineState& s) {
   if (s.done) return;
   s.stopped = true;
   if (!s.running) Finish(s);  // a running routine finishes at its next wait
@@ -153,17 +183,24 @@ void Stop(const StatePtr& sp) {
 
 bool Due(const RoutineState& s) { return s.stamp < Time::frameCount(); }
 
+// The routine a queued wait names, unless it ended or was stopped meanwhile.
+[[gnu::always_inline]] inline RoutineState* Waiting(RoutineId id) {
+  RoutineState* s = S().Resolve(id);
+  return s && !s->stopped && !s->done ? s : nullptr;
+}
+
 // A resume that throws (a BuildError going on) drops the rest of its batch, as
 // it always has; the batch's capacity is then simply not kept.
-void ResumeList(std::vector<StatePtr>& list, bool needPreviousFrame) {
-  std::vector<StatePtr> batch = S().TakeBatch(list);
-  for (auto& sp : batch) {
-    if (sp->stopped || sp->done) continue;
-    if (needPreviousFrame && !Due(*sp)) {
-      list.push_back(std::move(sp));
+void ResumeList(std::vector<RoutineId>& list, bool needPreviousFrame) {
+  std::vector<RoutineId> batch = S().TakeBatch(list);
+  for (const RoutineId id : batch) {
+    RoutineState* s = Waiting(id);
+    if (!s) continue;
+    if (needPreviousFrame && !Due(*s)) {
+      list.push_back(id);
       continue;
     }
-    ResumeState(sp);
+    ResumeState(*s);
   }
   S().GiveBack(std::move(batch));
 }
@@ -171,38 +208,43 @@ void ResumeList(std::vector<StatePtr>& list, bool needPreviousFrame) {
 // Wakes the routines whose time has come, soonest first. Only the due ones are
 // looked at; one that began its wait this frame goes back with a new seq.
 void ResumeTimed(TimedQueue& queue, double now) {
-  std::vector<StatePtr> notYet;
+  std::vector<RoutineId> notYet;
   while (!queue.empty() && queue.soonest() <= now + kEps) {
-    StatePtr sp = queue.pop();
-    if (sp->stopped || sp->done) continue;
-    if (!Due(*sp)) {
-      notYet.push_back(std::move(sp));
+    const RoutineId id = queue.pop();
+    RoutineState* s = Waiting(id);
+    if (!s) continue;
+    if (!Due(*s)) {
+      notYet.push_back(id);
       continue;
     }
-    ResumeState(sp);
+    ResumeState(*s);
   }
-  for (auto& sp : notYet) queue.push(sp->wakeAt, ++S().seq, std::move(sp));
+  for (const RoutineId id : notYet) {
+    const std::uint64_t seq = ++S().seq;
+    if (RoutineState* s = S().Resolve(id)) queue.push(s->wakeAt, seq, id);
+  }
 }
 
 void ResumePolled() {
-  std::vector<StatePtr> batch = S().TakeBatch(S().polled);
-  for (auto& sp : batch) {
-    if (sp->stopped || sp->done) continue;
+  std::vector<RoutineId> batch = S().TakeBatch(S().polled);
+  for (const RoutineId id : batch) {
+    RoutineState* s = Waiting(id);
+    if (!s) continue;
     bool ready = false;
-    if (Due(*sp)) {
-      switch (sp->kind) {
-        case WaitKind::Until: ready = sp->predicate(); break;
-        case WaitKind::While: ready = !sp->predicate(); break;
-        case WaitKind::Async: ready = !sp->op || sp->op->isDone(); break;
+    if (Due(*s)) {
+      switch (s->kind) {
+        case WaitKind::Until: ready = s->predicate(); break;
+        case WaitKind::While: ready = !s->predicate(); break;
+        case WaitKind::Async: ready = !s->op || s->op->isDone(); break;
         default: ready = true;
       }
     }
     if (ready) {
-      sp->predicate = nullptr;
-      sp->op.reset();
-      ResumeState(sp);
+      s->predicate = nullptr;
+      s->op.reset();
+      ResumeState(*s);
     } else {
-      S().polled.push_back(std::move(sp));
+      S().polled.push_back(id);
     }
   }
   S().GiveBack(std::move(batch));
@@ -231,7 +273,7 @@ Routine::~Routine() {
 }
 
 bool Coroutine::IsRunning() const {
-  auto s = s_.lock();
+  const RoutineState* s = state();
   return s && !s->done && !s->stopped;
 }
 
@@ -289,7 +331,7 @@ Routine::promise_type::Awaiter Routine::promise_type::await_transform(const Coro
     return Awaiter{this, true};
   }
   auto a = Wait(WaitKind::Routine);
-  target->waiters.push_back(detail::Lookup(state));
+  target->waiters.push_back(state->self);
   return a;
 }
 Routine::promise_type::Awaiter Routine::promise_type::await_transform(Routine&& r) {
@@ -308,28 +350,40 @@ Routine::promise_type::Awaiter Routine::promise_type::await_transform(std::share
 
 namespace detail {
 
-std::shared_ptr<RoutineState> Lookup(RoutineState* s) { return s ? s->self.lock() : nullptr; }
+RoutineState* Resolve(RoutineId id) { return S().Resolve(id); }
+
+void Discard(RoutineId id) {
+  RoutineState* s = S().Resolve(id);
+  if (!s) return;
+  if (s->handle) {
+    s->handle.destroy();
+    s->handle = {};
+  }
+  if (!s->done) --S().live;
+  s->done = true;
+  S().Release(*s);
+}
 
 void Suspend(RoutineState* s) {
-  auto sp = Lookup(s);
-  if (!sp) return;
+  if (!s || !s->inUse) return;
   Scheduler& sc = S();
+  const RoutineId id = s->self;
   switch (s->kind) {
-    case WaitKind::NextFrame: sc.nextFrame.push_back(std::move(sp)); break;
-    case WaitKind::EndOfFrame: sc.endOfFrame.push_back(std::move(sp)); break;
-    case WaitKind::Fixed: sc.fixed.push_back(std::move(sp)); break;
-    case WaitKind::Scaled: sc.scaled.push(s->wakeAt, ++sc.seq, std::move(sp)); break;
-    case WaitKind::Realtime: sc.realtime.push(s->wakeAt, ++sc.seq, std::move(sp)); break;
+    case WaitKind::NextFrame: sc.nextFrame.push_back(id); break;
+    case WaitKind::EndOfFrame: sc.endOfFrame.push_back(id); break;
+    case WaitKind::Fixed: sc.fixed.push_back(id); break;
+    case WaitKind::Scaled: sc.scaled.push(s->wakeAt, ++sc.seq, id); break;
+    case WaitKind::Realtime: sc.realtime.push(s->wakeAt, ++sc.seq, id); break;
     case WaitKind::Until:
     case WaitKind::While:
-    case WaitKind::Async: sc.polled.push_back(std::move(sp)); break;
+    case WaitKind::Async: sc.polled.push_back(id); break;
     case WaitKind::Routine:
     case WaitKind::None: break;
   }
 }
 
 Coroutine StartChild(RoutineState* parent, Routine r) {
-  if (!parent || !parent->owner || !parent->ownerLife || !parent->ownerLife->alive) return {};
+  if (!parent || !OwnerAlive(*parent)) return {};
   return parent->owner->StartCoroutine(std::move(r));
 }
 
@@ -346,28 +400,28 @@ Coroutine Component::StartCoroutine(Routine r) {
                     "' is inactive or destroyed");
     return {};
   }
-  auto sp = std::make_shared<RoutineState>();
-  sp->handle = h;
-  sp->owner = this;
-  sp->ownerLife = lifeToken();
-  sp->id = S().nextId++;
-  sp->self = sp;
-  h.promise().state = sp.get();
-  sp->slot = routines_.size();
-  routines_.push_back(sp);
+  RoutineState& s = S().Acquire();
+  s.handle = h;
+  s.owner = this;
+  h.promise().state = &s;
+  s.slot = routines_.size();
+  routines_.push_back(s.self);
   ++S().live;
-  ResumeState(sp);
-  return Coroutine(sp);
+  const RoutineId id = s.self;
+  ResumeState(s);
+  return Coroutine(id);
 }
 
 void Component::StopCoroutine(const Coroutine& c) {
-  auto sp = c.state();
-  if (sp && sp->owner == this) Stop(sp);
+  RoutineState* s = c.state();
+  if (s && s->owner == this) Stop(*s);
 }
 
 void Component::StopAllCoroutines() {
-  auto copy = routines_;
-  for (auto& sp : copy) Stop(sp);
+  if (routines_.empty()) return;
+  const std::vector<RoutineId> copy = routines_;
+  for (const RoutineId id : copy)
+    if (RoutineState* s = S().Resolve(id)) Stop(*s);
 }
 
 namespace sched {
@@ -390,6 +444,11 @@ void Clear() {
   sc.realtime.clear();
   sc.spare.clear();
   sc.buildFailure = nullptr;
+  // Their owners are gone by now; any slot still taken is freed all the same.
+  // The table is kept, generations and all, so a handle from the run before
+  // names nothing in this one.
+  for (const auto& s : sc.table)
+    if (s->inUse) detail::Discard(s->self);
 }
 std::size_t Count() { return S().live; }
 }  // namespace sched

@@ -264,3 +264,82 @@ TEST_F(RoutinesTest, RoutinesWakeInTheOrderTheirWaitsAskForFrameAfterFrame) {
     EXPECT_EQ(log, c.expected);
   }
 }
+
+namespace {
+enum class WaitOn { NextFrame, EndOfFrame, PhysicsStep, Seconds, RealSeconds, Predicate, AnotherRoutine };
+Routine Pause(float seconds) { co_await WaitForSeconds{seconds}; }
+// Waits once as `on` asks (a short wait: it is due within the first few frames), then notes "name@frame".
+Routine WaitOnceThenMark(WaitOn on, std::string name, Lines* log) {
+  switch (on) {
+    case WaitOn::NextFrame: co_await NextFrame{}; break;
+    case WaitOn::EndOfFrame: co_await WaitForEndOfFrame{}; break;
+    case WaitOn::PhysicsStep: co_await WaitForFixedUpdate{}; break;
+    case WaitOn::Seconds: co_await WaitForSeconds{0.05f}; break;
+    case WaitOn::RealSeconds: co_await WaitForSecondsRealtime{0.05f}; break;
+    case WaitOn::Predicate: co_await WaitUntil{[] { return true; }}; break;
+    case WaitOn::AnotherRoutine: co_await Pause(0.05f); break;
+  }
+  log->push_back(name + "@" + std::to_string(Time::frameCount()));
+}
+Routine AwaitLongPause(std::string name, Lines* log) {
+  co_await Pause(0.5f);
+  log->push_back(name + "@" + std::to_string(Time::frameCount()));
+}
+}  // namespace
+
+// A routine that ends while its wait is still queued leaves that wait behind.
+// The routine started next takes over its place in the routine table; the
+// wait left behind must resume neither the old routine nor the new one, and
+// the old handle must not come to name the new routine.
+TEST_F(RoutinesTest, AWaitLeftBehindByAStoppedRoutineWakesNobody) {
+  enum class Ending { StopCoroutine, StopAllCoroutines, OwnerDestroyed };
+  const std::pair<WaitOn, const char*> waits[] = {
+      {WaitOn::NextFrame, "next frame"},     {WaitOn::EndOfFrame, "end of frame"},
+      {WaitOn::PhysicsStep, "physics step"}, {WaitOn::Seconds, "seconds"},
+      {WaitOn::RealSeconds, "real seconds"}, {WaitOn::Predicate, "predicate"},
+      {WaitOn::AnotherRoutine, "another routine"},
+  };
+  const std::pair<Ending, const char*> endings[] = {
+      {Ending::StopCoroutine, "StopCoroutine"},
+      {Ending::StopAllCoroutines, "StopAllCoroutines"},
+      {Ending::OwnerDestroyed, "owner destroyed"},
+  };
+  for (const auto& [on, waitName] : waits)
+    for (const auto& [ending, endingName] : endings) {
+      SCOPED_TRACE(std::string(waitName) + ", " + endingName);
+      Engine::Reset();
+      Lines log;
+      Host* first = MakeHost("First");
+      Host* second = MakeHost("Second");
+      Coroutine stopped = first->StartCoroutine(WaitOnceThenMark(on, "stopped", &log));
+      ASSERT_TRUE(stopped.IsRunning());
+      switch (ending) {
+        case Ending::StopCoroutine: first->StopCoroutine(stopped); break;
+        case Ending::StopAllCoroutines: first->StopAllCoroutines(); break;
+        case Ending::OwnerDestroyed: DestroyImmediate(first->gameObject()); break;
+      }
+      EXPECT_FALSE(stopped.IsRunning());
+      // It waits for another routine: a wrong wake-up of any kind would resume it early.
+      Coroutine next = second->StartCoroutine(AwaitLongPause("next", &log));
+      EXPECT_TRUE(next.IsRunning());
+      EXPECT_FALSE(stopped.IsRunning()) << "the old handle names the new routine";
+      EXPECT_FALSE(stopped == next);
+      Engine::RunFrames(40);
+      EXPECT_EQ(log, Lines{"next@30"});
+    }
+}
+
+TEST_F(RoutinesTest, AHandleFromTheRunBeforeNamesNothingInTheNext) {
+  int before = 0, after = 0;
+  Coroutine old = MakeHost()->StartCoroutine(Ticker(&before));
+  ASSERT_TRUE(old.IsRunning());
+  Engine::Reset();
+  EXPECT_FALSE(old.IsRunning());
+  Coroutine fresh = MakeHost()->StartCoroutine(Ticker(&after));
+  EXPECT_TRUE(fresh.IsRunning());
+  EXPECT_FALSE(old.IsRunning());
+  EXPECT_FALSE(old == fresh);
+  Engine::RunFrames(2);
+  EXPECT_EQ(before, 1);
+  EXPECT_EQ(after, 3);
+}

@@ -110,10 +110,10 @@ class Component : public Object {
   detail::ComponentTypeId typeId_ = 0;  // the type it was created as (AddComponent<T>)
   unsigned phases_ = 0;                 // the per-frame phases it takes part in (GameObject::kPhase*)
   std::vector<std::pair<std::string, MessageHandler>> handlers_;
-  std::vector<std::shared_ptr<detail::RoutineState>> routines_;
+  std::vector<detail::RoutineId> routines_;
 
  public:  // engine internals
-  std::vector<std::shared_ptr<detail::RoutineState>>& routinesInternal() { return routines_; }
+  std::vector<detail::RoutineId>& routinesInternal() { return routines_; }
   bool startedInternal() const { return started_; }
   detail::ComponentTypeId typeIdInternal() const { return typeId_; }
 };

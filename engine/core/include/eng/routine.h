@@ -1,5 +1,6 @@
 #pragma once
 #include <coroutine>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -54,7 +55,20 @@ class AsyncOperation {
 
 namespace detail {
 struct RoutineState;
-}
+
+// A started routine's name in the routine table: its slot there and the use
+// of that slot it belongs to. A slot freed by a routine's end is used again by
+// a later routine under a new generation, so an old name never reaches the new
+// routine; generation 0 names nothing.
+struct RoutineId {
+  std::uint32_t slot = 0;
+  std::uint32_t generation = 0;
+  bool operator==(const RoutineId&) const = default;
+};
+
+// The routine `id` names while it is in the table, else null.
+RoutineState* Resolve(RoutineId id);
+}  // namespace detail
 
 // A routine body: a C++20 coroutine. Write `eng::Routine Foo() { co_await eng::NextFrame{}; }`
 // and start it with Component::StartCoroutine. A routine may co_await another Routine
@@ -82,33 +96,35 @@ class Routine {
 class Coroutine {
  public:
   Coroutine() = default;
-  explicit Coroutine(std::weak_ptr<detail::RoutineState> s) : s_(std::move(s)) {}
+  explicit Coroutine(detail::RoutineId id) : id_(id) {}
   bool IsRunning() const;
   explicit operator bool() const { return IsRunning(); }
-  bool operator==(const Coroutine& o) const { return s_.lock() == o.s_.lock(); }
-  std::shared_ptr<detail::RoutineState> state() const { return s_.lock(); }
+  // Two handles of routines that are over are equal, as are two of the same routine.
+  bool operator==(const Coroutine& o) const { return state() == o.state(); }
+  detail::RoutineState* state() const { return detail::Resolve(id_); }
 
  private:
-  std::weak_ptr<detail::RoutineState> s_;
+  detail::RoutineId id_;
 };
 
 namespace detail {
 
 enum class WaitKind { None, NextFrame, EndOfFrame, Fixed, Scaled, Realtime, Until, While, Routine, Async };
 
+// One slot of the routine table. While the slot is in use its owner is alive
+// (a component frees its routines' slots as it goes), so `owner` never dangles.
 struct RoutineState {
   Routine::Handle handle;
   Component* owner = nullptr;
-  std::shared_ptr<Life> ownerLife;
-  std::weak_ptr<RoutineState> self;
+  RoutineId self;        // this slot and its current generation
   std::size_t slot = 0;  // index in the owner's routine list
-  std::uint64_t id = 0;
   WaitKind kind = WaitKind::None;
   double wakeAt = 0;
   long long stamp = 0;  // frame in which the wait began
   std::function<bool()> predicate;
   std::shared_ptr<AsyncOperation> op;
-  std::vector<std::weak_ptr<RoutineState>> waiters;
+  std::vector<RoutineId> waiters;
+  bool inUse = false;
   bool running = false;
   bool stopped = false;
   bool done = false;
@@ -116,7 +132,9 @@ struct RoutineState {
 
 // Registers the suspended routine `s` on the wait it asked for.
 void Suspend(RoutineState* s);
-std::shared_ptr<RoutineState> Lookup(RoutineState* s);
+// Ends what is left of the routine `id` without resuming anyone (its owner is
+// being freed): its frame is destroyed and its slot freed.
+void Discard(RoutineId id);
 Coroutine StartChild(RoutineState* parent, Routine r);
 
 }  // namespace detail
